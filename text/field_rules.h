@@ -1,0 +1,54 @@
+// The rules of the dialog's input fields, shared by the dialog and the batch
+// converter: the accepted ranges, the Danish warnings, the reset values, the
+// pair that the present readings ask for, and the WGS84 shift.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/lattice.h"
+
+namespace skerrit {
+
+// Warnings, as the user reads them (UTF-8).
+inline constexpr std::string_view kLatitudeWarning =
+    "Position skal være imellem 40:00.00 og 70:00.00";
+inline constexpr std::string_view kLongitudeWarning =
+    "Position skal være imellem 1:00.00 og 20:00.00";
+inline constexpr std::string_view kRedWarning = "Skal være imellem A 00,01 og J 23,99";
+inline constexpr std::string_view kGreenWarning = "Skal være imellem A 30,00 og J 47,99";
+inline constexpr std::string_view kPurpleWarning = "Skal være imellem A 50,00 og J 79,99";
+inline constexpr std::string_view kTwoReadingsWarning = "Skal være minst 2 kæder";
+inline constexpr std::string_view kNoFixWarning = "Kan ikke finde position!";
+
+// What a refused position field falls back to.
+inline constexpr std::string_view kLatitudeReset = "56:00.000";
+inline constexpr std::string_view kLongitudeReset = "12:00.000";
+
+// Position kinds for ValidatePositionText.
+inline constexpr int kLatitudeKind = 0;
+inline constexpr int kLongitudeKind = 1;
+
+// The standard angle text of a typed position, and in `valid` 1 when its value
+// lies in latitude 40:00 to 70:00 (kind 0) or longitude 1:00 to 20:00 (any
+// other kind), bounds included. The text is returned also when refused.
+std::string ValidatePositionText(std::string text, int kind, int& valid);
+
+// The warning of a refused reading of `pattern` (1 red, 2 green, 3 purple).
+std::string_view ReadingWarning(int pattern);
+
+// The pair that Calculate asks for with these readings present: Auto for all
+// three, the pair of the two present ones, none for exactly one. With none
+// present there is no fix to ask for either: check that first.
+std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple);
+
+// The fixed datum shift of a computed position to WGS84, minutes of arc to
+// subtract: 2.16 arc-seconds south, 4.56 arc-seconds west.
+inline constexpr double kWgs84LatShiftMinutes = 0.036;
+inline constexpr double kWgs84LonShiftMinutes = 0.076;
+
+// A computed position text shifted to WGS84 by `shiftMinutes`.
+std::string ShiftedAngleText(const std::string& text, double shiftMinutes);
+
+}  // namespace skerrit
