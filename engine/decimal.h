@@ -27,7 +27,7 @@ double ReadLeadingInteger(std::string_view text, std::size_t* end = nullptr);
 // an infinity with the number's sign, one too small a zero.
 double ReadLeadingDecimal(std::string_view text, std::size_t* end = nullptr);
 
-// `value` with exactly `decimals` digits after a point, rounded to the nearest
+// `value` with exactly `decimals` (0 to 60) digits after a point, rounded to the nearest
 // as printf's "%.Nf" does ("-0.000" for a small negative value). Non-finite
 // values give "inf", "-inf" or "nan".
 std::string FormatFixed(double value, int decimals);
