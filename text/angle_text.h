@@ -14,7 +14,11 @@ namespace skerrit {
 double ParseAngleText(std::string text);
 
 // The angle text of `minutes`, the thousandths truncated after adding 0.0001
-// minute. A negative value gives "-" and the text of its magnitude.
+// minute. A value below zero gives "-" and the text of its magnitude
+// ("-0:30.500" for -30.5). The whole minutes must fit a 32-bit int: a value
+// whose minutes plus 0.0001 reach 2^31 (2147483648), and one that is not
+// finite, gives its minutes of arc with three decimals instead, as FormatFixed
+// writes them ("59999999940.000", "inf", "-inf", "nan").
 std::string FormatAngleText(double minutes);
 
 }  // namespace skerrit

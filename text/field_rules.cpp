@@ -1,1 +1,57 @@
-// placeholder
+#include "text/field_rules.h"
+
+#include <utility>
+
+#include "text/angle_text.h"
+
+namespace skerrit {
+namespace {
+
+// Accepted positions in minutes of arc, bounds included.
+constexpr double kLowestLatitude = 2400.0;    // 40 degrees
+constexpr double kHighestLatitude = 4200.0;   // 70 degrees
+constexpr double kLowestLongitude = 60.0;     // 1 degree
+constexpr double kHighestLongitude = 1200.0;  // 20 degrees
+
+}  // namespace
+
+std::string ValidatePositionText(std::string text, int kind, int& valid) {
+  const double minutes = ParseAngleText(std::move(text));
+  const bool latitude = kind == kLatitudeKind;
+  const double lowest = latitude ? kLowestLatitude : kLowestLongitude;
+  const double highest = latitude ? kHighestLatitude : kHighestLongitude;
+  // Written so that a value that is not a number is refused.
+  valid = minutes >= lowest && minutes <= highest ? 1 : 0;
+  return FormatAngleText(minutes);
+}
+
+std::string_view ReadingWarning(int pattern) {
+  switch (pattern) {
+    case 1:
+      return kRedWarning;
+    case 2:
+      return kGreenWarning;
+    case 3:
+      return kPurpleWarning;
+    default:
+      return {};
+  }
+}
+
+std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
+  if (red && green && purple)
+    return Auto;
+  if (red && green)
+    return RedGreen;
+  if (red && purple)
+    return RedPurple;
+  if (green && purple)
+    return GreenPurple;
+  return std::nullopt;
+}
+
+std::string ShiftedAngleText(const std::string& text, double shiftMinutes) {
+  return FormatAngleText(ParseAngleText(text) - shiftMinutes);
+}
+
+}  // namespace skerrit

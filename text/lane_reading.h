@@ -10,7 +10,8 @@ namespace skerrit {
 // lane range (red 0 to 23.999, green 30 to 47.999, purple 50 to 79.999) and
 // has a zone letter A to J among its first seven characters. An empty text is
 // valid and stays empty. An invalid text comes back upper-cased, for the
-// caller to discard.
+// caller to discard. A pattern other than 1 to 3 has no lane range: every text
+// but the empty one is invalid for it.
 std::string NormalizeReading(std::string text, int pattern, int& valid);
 
 }  // namespace skerrit
