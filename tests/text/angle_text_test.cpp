@@ -1,1 +1,131 @@
+#include "text/angle_text.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/decimal.h"
+
+namespace skerrit {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  double minutes;
+};
+
+TEST(ParseAngleText, ReadsTypedTexts) {
+  const std::vector<ParseCase> cases = {
+      {"56:00.000", 3360.0},
+      {"12:00.000", 720.0},
+      // The second separator becomes a point before the fraction is read.
+      {"56:00,500", 3360.5},
+      {"56:00:500", 3360.5},
+      {"56:00.5", 3360.5},
+      {"56:00.", 3360.0},
+      {"56:75.000", 3435.0},
+      {"56:5:25", 3365.25},
+      // Fewer than two separators: degrees, then minutes, missing pieces zero.
+      {"56", 3360.0},
+      {"56:00", 3360.0},
+      {"56:5", 3365.0},
+      {"5600", 336000.0},
+      {"56:", 3360.0},
+      // The character right behind the first separator is skipped, so the
+      // "." at position 3 is not the second separator: the minutes read as 0.
+      {"56:.5.000", 3360.0},
+      // The minutes are read like an integer: a sign is allowed.
+      {"56:-5.500", 3355.5},
+      // Not starting with a digit.
+      {"", 0.0},
+      {" 56:00.000", 0.0},
+      {"+56:00.000", 0.0},
+      {"-56:00.000", 0.0},
+      {"N56:00.000", 0.0},
+      // Beyond 32 bits the value stays huge instead of wrapping.
+      {"999999999", 59999999940.0},
+      {"2147483647:00.000", 128849018820.0},
+  };
+  for (const ParseCase& c : cases) {
+    EXPECT_EQ(ParseAngleText(c.text), c.minutes) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseAngleText, CarriesOverlongNumbersAsInfinities) {
+  const std::string nines(400, '9');
+  EXPECT_EQ(ParseAngleText(nines), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ParseAngleText("56:00.5e999"), std::numeric_limits<double>::infinity());
+  // Minus infinite minutes and an infinite fraction: not a number.
+  EXPECT_TRUE(std::isnan(ParseAngleText("5:-" + nines + ".5e999")));
+}
+
+struct FormatCase {
+  double minutes;
+  std::string text;
+};
+
+TEST(FormatAngleText, WritesTruncatedThousandths) {
+  const std::vector<FormatCase> cases = {
+      {3360.0, "56:00.000"},
+      {720.0, "12:00.000"},
+      {3360.5, "56:00.500"},
+      {3435.0, "57:15.000"},
+      {60.0, "1:00.000"},
+      {0.0, "0:00.000"},
+      {-0.0, "0:00.000"},
+      {6000.0, "100:00.000"},
+      // Truncated after adding 0.0001 minute, never rounded.
+      {3361.2345, "56:01.234"},
+      {3359.99995, "56:00.000"},
+      {3359.9998, "55:59.999"},
+      // The largest whole minute that a 32-bit int holds: 15 characters.
+      {2147483647.0, "35791394:07.000"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(FormatAngleText(c.minutes), c.text) << c.minutes;
+  }
+}
+
+TEST(FormatAngleText, WritesMinusBeforeMagnitude) {
+  EXPECT_EQ(FormatAngleText(-30.5), "-0:30.500");
+  EXPECT_EQ(FormatAngleText(-3361.2345), "-56:01.234");
+  EXPECT_EQ(FormatAngleText(-0.036), "-0:00.036");
+}
+
+TEST(FormatAngleText, WritesMinutesWhereIntRangeEnds) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<FormatCase> cases = {
+      // Plus 0.0001 this reaches 2^31 minutes.
+      {2147483647.9999, "2147483648.000"},
+      {2147483648.0, "2147483648.000"},
+      {59999999940.0, "59999999940.000"},
+      {-59999999940.0, "-59999999940.000"},
+      {inf, "inf"},
+      {-inf, "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const FormatCase& c : cases) {
+    EXPECT_EQ(FormatAngleText(c.minutes), c.text) << c.minutes;
+  }
+  EXPECT_EQ(FormatAngleText(1e300), FormatFixed(1e300, 3));
+}
+
+TEST(AngleText, StandardFormTextsRoundTrip) {
+  for (int degrees : {0, 1, 9, 10, 40, 56, 70, 99, 100, 359, 999}) {
+    for (int minute = 0; minute < 60; ++minute) {
+      for (int thousandths : {0, 1, 9, 10, 99, 100, 500, 998, 999}) {
+        std::string text = std::to_string(degrees) + ":";
+        text += (minute < 10 ? "0" : "") + std::to_string(minute) + ".";
+        text += (thousandths < 100 ? "0" : "");
+        text += (thousandths < 10 ? "0" : "") + std::to_string(thousandths);
+        EXPECT_EQ(FormatAngleText(ParseAngleText(text)), text);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,1 +1,82 @@
+#include "text/field_rules.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skerrit {
+namespace {
+
+struct PositionCase {
+  std::string typed;
+  int kind;
+  std::string shown;
+  int valid;
+};
+
+TEST(ValidatePositionText, AcceptsBoundsIncludedAndReturnsStandardForm) {
+  const std::string nines(400, '9');
+  const std::vector<PositionCase> cases = {
+      {"40:00.000", kLatitudeKind, "40:00.000", 1},
+      {"70:00.000", kLatitudeKind, "70:00.000", 1},
+      {"56:5,5", kLatitudeKind, "56:05.500", 1},
+      {"39:59.999", kLatitudeKind, "39:59.999", 0},
+      {"70:00.001", kLatitudeKind, "70:00.001", 0},
+      {"", kLatitudeKind, "0:00.000", 0},
+      {"999999999", kLatitudeKind, "59999999940.000", 0},
+      // Not a number is refused although it compares below no bound.
+      {"5:-" + nines + ".5e999", kLatitudeKind, "nan", 0},
+      {"1:00.000", kLongitudeKind, "1:00.000", 1},
+      {"20:00.000", kLongitudeKind, "20:00.000", 1},
+      {"0:59.999", kLongitudeKind, "0:59.999", 0},
+      {"20:00.001", kLongitudeKind, "20:00.001", 0},
+      {"12:00.000", kLongitudeKind, "12:00.000", 1},
+      // Any kind but 0 is a longitude.
+      {"12:00.000", 7, "12:00.000", 1},
+      {"56:00.000", 7, "56:00.000", 0},
+      {"12:00.000", kLatitudeKind, "12:00.000", 0},
+  };
+  for (const PositionCase& c : cases) {
+    int valid = -1;
+    EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
+  }
+}
+
+TEST(ReadingWarning, NamesEachPatternsRange) {
+  EXPECT_EQ(ReadingWarning(1), kRedWarning);
+  EXPECT_EQ(ReadingWarning(2), kGreenWarning);
+  EXPECT_EQ(ReadingWarning(3), kPurpleWarning);
+  EXPECT_TRUE(ReadingWarning(0).empty());
+  EXPECT_TRUE(ReadingWarning(4).empty());
+}
+
+struct PairCase {
+  bool red;
+  bool green;
+  bool purple;
+  std::optional<PatternPair> pair;
+};
+
+TEST(PairForReadings, AsksForThePairOfThePresentReadings) {
+  const std::vector<PairCase> cases = {
+      {true, true, true, Auto},           {true, true, false, RedGreen},
+      {true, false, true, RedPurple},     {false, true, true, GreenPurple},
+      {true, false, false, std::nullopt}, {false, true, false, std::nullopt},
+      {false, false, true, std::nullopt}, {false, false, false, std::nullopt},
+  };
+  for (const PairCase& c : cases) {
+    EXPECT_EQ(PairForReadings(c.red, c.green, c.purple), c.pair) << c.red << c.green << c.purple;
+  }
+}
+
+TEST(ShiftedAngleText, MovesAFixToWgs84) {
+  EXPECT_EQ(ShiftedAngleText("56:00.000", kWgs84LatShiftMinutes), "55:59.964");
+  EXPECT_EQ(ShiftedAngleText("12:00.000", kWgs84LonShiftMinutes), "11:59.924");
+  EXPECT_EQ(ShiftedAngleText("56:00.036", kWgs84LatShiftMinutes), "56:00.000");
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,1 +1,126 @@
+#include "text/lane_reading.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace skerrit {
+namespace {
+
+constexpr int kRed = 1;
+constexpr int kGreen = 2;
+constexpr int kPurple = 3;
+
+struct ReadingCase {
+  std::string typed;
+  int pattern;
+  std::string result;
+  int valid;
+};
+
+void ExpectReadings(const std::vector<ReadingCase>& cases) {
+  for (const ReadingCase& c : cases) {
+    int valid = -1;
+    EXPECT_EQ(NormalizeReading(c.typed, c.pattern, valid), c.result)
+        << '"' << c.typed << "\" pattern " << c.pattern;
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" pattern " << c.pattern;
+  }
+}
+
+TEST(NormalizeReading, TypedFormsBecomeCanonical) {
+  ExpectReadings({
+      {"c 5,5", kRed, "1C 5.500", 1},
+      {"C 5", kRed, "1C 5.000", 1},
+      {"0C 5", kRed, "1C 5.000", 1},
+      {"-5C 5", kRed, "1C 5.000", 1},
+      {"12C 5", kRed, "2C 5.000", 1},
+      {"123456C5", kRed, "2C 5.000", 1},
+      {"1c", kRed, "1C 0.000", 1},
+      {"2b 40,5", kGreen, "2B 40.500", 1},
+      {"1C 23,999", kRed, "1C 23.999", 1},
+      {"1C 0", kRed, "1C 0.000", 1},
+      {"1A -0", kRed, "1A -0.000", 1},
+      // A later letter ends the lane number.
+      {"1C 5B", kRed, "1C 5.000", 1},
+      {"2J 79,999", kPurple, "2J 79.999", 1},
+      // Rounded to the nearest thousandth, not truncated.
+      {"1C 5.4566", kRed, "1C 5.457", 1},
+      {"1c 1e1", kRed, "1C 10.000", 1},
+  });
+}
+
+TEST(NormalizeReading, KeepsDecadeDigitThree) {
+  ExpectReadings({
+      {"2C 5", kRed, "2C 5.000", 1},
+      {"3C 5", kRed, "3C 5.000", 1},
+      {"3B 16.521", kRed, "3B 16.521", 1},
+      {"3A 0.583", kRed, "3A 0.583", 1},
+      {"4C 5", kRed, "2C 5.000", 1},
+  });
+}
+
+TEST(NormalizeReading, RefusedTextsComeBackUpperCased) {
+  ExpectReadings({
+      {"1c", kGreen, "1C", 0},
+      {"2b 40,5", kRed, "2B 40.5", 0},
+      {"1C 24", kRed, "1C 24", 0},
+      // K to Z are passed over: no zone letter.
+      {"k 5", kRed, "K 5", 0},
+      // The first zone letter stands at position 7.
+      {"1234567C5", kRed, "1234567C5", 0},
+      {"   ", kRed, "   ", 0},
+  });
+}
+
+TEST(NormalizeReading, AcceptsEachPatternsBoundsOnly) {
+  ExpectReadings({
+      {"1A 0", kRed, "1A 0.000", 1},
+      {"1A -0.001", kRed, "1A -0.001", 0},
+      {"1A 23.999", kRed, "1A 23.999", 1},
+      {"1A 23.9991", kRed, "1A 23.9991", 0},
+      {"1A 29.999", kGreen, "1A 29.999", 0},
+      {"1A 30", kGreen, "1A 30.000", 1},
+      {"1A 47.999", kGreen, "1A 47.999", 1},
+      {"1A 48", kGreen, "1A 48", 0},
+      {"1A 49.999", kPurple, "1A 49.999", 0},
+      {"1A 50", kPurple, "1A 50.000", 1},
+      {"1A 79.999", kPurple, "1A 79.999", 1},
+      {"1A 80", kPurple, "1A 80", 0},
+  });
+}
+
+TEST(NormalizeReading, ReadsOnlyPlainDecimalNumbers) {
+  ExpectReadings({
+      // Neither "nan", "inf" nor hexadecimal is a number here.
+      {"1C nan", kRed, "1C 0.000", 1},
+      {"1C inf", kGreen, "1C INF", 0},
+      {"1C 0x10", kRed, "1C 0.000", 1},
+      {"1C 0x10", kGreen, "1C 0X10", 0},
+      {"1C 5e400", kRed, "1C 5E400", 0},
+  });
+}
+
+TEST(NormalizeReading, LongTextsTakeTheSameSteps) {
+  ExpectReadings({
+      // A comma at position 8 or later stays a comma and ends the number; one
+      // at position 7 becomes a point.
+      {"1C     5,5", kRed, "1C 5.000", 1},
+      {"1C    5,5", kRed, "1C 5.500", 1},
+      {"1C 23,9990", kRed, "1C 23.999", 1},
+      {"1C 5" + std::string(1000, ' '), kRed, "1C 5.000", 1},
+      {std::string(400, '9') + "C 5", kRed, std::string(400, '9') + "C 5", 0},
+      {"1C " + std::string(400, '1'), kRed, "1C " + std::string(400, '1'), 0},
+  });
+}
+
+TEST(NormalizeReading, EmptyTextStaysEmptyAndValid) {
+  ExpectReadings({{"", kRed, "", 1}, {"", kPurple, "", 1}, {"", 0, "", 1}});
+}
+
+TEST(NormalizeReading, PatternWithoutLaneRangeRefusesEveryReading) {
+  ExpectReadings({{"1c 5", 0, "1C 5", 0}, {"1C 55", 4, "1C 55", 0}, {"1C 5", -1, "1C 5", 0}});
+}
+
+}  // namespace
+}  // namespace skerrit
