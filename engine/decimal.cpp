@@ -14,7 +14,9 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::size_t SkipDigits(std::string_view text, std::size_t i) {
   while (i < text.size() && IsDigit(text[i])) {
@@ -48,10 +50,12 @@ double ReadLeadingInteger(std::string_view text, std::size_t* end) {
     value = value * 10.0 + (text[i] - '0');
   }
   if (i == first_digit) {
-    if (end != nullptr) *end = 0;
+    if (end != nullptr)
+      *end = 0;
     return 0.0;
   }
-  if (end != nullptr) *end = i;
+  if (end != nullptr)
+    *end = i;
   return negative ? -value : value;
 }
 
@@ -76,7 +80,8 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
     }
   }
   if (digits == 0) {
-    if (end != nullptr) *end = 0;
+    if (end != nullptr)
+      *end = 0;
     return 0.0;
   }
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -89,7 +94,8 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
       i = exp_end;
     }
   }
-  if (end != nullptr) *end = i;
+  if (end != nullptr)
+    *end = i;
   // The text from start to i matches the grammar above, which strtod reads in
   // full; it overflows to HUGE_VAL (an infinity) and underflows towards zero.
   const std::string number(text.substr(start, i - start));
@@ -97,15 +103,18 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
 }
 
 std::string FormatFixed(double value, int decimals) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (std::isnan(value))
+    return "nan";
+  if (std::isinf(value))
+    return value < 0 ? "-inf" : "inf";
   // The longest fixed text of a double: 309 integer digits, a sign, a point
   // and the decimals.
   char buffer[400];
   decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  if (result.ec != std::errc{}) return "nan";
+  if (result.ec != std::errc{})
+    return "nan";
   return std::string(buffer, result.ptr);
 }
 

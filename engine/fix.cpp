@@ -1,1 +1,141 @@
-// placeholder
+#include <cmath>
+#include <string_view>
+
+#include "engine/decimal.h"
+#include "engine/geometry.h"
+#include "engine/lattice.h"
+#include "engine/lattice_state.h"
+#include "engine/pattern.h"
+
+namespace skerrit {
+namespace {
+
+constexpr double kDegreesPerMetre = 8.999280057595392e-06;  // 1/111120: a minute of arc is 1852 m
+constexpr double kRadiansPerDegree = 0.017453292519943;
+constexpr double kDegreesPerRadian = 57.29577951308233;
+constexpr double kSettledArcSeconds = 0.1;
+
+// The area in which a fix is believed, minutes of arc: the same as the dialog
+// accepts for a position.
+constexpr double kLowestLat = 2400.0, kHighestLat = 4200.0;
+constexpr double kLowestLon = 60.0, kHighestLon = 1200.0;
+
+// The path difference (master minus slave distance, metres) that a reading
+// text stands for. The zone comes from the raw codes of the first two
+// characters, the lane number from the number that begins at the fourth.
+double HyperbolicOffset(const char (&reading)[kReadingSize], int pattern, double wavelength,
+                        double baseline) {
+  const std::string_view text(reading, std::char_traits<char>::length(reading));
+  const double lane = text.size() > 3 ? ReadLeadingDecimal(text.substr(3)) : 0.0;
+  const int zone = (static_cast<signed char>(reading[0]) - 49) * 10 +
+                   (static_cast<signed char>(reading[1]) - 65);
+  const detail::PatternConstants& p = detail::kPatterns[pattern];
+  return ((lane - p.firstLane) * p.laneReciprocal + zone) * wavelength * p.lanesPerZone - baseline;
+}
+
+double OffsetOfPattern(const LatticeState& state, int pattern) {
+  switch (pattern) {
+    case 1:
+      return state.redOffset;
+    case 2:
+      return state.greenOffset;
+    default:
+      return state.purpleOffset;
+  }
+}
+
+// The slaves (i, j) crossed by each pair.
+constexpr int kPairSlaves[3][2] = {{1, 2}, {1, 3}, {2, 3}};
+
+}  // namespace
+
+void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
+  LatticeState& state = detail::EngineState();
+  const double lat = state.posLat;
+  const double lon = state.posLon;
+  const double d0 = state.stationDist[0];
+
+  state.stationDist[i] = EllipsoidDistance(state.stationLat[i], state.stationLon[i], lat, lon);
+  const double ri = d0 - state.stationDist[i] - OffsetOfPattern(state, i);
+  state.stationDist[j] = EllipsoidDistance(state.stationLat[j], state.stationLon[j], lat, lon);
+  const double rj = d0 - state.stationDist[j] - OffsetOfPattern(state, j);
+
+  // Moving east E and north N metres shortens the way to a station seen under
+  // azimuth a by sin(a) E + cos(a) N.
+  const double a0 = SectionAzimuth(lat, lon, state.stationLat[0], state.stationLon[0]);
+  const double ai = SectionAzimuth(lat, lon, state.stationLat[i], state.stationLon[i]);
+  const double aj = SectionAzimuth(lat, lon, state.stationLat[j], state.stationLon[j]);
+  const double si = std::sin(a0) - std::sin(ai);
+  const double sj = std::sin(a0) - std::sin(aj);
+  const double ci = std::cos(a0) - std::cos(ai);
+  const double cj = std::cos(a0) - std::cos(aj);
+
+  const double determinant = cj * si - ci * sj;
+  const double north = (si * rj - sj * ri) / determinant;  // metres
+  const double east = (cj * ri - ci * rj) / determinant;   // metres
+
+  const double lat_step = north * kDegreesPerMetre * kRadiansPerDegree;
+  const double lon_step = (east * kDegreesPerMetre) * (1 / std::cos(lat)) * kRadiansPerDegree;
+  state.posLat = lat + lat_step;
+  state.posLon = lon + lon_step;
+  latCorrection = lat_step * kDegreesPerRadian;
+  lonCorrection = lon_step * kDegreesPerRadian;
+}
+
+int SolveFix(FixRecord& record) {
+  if (record.chain < Chain7B || record.chain > Chain9B)
+    return 0;
+  double wavelength[4] = {};
+  LoadChain(record.chain, wavelength[1], wavelength[2], wavelength[3]);
+  LatticeState& state = detail::EngineState();
+  state.posLat = detail::MinutesToRadians(record.latMinutes);
+  state.posLon = detail::MinutesToRadians(record.lonMinutes);
+
+  double baseline[4] = {};
+  for (int k = 1; k <= 3; ++k) {
+    baseline[k] = EllipsoidDistance(state.stationLat[0], state.stationLon[0], state.stationLat[k],
+                                    state.stationLon[k]);
+  }
+  state.redOffset = HyperbolicOffset(record.redReading, 1, wavelength[1], baseline[1]);
+  state.greenOffset = HyperbolicOffset(record.greenReading, 2, wavelength[2], baseline[2]);
+  state.purpleOffset = HyperbolicOffset(record.purpleReading, 3, wavelength[3], baseline[3]);
+
+  // A chain without a purple pattern crosses red and green whatever is asked;
+  // a pair with its purple pattern has no hyperbola to cross.
+  PatternPair pair = record.pair;
+  if (pair == Auto) {
+    pair = record.chain == Chain0A ? RedGreen : ChoosePair(state.posLat, state.posLon);
+  }
+  if (pair < RedGreen || pair > GreenPurple)
+    return 0;
+  record.pair = pair;
+  if (record.chain == Chain0A && pair != RedGreen)
+    return 0;
+  const int i = kPairSlaves[pair][0];
+  const int j = kPairSlaves[pair][1];
+
+  for (int step = 0; step < kMaxFixSteps; ++step) {
+    state.stationDist[0] =
+        EllipsoidDistance(state.stationLat[0], state.stationLon[0], state.posLat, state.posLon);
+    double lat_correction = 0.0;
+    double lon_correction = 0.0;
+    FixCorrection(lat_correction, lon_correction, i, j);
+    if (!std::isfinite(lat_correction) || !std::isfinite(lon_correction))
+      return 0;
+    if (std::fabs(lat_correction * 3600.0) <= kSettledArcSeconds ||
+        std::fabs(lon_correction * 3600.0) <= kSettledArcSeconds) {
+      const double lat = detail::RadiansToMinutes(state.posLat);
+      const double lon = detail::RadiansToMinutes(state.posLon);
+      // Written this way round so that NaN is refused too.
+      if (!(lat >= kLowestLat && lat <= kHighestLat && lon >= kLowestLon && lon <= kHighestLon)) {
+        return 0;
+      }
+      record.latMinutes = lat;
+      record.lonMinutes = lon;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace skerrit

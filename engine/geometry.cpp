@@ -9,11 +9,11 @@ namespace {
 // metre, so b/a and (b/a)^2 follow from it, while e^2 and 1 + e'^2 follow from
 // the exact flattening 1/297; the two groups differ by about 1.7e-8, and each
 // formula uses the constants it always has.
-constexpr double kSemiMajor = 6378388.0;           // a, metres
-constexpr double kSemiMinor = 6356912.0;           // b, metres
-constexpr double kAxisRatio = 0.996633005079;      // b/a
-constexpr double kAxisRatioSq = 0.9932773468129;   // (b/a)^2
-constexpr double kEccentricitySq = 0.006722670022332;   // e^2
+constexpr double kSemiMajor = 6378388.0;                   // a, metres
+constexpr double kSemiMinor = 6356912.0;                   // b, metres
+constexpr double kAxisRatio = 0.996633005079;              // b/a
+constexpr double kAxisRatioSq = 0.9932773468129;           // (b/a)^2
+constexpr double kEccentricitySq = 0.006722670022332;      // e^2
 constexpr double kOnePlusSecondEccSq = 1.006768170197223;  // 1 / (1 - e^2)
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
@@ -48,16 +48,21 @@ double SectionAzimuth(double lat1, double lon1, double lat2, double lon2) {
   const double d = std::cos(dlon) - k;
   const double north_factor = std::sin(lat1) * d;
   const double a = std::atan(std::sin(dlon) / north_factor);
-  if (std::isnan(a)) return a;
+  if (std::isnan(a))
+    return a;
 
   // A gives the direction of the section up to a half turn; the signs of its
   // east component (-sin dlon) and north component (-sin lat1 * D) place it.
   const double east = -std::sin(dlon);
   const double north = -north_factor;
-  if (north > 0.0) return a < 0.0 ? a + kTwoPi : a + 0.0;  // + 0.0 turns -0 into 0
-  if (north < 0.0) return a + kPi;
-  if (east > 0.0) return kHalfPi;
-  if (east < 0.0) return kPi + kHalfPi;
+  if (north > 0.0)
+    return a < 0.0 ? a + kTwoPi : a + 0.0;  // + 0.0 turns -0 into 0
+  if (north < 0.0)
+    return a + kPi;
+  if (east > 0.0)
+    return kHalfPi;
+  if (east < 0.0)
+    return kPi + kHalfPi;
   return 0.0;
 }
 

@@ -56,7 +56,7 @@ struct FixRecord {
 struct LatticeState {
   double posLat = 0.0;  // current position, radians
   double posLon = 0.0;
-  double stationLat[4] = {};   // stations of the loaded chain, radians
+  double stationLat[4] = {};  // stations of the loaded chain, radians
   double stationLon[4] = {};
   double stationDist[4] = {};  // distance from each station to the position, metres
   double redOffset = 0.0;      // path difference (master minus slave distance) that
@@ -79,7 +79,10 @@ PatternPair ChoosePair(double lat, double lon);
 
 // Writes into `record` the reading texts of its position (the purple one
 // untouched on "0A") and the pair with the best geometry there (RedGreen on
-// "0A"). The position stays as it was.
+// "0A"). The position stays as it was. A lane that would print as the end of
+// its zone (24.000 red) is written as the start of the next ("1C 0.000"); a
+// lane count that is not finite (a position on the equator) leaves its text
+// empty.
 void ComputeReadings(FixRecord& record);
 
 // One Newton step towards the crossing of the hyperbolae of slaves `i` and `j`
@@ -87,17 +90,19 @@ void ComputeReadings(FixRecord& record);
 // Needs the master's distance in the state; returns the corrections in degrees.
 void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j);
 
-// Steps taken at the most before SolveFix gives up. A good start settles in 2
-// to 5 steps.
-constexpr int kMaxFixSteps = 30;
+// Steps taken at the most before SolveFix gives up. A start a few minutes of
+// arc from the fix settles in 2 to 5 steps; weak crossings near a station or
+// a baseline's extension take a few more.
+constexpr int kMaxFixSteps = 20;
 
 // Solves the fix of the record's readings from its approximate position with
 // its pair (Auto: the pair chosen at the approximate position) and writes the
 // position (minutes of arc) and the pair used. Returns 1 for a fix, 0 when no
 // fix was found: a step without a finite correction, no settling within
 // kMaxFixSteps, a fix outside latitude 40 to 70 degrees and longitude 1 to 20
-// degrees, or a purple pair on a chain without a purple pattern. On 0 the
-// position is left as it came in.
+// degrees, a purple pair on a chain without a purple pattern, or a chain
+// outside the table. On 0 the position is left as it came in; the pair used is
+// written whenever one was chosen.
 int SolveFix(FixRecord& record);
 
 }  // namespace skerrit

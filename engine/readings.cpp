@@ -1,1 +1,95 @@
-// placeholder
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/decimal.h"
+#include "engine/geometry.h"
+#include "engine/lattice.h"
+#include "engine/lattice_state.h"
+#include "engine/pattern.h"
+#include "engine/reading_text.h"
+
+namespace skerrit {
+namespace {
+
+// Copies a reading text into a record's field, cut to the field's size.
+void StoreReading(const std::string& text, char (&out)[kReadingSize]) {
+  const std::size_t length = text.size() < kReadingSize - 1 ? text.size() : kReadingSize - 1;
+  std::memcpy(out, text.data(), length);
+  out[length] = '\0';
+}
+
+}  // namespace
+
+std::string LaneReadingText(double laneCount, int pattern) {
+  if (pattern < 1 || pattern > 3)
+    return {};
+  const detail::PatternConstants& p = detail::kPatterns[pattern];
+  const double zone_estimate = laneCount * p.laneReciprocal;
+  if (!(std::fabs(zone_estimate) < 1.0e6))
+    return {};                                 // also refuses NaN
+  int zone = static_cast<int>(zone_estimate);  // toward zero
+  const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
+  std::string lane_text = FormatFixed(lane, 3);
+  // A lane less than half a thousandth below the end of its zone would print
+  // as L + F of that zone, which no reading field accepts: it is lane F of the
+  // next zone, the same count to three decimals.
+  if (lane_text == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
+    ++zone;
+    lane_text = FormatFixed(p.firstLane, 3);
+  }
+  std::string text;
+  text += static_cast<char>('1' + zone / 10);
+  text += static_cast<char>('A' + zone % 10);
+  text += ' ';
+  text += lane_text;
+  return text;
+}
+
+PatternPair ChoosePair(double lat, double lon) {
+  const LatticeState& state = detail::EngineState();
+  double azimuth[4];
+  for (int i = 0; i < 4; ++i) {
+    azimuth[i] = SectionAzimuth(state.stationLat[i], state.stationLon[i], lat, lon);
+  }
+  // How much wider a lane of each pattern is here than on its baseline: the
+  // angle under which master and slave are seen closes as the factor grows.
+  double expansion[4] = {};
+  for (int k = 1; k <= 3; ++k) {
+    expansion[k] = 1.0 / std::sin(std::fabs(azimuth[0] - azimuth[k]) * 0.5);
+  }
+  if (expansion[1] > expansion[2] && expansion[1] > expansion[3])
+    return GreenPurple;
+  if (expansion[2] > expansion[1] && expansion[2] > expansion[3])
+    return RedPurple;
+  return RedGreen;
+}
+
+void ComputeReadings(FixRecord& record) {
+  double wavelength[4] = {};
+  LoadChain(record.chain, wavelength[1], wavelength[2], wavelength[3]);
+  LatticeState& state = detail::EngineState();
+  state.posLat = detail::MinutesToRadians(record.latMinutes);
+  state.posLon = detail::MinutesToRadians(record.lonMinutes);
+  record.pair = ChoosePair(state.posLat, state.posLon);
+
+  for (int i = 0; i < 4; ++i) {
+    state.stationDist[i] =
+        EllipsoidDistance(state.stationLat[i], state.stationLon[i], state.posLat, state.posLon);
+  }
+  const bool has_purple = record.chain != Chain0A;
+  const int patterns = has_purple ? 3 : 2;
+  char(*const fields[4])[kReadingSize] = {nullptr, &record.redReading, &record.greenReading,
+                                          &record.purpleReading};
+  for (int k = 1; k <= patterns; ++k) {
+    const double baseline = EllipsoidDistance(state.stationLat[0], state.stationLon[0],
+                                              state.stationLat[k], state.stationLon[k]);
+    const double lane_count =
+        ((state.stationDist[0] - state.stationDist[k]) + baseline) / wavelength[k];
+    StoreReading(LaneReadingText(lane_count, k), *fields[k]);
+  }
+  if (!has_purple)
+    record.pair = RedGreen;
+}
+
+}  // namespace skerrit

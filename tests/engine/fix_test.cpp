@@ -1,1 +1,200 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/lattice.h"
+
+namespace skerrit {
+namespace {
+
+constexpr double kRadiansToMinutes = 3437.74677078494;
+
+FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
+  FixRecord record;
+  record.chain = chain;
+  record.latMinutes = latMinutes;
+  record.lonMinutes = lonMinutes;
+  ComputeReadings(record);
+  return record;
+}
+
+// Metres between two positions given in minutes of arc.
+double MetresBetween(double lat1, double lon1, double lat2, double lon2) {
+  const double north = (lat2 - lat1) * 1852.0;
+  const double east = (lon2 - lon1) * 1852.0 * std::cos(lat1 / kRadiansToMinutes);
+  return std::hypot(north, east);
+}
+
+double Baseline(ChainId chain, int slave) {
+  const ChainEntry& c = ChainTable[chain];
+  return EllipsoidDistance(c.stationLat[0], c.stationLon[0], c.stationLat[slave],
+                           c.stationLon[slave]);
+}
+
+TEST(SolveFix, ReadingsStandForTheirPathDifferences) {
+  FixRecord record;
+  record.chain = Chain9B;
+  std::strcpy(record.redReading, "3B 16.521");
+  std::strcpy(record.greenReading, "2C 41.611");
+  std::strcpy(record.purpleReading, "1B 50.000");
+  record.latMinutes = 3300.0;
+  record.lonMinutes = 500.0;
+  record.pair = RedGreen;
+  SolveFix(record);
+  const LatticeState& state = CurrentLatticeState();
+  const ChainEntry& chain = ChainTable[Chain9B];
+  // Zone 21 of red, zone 12 of green, zone 1 of purple.
+  EXPECT_NEAR(state.redOffset, (21 * 24 + 16.521) * chain.redWavelength - Baseline(Chain9B, 1),
+              1e-6);
+  EXPECT_NEAR(state.greenOffset, 227.611 * chain.greenWavelength - Baseline(Chain9B, 2), 1e-6);
+  EXPECT_NEAR(state.purpleOffset, 30 * chain.purpleWavelength - Baseline(Chain9B, 3), 1e-6);
+}
+
+// Readings written at a position lead back to it from a start a few minutes
+// of arc away, with the pair named there and with the pair chosen by geometry.
+// The grid covers each chain's area away from its stations, where lanes are
+// too wide or too curved for a fix from a distant start.
+struct Area {
+  ChainId chain;
+  double latFrom, latTo;  // offsets from the middle of the four stations, minutes of arc
+  double lonFrom, lonTo;
+};
+
+class RoundTrip : public testing::TestWithParam<Area> {};
+
+TEST_P(RoundTrip, ReturnsThePositionWithinAFewMetres) {
+  const Area& area = GetParam();
+  const ChainEntry& chain = ChainTable[area.chain];
+  double mid_lat = 0, mid_lon = 0;
+  for (int i = 0; i < 4; ++i) {
+    mid_lat += chain.stationLat[i] * kRadiansToMinutes / 4;
+    mid_lon += chain.stationLon[i] * kRadiansToMinutes / 4;
+  }
+  int checked = 0;
+  for (double dlat = area.latFrom; dlat <= area.latTo; dlat += 10) {
+    for (double dlon = area.lonFrom; dlon <= area.lonTo; dlon += 10) {
+      const double lat = mid_lat + dlat, lon = mid_lon + dlon;
+      bool near_station = false;
+      for (int i = 0; i < 4; ++i) {
+        near_station |= EllipsoidDistance(chain.stationLat[i], chain.stationLon[i],
+                                          lat / kRadiansToMinutes, lon / kRadiansToMinutes) < 15000;
+      }
+      if (near_station)
+        continue;
+      const FixRecord readings = ReadingsAt(area.chain, lat, lon);
+      for (const PatternPair asked : {readings.pair, Auto}) {
+        for (const double start_offset : {3.0, -5.0}) {
+          FixRecord fix = readings;
+          fix.pair = asked;
+          fix.latMinutes += start_offset;
+          fix.lonMinutes -= start_offset;
+          ASSERT_EQ(SolveFix(fix), 1) << lat << " " << lon;
+          EXPECT_LT(MetresBetween(lat, lon, fix.latMinutes, fix.lonMinutes), 5.0)
+              << lat << " " << lon << " pair " << asked;
+          EXPECT_NE(fix.pair, Auto);
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChain, RoundTrip,
+                         testing::Values(Area{Chain7B, -20, 20, -30, 30},
+                                         Area{Chain10B, -20, 20, -30, 30},
+                                         // North of this the lanes of green widen
+                                         // behind the master.
+                                         Area{Chain0A, -20, 10, -30, 30},
+                                         Area{Chain9B, -20, 20, -30, 30}));
+
+TEST(SolveFix, StartingAtTheFixTakesOneTinyStep) {
+  FixRecord fix = ReadingsAt(Chain7B, 3360.0, 660.0);
+  SolveFix(fix);
+  const FixRecord exact = fix;
+  ASSERT_EQ(SolveFix(fix), 1);
+  EXPECT_NEAR(fix.latMinutes, exact.latMinutes, 1e-6);
+  EXPECT_NEAR(fix.lonMinutes, exact.lonMinutes, 1e-6);
+}
+
+TEST(SolveFix, TheUnusedReadingDoesNotMatter) {
+  FixRecord fix = ReadingsAt(Chain10B, 3480.0, 660.0);
+  fix.latMinutes += 4;
+  FixRecord garbled = fix;
+  std::strcpy(garbled.purpleReading, "zz");
+  ASSERT_EQ(fix.pair, RedGreen);
+  ASSERT_EQ(SolveFix(fix), 1);
+  ASSERT_EQ(SolveFix(garbled), 1);
+  EXPECT_EQ(fix.latMinutes, garbled.latMinutes);
+  EXPECT_EQ(fix.lonMinutes, garbled.lonMinutes);
+}
+
+TEST(SolveFix, ZeroACrossesRedAndGreenOnly) {
+  FixRecord readings = ReadingsAt(Chain0A, 3390.0, 900.0);
+  std::strcpy(readings.purpleReading, "1C 55.000");
+  FixRecord fix = readings;
+  fix.latMinutes += 3;
+  fix.pair = Auto;
+  ASSERT_EQ(SolveFix(fix), 1);
+  EXPECT_EQ(fix.pair, RedGreen);
+  EXPECT_LT(MetresBetween(3390.0, 900.0, fix.latMinutes, fix.lonMinutes), 5.0);
+
+  for (const PatternPair purple_pair : {RedPurple, GreenPurple}) {
+    FixRecord refused = readings;
+    refused.latMinutes += 3;
+    refused.pair = purple_pair;
+    EXPECT_EQ(SolveFix(refused), 0);
+    EXPECT_EQ(refused.latMinutes, 3393.0);
+    EXPECT_EQ(refused.lonMinutes, 900.0);
+  }
+}
+
+// Each failure leaves the approximate position as it came in.
+struct FailureCase {
+  const char* what;
+  ChainId chain;
+  const char* red;
+  const char* green;
+  double latMinutes, lonMinutes;
+};
+
+class FixFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FixFailure, ReturnsZeroAndKeepsThePosition) {
+  const FailureCase& c = GetParam();
+  FixRecord fix;
+  fix.chain = c.chain;
+  std::strcpy(fix.redReading, c.red);
+  std::strcpy(fix.greenReading, c.green);
+  fix.latMinutes = c.latMinutes;
+  fix.lonMinutes = c.lonMinutes;
+  fix.pair = RedGreen;
+  EXPECT_EQ(SolveFix(fix), 0) << c.what;
+  EXPECT_EQ(fix.latMinutes, c.latMinutes) << c.what;
+  EXPECT_EQ(fix.lonMinutes, c.lonMinutes) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FixFailure,
+    testing::Values(
+        // Readings of 56:00 / 11:00 with red ten zones out: the hyperbola lies
+        // far outside the chain's area.
+        FailureCase{"red ten zones out", Chain7B, "2B 22.149", "1A 32.087", 3360.0, 660.0},
+        FailureCase{"zones beyond the patterns", Chain7B, "3J 22.149", "3J 32.087", 3360.0, 660.0},
+        // A start on the equator has no finite distances.
+        FailureCase{"start on the equator", Chain7B, "1B 22.149", "1A 32.087", 0.0, 660.0}));
+
+TEST(SolveFix, UnknownChainOrPairIsRefused) {
+  FixRecord fix = ReadingsAt(Chain7B, 3360.0, 660.0);
+  fix.chain = static_cast<ChainId>(4);
+  EXPECT_EQ(SolveFix(fix), 0);
+  fix.chain = Chain7B;
+  fix.pair = static_cast<PatternPair>(9);
+  EXPECT_EQ(SolveFix(fix), 0);
+}
+
+}  // namespace
+}  // namespace skerrit

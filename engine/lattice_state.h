@@ -1,0 +1,21 @@
+// The engine's one working state, shared by its entries inside engine/.
+#pragma once
+
+#include "engine/lattice.h"
+
+namespace skerrit::detail {
+
+// The module-level state that LoadChain, ComputeReadings, SolveFix and
+// FixCorrection work on. Not for use outside the engine.
+LatticeState& EngineState();
+
+// Minutes of arc to radians and back, with the factors the engine has always
+// used (they differ slightly from pi/180 and 60 * 180/pi).
+inline double MinutesToRadians(double minutes) {
+  return minutes * 0.016666666666666666 * 0.017453292519943;
+}
+inline double RadiansToMinutes(double radians) {
+  return radians * 3437.74677078494;
+}
+
+}  // namespace skerrit::detail
