@@ -81,7 +81,9 @@ double ParseAngleText(std::string text) {
 
 std::string FormatAngleText(double minutes) {
   if (minutes < 0.0) {
-    return "-" + FormatAngleText(-minutes);
+    std::string text = "-";
+    text += FormatAngleText(-minutes);
+    return text;
   }
   const double s = minutes + 0.0001;
   // NaN fails this test too; neither it nor a value beyond the int range is

@@ -118,9 +118,11 @@ TEST(AngleText, StandardFormTextsRoundTrip) {
     for (int minute = 0; minute < 60; ++minute) {
       for (int thousandths : {0, 1, 9, 10, 99, 100, 500, 998, 999}) {
         std::string text = std::to_string(degrees) + ":";
-        text += (minute < 10 ? "0" : "") + std::to_string(minute) + ".";
-        text += (thousandths < 100 ? "0" : "");
-        text += (thousandths < 10 ? "0" : "") + std::to_string(thousandths);
+        text += minute < 10 ? "0" : "";
+        text += std::to_string(minute) + ".";
+        text += thousandths < 100 ? "0" : "";
+        text += thousandths < 10 ? "0" : "";
+        text += std::to_string(thousandths);
         EXPECT_EQ(FormatAngleText(ParseAngleText(text)), text);
       }
     }
