@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Skerrit, builds it and runs it or its tests.
+#   ./dev.sh run     install what is missing, build, start the dialog
+#   ./dev.sh test    install what is missing, build, run every test
+#   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build="${SKERRIT_BUILD_DIR:-$here/build}"
+
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
+  fonts-dejavu-core)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+configure_and_build() {
+  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${1:-Release}" "${@:2}"
+  cmake --build "$build" -j"$(nproc)"
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    configure_and_build Release
+    exec "$build/ui/skerrit"
+    ;;
+  test)
+    install_missing
+    configure_and_build Release
+    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    ;;
+  bench)
+    install_missing
+    configure_and_build Release
+    "$build/bench/skerrit_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    ;;
+  *)
+    echo "usage: $0 run|test|bench" >&2
+    exit 2
+    ;;
+esac
