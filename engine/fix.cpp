@@ -15,11 +15,6 @@ constexpr double kRadiansPerDegree = 0.017453292519943;
 constexpr double kDegreesPerRadian = 57.29577951308233;
 constexpr double kSettledArcSeconds = 0.1;
 
-// The area in which a fix is believed, minutes of arc: the same as the dialog
-// accepts for a position.
-constexpr double kLowestLat = 2400.0, kHighestLat = 4200.0;
-constexpr double kLowestLon = 60.0, kHighestLon = 1200.0;
-
 // The path difference (master minus slave distance, metres) that a reading
 // text stands for. The zone comes from the raw codes of the first two
 // characters, the lane number from the number that begins at the fourth.
@@ -127,7 +122,8 @@ int SolveFix(FixRecord& record) {
       const double lat = detail::RadiansToMinutes(state.posLat);
       const double lon = detail::RadiansToMinutes(state.posLon);
       // Written this way round so that NaN is refused too.
-      if (!(lat >= kLowestLat && lat <= kHighestLat && lon >= kLowestLon && lon <= kHighestLon)) {
+      if (!(lat >= kLowestLatitudeMinutes && lat <= kHighestLatitudeMinutes &&
+            lon >= kLowestLongitudeMinutes && lon <= kHighestLongitudeMinutes)) {
         return 0;
       }
       record.latMinutes = lat;

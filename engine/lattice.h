@@ -90,6 +90,14 @@ void ComputeReadings(FixRecord& record);
 // Needs the master's distance in the state; returns the corrections in degrees.
 void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j);
 
+// The area of positions that the program works in, minutes of arc, bounds
+// included: latitude 40 to 70 degrees north, longitude 1 to 20 degrees east.
+// Typed positions outside it are refused and fixes outside it are not believed.
+inline constexpr double kLowestLatitudeMinutes = 2400.0;
+inline constexpr double kHighestLatitudeMinutes = 4200.0;
+inline constexpr double kLowestLongitudeMinutes = 60.0;
+inline constexpr double kHighestLongitudeMinutes = 1200.0;
+
 // Steps taken at the most before SolveFix gives up. A start a few minutes of
 // arc from the fix settles in 2 to 5 steps; weak crossings near a station or
 // a baseline's extension take a few more.

@@ -5,21 +5,11 @@
 #include "text/angle_text.h"
 
 namespace skerrit {
-namespace {
-
-// Accepted positions in minutes of arc, bounds included.
-constexpr double kLowestLatitude = 2400.0;    // 40 degrees
-constexpr double kHighestLatitude = 4200.0;   // 70 degrees
-constexpr double kLowestLongitude = 60.0;     // 1 degree
-constexpr double kHighestLongitude = 1200.0;  // 20 degrees
-
-}  // namespace
-
 std::string ValidatePositionText(std::string text, int kind, int& valid) {
   const double minutes = ParseAngleText(std::move(text));
   const bool latitude = kind == kLatitudeKind;
-  const double lowest = latitude ? kLowestLatitude : kLowestLongitude;
-  const double highest = latitude ? kHighestLatitude : kHighestLongitude;
+  const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
+  const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
   // Written so that a value that is not a number is refused.
   valid = minutes >= lowest && minutes <= highest ? 1 : 0;
   return FormatAngleText(minutes);
