@@ -1,0 +1,336 @@
+// The dialog's controller over a recording binding: the field tests, the two
+// directions of Calculate, "Slet" and the WGS84 shift.
+#include "ui/fix_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/ui/recording_binding.h"
+#include "text/angle_text.h"
+
+namespace skerrit {
+namespace {
+
+using testing::RecordingBinding;
+using Log = std::vector<std::string>;
+
+std::string FocusEntry(ControlId control) {
+  return "focus " + std::to_string(static_cast<int>(control));
+}
+
+class FixDialogTest : public ::testing::Test {
+ protected:
+  void Type(ControlId control, const std::string& text) { window.controls[control] = text; }
+  const std::string& Shown(ControlId control) { return window.controls[control]; }
+
+  // Types readings with no position fix: Calculate then converts the position.
+  void TypePosition(const std::string& chain, const std::string& lat, const std::string& lon) {
+    Type(ControlId::Chain, chain);
+    Type(ControlId::ApproxLat, lat);
+    Type(ControlId::ApproxLon, lon);
+  }
+
+  RecordingBinding window;
+  CFixDlg dialog{window};
+};
+
+struct FocusLossCase {
+  ControlId field;
+  void (CFixDlg::*handler)();
+  std::string typed;
+  bool accepted;
+  std::string member;  // the member afterwards: standard form or reset value
+  std::string warning;
+};
+
+const std::string kLatWarning = "Position skal være imellem 40:00.00 og 70:00.00";
+const std::string kLonWarning = "Position skal være imellem 1:00.00 og 20:00.00";
+
+TEST_F(FixDialogTest, FocusLossTestsEachField) {
+  const auto lat = &CFixDlg::OnKillFocusApproxLat;
+  const auto lon = &CFixDlg::OnKillFocusApproxLon;
+  const auto red = &CFixDlg::OnKillFocusRed;
+  const auto green = &CFixDlg::OnKillFocusGreen;
+  const auto purple = &CFixDlg::OnKillFocusPurple;
+  const std::vector<FocusLossCase> cases = {
+      {ControlId::ApproxLat, lat, "40:00.000", true, "40:00.000", ""},
+      {ControlId::ApproxLat, lat, "70:00.000", true, "70:00.000", ""},
+      {ControlId::ApproxLat, lat, "56:5,5", true, "56:05.500", ""},
+      {ControlId::ApproxLat, lat, "39:59.999", false, "56:00.000", kLatWarning},
+      {ControlId::ApproxLat, lat, "70:00.001", false, "56:00.000", kLatWarning},
+      {ControlId::ApproxLat, lat, "", false, "56:00.000", kLatWarning},
+      {ControlId::ApproxLon, lon, "1:00.000", true, "1:00.000", ""},
+      {ControlId::ApproxLon, lon, "20:00.000", true, "20:00.000", ""},
+      {ControlId::ApproxLon, lon, "0:59.999", false, "12:00.000", kLonWarning},
+      {ControlId::ApproxLon, lon, "20:00.001", false, "12:00.000", kLonWarning},
+      {ControlId::Red, red, "c 5,5", true, "1C 5.500", ""},
+      {ControlId::Red, red, "", true, "", ""},
+      {ControlId::Red, red, "1C 24", false, "", "Skal være imellem A 00,01 og J 23,99"},
+      {ControlId::Green, green, "2b 40,5", true, "2B 40.500", ""},
+      {ControlId::Green, green, "1C 5", false, "", "Skal være imellem A 30,00 og J 47,99"},
+      {ControlId::Purple, purple, "2J 79,999", true, "2J 79.999", ""},
+      {ControlId::Purple, purple, "k 60", false, "", "Skal være imellem A 50,00 og J 79,99"},
+  };
+  for (const FocusLossCase& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\" into " + std::to_string(static_cast<int>(c.field)));
+    RecordingBinding fieldWindow;
+    CFixDlg fieldDialog(fieldWindow);
+    fieldWindow.controls[c.field] = c.typed;
+    (fieldDialog.*c.handler)();
+    const ExchangeRow& row =
+        *std::find_if(kExchangeRows.begin(), kExchangeRows.end(),
+                      [&c](const ExchangeRow& r) { return r.control == c.field; });
+    EXPECT_EQ(fieldDialog.*row.member, c.member);
+    if (c.accepted) {
+      EXPECT_EQ(fieldWindow.log, (Log{"read", "show"}));
+      EXPECT_EQ(fieldWindow.controls[c.field], c.member);
+    } else {
+      EXPECT_EQ(fieldWindow.log, (Log{"read", "warn " + c.warning, FocusEntry(c.field)}));
+      EXPECT_EQ(fieldWindow.controls[c.field], c.typed) << "the typed text stays visible";
+    }
+  }
+}
+
+TEST_F(FixDialogTest, RefusedFieldGetsItsTypedTextBackAtTheNextRead) {
+  Type(ControlId::ApproxLat, "39:00");
+  dialog.OnKillFocusApproxLat();
+  ASSERT_EQ(dialog.m_approxLat, "56:00.000");
+  // "Slet" shows without reading first: the reset value reaches the field.
+  dialog.OnClear();
+  EXPECT_EQ(Shown(ControlId::ApproxLat), "56:00.000");
+}
+
+TEST_F(FixDialogTest, OpensWithTheInitialTexts) {
+  dialog.OnInitDialog();
+  EXPECT_EQ(window.log, (Log{"show"}));
+  EXPECT_EQ(Shown(ControlId::Chain), "7B");
+  EXPECT_EQ(Shown(ControlId::ApproxLat), "56:00.000");
+  EXPECT_EQ(Shown(ControlId::ApproxLon), "12:00.000");
+  for (ControlId empty : {ControlId::Red, ControlId::Green, ControlId::Purple, ControlId::PairName,
+                          ControlId::FixLat, ControlId::FixLon})
+    EXPECT_EQ(Shown(empty), "");
+}
+
+TEST_F(FixDialogTest, CalculateWithoutReadingsGivesTheReadingsOfThePosition) {
+  TypePosition("7B", "56:00.000", "11:00.000");
+  Type(ControlId::FixLat, "55:00.000");
+  Type(ControlId::FixLon, "11:00.000");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::Red), "1B 22.149");
+  EXPECT_EQ(Shown(ControlId::Green), "1A 32.087");
+  EXPECT_EQ(Shown(ControlId::Purple), "1B 57.099");
+  EXPECT_EQ(Shown(ControlId::PairName), "Rød/Violet");
+  EXPECT_EQ(Shown(ControlId::FixLat), "");
+  EXPECT_EQ(Shown(ControlId::FixLon), "");
+  EXPECT_EQ(window.log, (Log{"read", "show"})) << "the WGS84 button keeps its state";
+}
+
+// The readings of 56:00.000 N 11:00.000 E on chain 7B, fixed from a start
+// five minutes off; typed loosely, since Calculate normalises them itself.
+TEST_F(FixDialogTest, CalculateWithReadingsFindsTheirPosition) {
+  struct PairCase {
+    std::string red, green, purple, pairName;
+  };
+  const std::vector<PairCase> cases = {
+      {"1b 22,149", "1a 32,087", "", "Rød/Grøn"},
+      {"1b 22,149", "", "1b 57,099", "Rød/Violet"},
+      {"", "1a 32,087", "1b 57,099", "Grøn/Violet"},
+      {"1b 22,149", "1a 32,087", "1b 57,099", ""},  // chosen by the engine
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE("red \"" + c.red + "\" green \"" + c.green + "\" purple \"" + c.purple + "\"");
+    RecordingBinding fixWindow;
+    CFixDlg fixDialog(fixWindow);
+    fixWindow.controls[ControlId::ApproxLat] = "56:05.000";
+    fixWindow.controls[ControlId::ApproxLon] = "11:05.000";
+    fixWindow.controls[ControlId::Red] = c.red;
+    fixWindow.controls[ControlId::Green] = c.green;
+    fixWindow.controls[ControlId::Purple] = c.purple;
+    fixDialog.OnCalculate();
+    EXPECT_NEAR(ParseAngleText(fixWindow.controls[ControlId::FixLat]), 3360.0, 0.0015);
+    EXPECT_NEAR(ParseAngleText(fixWindow.controls[ControlId::FixLon]), 660.0, 0.0015);
+    if (!c.red.empty()) {
+      EXPECT_EQ(fixWindow.controls[ControlId::Red], "1B 22.149");
+    }
+    if (c.pairName.empty()) {
+      EXPECT_FALSE(fixWindow.controls[ControlId::PairName].empty());
+    } else {
+      EXPECT_EQ(fixWindow.controls[ControlId::PairName], c.pairName);
+    }
+    EXPECT_TRUE(fixWindow.wgs84Enabled);
+    EXPECT_EQ(fixWindow.log.back(), "show");
+  }
+}
+
+TEST_F(FixDialogTest, CalculateWithOneReadingAsksForTwo) {
+  for (ControlId only : {ControlId::Red, ControlId::Green, ControlId::Purple}) {
+    RecordingBinding oneWindow;
+    CFixDlg oneDialog(oneWindow);
+    oneWindow.controls[only] = only == ControlId::Red     ? "1B 22.149"
+                               : only == ControlId::Green ? "1A 32.087"
+                                                          : "1B 57.099";
+    oneDialog.OnCalculate();
+    EXPECT_EQ(oneWindow.log,
+              (Log{"read", "warn Skal være minst 2 kæder", FocusEntry(ControlId::Red)}))
+        << "focus goes to red whichever reading is present";
+    EXPECT_EQ(oneDialog.m_pairName, "");
+    EXPECT_EQ(oneDialog.m_fixLat, "");
+  }
+}
+
+TEST_F(FixDialogTest, ChainZeroAShowsRedGreenAndNoPurple) {
+  TypePosition("0A", "56:00.000", "11:00.000");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::PairName), "Rød/Grøn");
+  EXPECT_EQ(Shown(ControlId::Purple), "");
+  EXPECT_FALSE(Shown(ControlId::Red).empty());
+  EXPECT_FALSE(Shown(ControlId::Green).empty());
+
+  // Back as a fix from those two readings. Their thousandths of a lane are
+  // rounded, which moves the fix by up to a few thousandths of a minute here.
+  Type(ControlId::ApproxLat, "56:05.000");
+  Type(ControlId::ApproxLon, "11:05.000");
+  dialog.OnCalculate();
+  EXPECT_NEAR(ParseAngleText(Shown(ControlId::FixLat)), 3360.0, 0.005);
+  EXPECT_NEAR(ParseAngleText(Shown(ControlId::FixLon)), 660.0, 0.005);
+  EXPECT_EQ(Shown(ControlId::PairName), "Rød/Grøn");
+}
+
+TEST_F(FixDialogTest, FailedFixKeepsTheLastPositionAndTheButton) {
+  // Chain 0A has no purple pattern, so a red-purple fix cannot succeed.
+  Type(ControlId::Chain, "0A");
+  Type(ControlId::Red, "1B 22.149");
+  Type(ControlId::Purple, "1B 57.099");
+  Type(ControlId::FixLat, "55:00.000");
+  Type(ControlId::FixLon, "10:00.000");
+  window.wgs84Enabled = true;
+  dialog.OnCalculate();
+  EXPECT_EQ(window.log, (Log{"read", "warn Kan ikke finde position!", "show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:00.000");
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:00.000");
+  EXPECT_TRUE(window.wgs84Enabled);
+  EXPECT_EQ(Shown(ControlId::PairName), "Rød/Grøn");
+  EXPECT_EQ(Shown(ControlId::Purple), "");
+}
+
+TEST_F(FixDialogTest, Wgs84ShiftsOnceThenDisablesItself) {
+  dialog.m_fixLat = "56:00.000";
+  dialog.m_fixLon = "12:00.000";
+  window.wgs84Enabled = true;
+  dialog.OnWgs84();
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:59.964");
+  EXPECT_EQ(Shown(ControlId::FixLon), "11:59.924");
+  EXPECT_EQ(window.log, (Log{"wgs84 off", "show"}));
+}
+
+TEST_F(FixDialogTest, Wgs84WithoutAFixOnlyShows) {
+  dialog.m_fixLat = "56:00.000";  // one of the two is not enough
+  window.wgs84Enabled = true;
+  dialog.OnWgs84();
+  EXPECT_EQ(window.log, (Log{"show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "56:00.000");
+  EXPECT_TRUE(window.wgs84Enabled);
+}
+
+TEST_F(FixDialogTest, ClearEmptiesReadingsAndFixButKeepsTheRest) {
+  dialog.m_chain = "9B";
+  dialog.m_approxLat = "57:00.000";
+  dialog.m_red = "1B 22.149";
+  dialog.m_green = "1A 32.087";
+  dialog.m_purple = "1B 57.099";
+  dialog.m_pairName = "Rød/Violet";
+  dialog.m_fixLat = "56:00.000";
+  dialog.m_fixLon = "11:00.000";
+  Type(ControlId::Chain, "10B");  // picked since the last read: gives way
+  dialog.OnClear();
+  EXPECT_EQ(window.log, (Log{"wgs84 off", "show"}));
+  EXPECT_EQ(Shown(ControlId::Chain), "9B");
+  EXPECT_EQ(Shown(ControlId::ApproxLat), "57:00.000");
+  EXPECT_EQ(Shown(ControlId::PairName), "Rød/Violet");
+  for (ControlId empty :
+       {ControlId::Red, ControlId::Green, ControlId::Purple, ControlId::FixLat, ControlId::FixLon})
+    EXPECT_EQ(Shown(empty), "");
+}
+
+// A latitude of 100 degrees or more has ten characters, one more than its
+// field takes: every read fails there until the text is replaced.
+TEST_F(FixDialogTest, LongFixTextMakesReadsFailUntilReplaced) {
+  dialog.m_fixLat = "100:00.036";
+  dialog.m_fixLon = "12:00.076";
+  dialog.OnWgs84();
+  ASSERT_EQ(Shown(ControlId::FixLat), "100:00.000");
+  Type(ControlId::FixLon, "13:00.000");  // after the failing row: not read
+  window.log.clear();
+
+  EXPECT_FALSE(dialog.OnOK());
+  EXPECT_EQ(window.log, (Log{"read", "warn Please enter no more than 9 characters.",
+                             FocusEntry(ControlId::FixLat)}));
+  EXPECT_EQ(dialog.m_fixLon, "12:00.000");
+
+  // A field test still goes on with the members as the read left them.
+  window.log.clear();
+  Type(ControlId::Red, "c 5,5");
+  dialog.OnKillFocusRed();
+  EXPECT_EQ(window.log, (Log{"read", "warn Please enter no more than 9 characters.",
+                             FocusEntry(ControlId::FixLat), "show"}));
+
+  dialog.OnClear();
+  EXPECT_TRUE(dialog.OnOK());
+}
+
+TEST_F(FixDialogTest, LimitMessageNamesTheLimit) {
+  EXPECT_EQ(LimitMessage(9), "Please enter no more than 9 characters.");
+  EXPECT_EQ(LimitMessage(12), "Please enter no more than 12 characters.");
+}
+
+// Calculate tests the texts itself: from the keyboard no field loses the focus.
+TEST_F(FixDialogTest, CalculateStopsAtTheFirstRefusedFieldInTabOrder) {
+  struct RefusedCase {
+    ControlId field;
+    std::string typed, warning, reset;
+  };
+  const std::vector<RefusedCase> cases = {
+      {ControlId::ApproxLat, "39:00", kLatWarning, "56:00.000"},
+      {ControlId::ApproxLon, "21", kLonWarning, "12:00.000"},
+      {ControlId::Red, "1C 24", "Skal være imellem A 00,01 og J 23,99", ""},
+      {ControlId::Green, "5", "Skal være imellem A 30,00 og J 47,99", ""},
+      {ControlId::Purple, "1A 40", "Skal være imellem A 50,00 og J 79,99", ""},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\" into " + std::to_string(static_cast<int>(c.field)));
+    RecordingBinding keyWindow;
+    CFixDlg keyDialog(keyWindow);
+    keyWindow.controls[ControlId::ApproxLat] = "56:5";
+    keyWindow.controls[ControlId::Red] = "1b 22,149";
+    keyWindow.controls[ControlId::Green] = "1a 32,087";
+    keyWindow.controls[ControlId::Purple] = "purple";  // refused too, but later in tab order
+    keyWindow.controls[c.field] = c.typed;
+    keyDialog.OnCalculate();
+    EXPECT_EQ(keyWindow.log, (Log{"read", "warn " + c.warning, FocusEntry(c.field)}));
+    EXPECT_EQ(keyWindow.controls[c.field], c.typed);
+    EXPECT_EQ(keyDialog.m_fixLat, "") << "no engine call";
+    const ExchangeRow& row =
+        *std::find_if(kExchangeRows.begin(), kExchangeRows.end(),
+                      [&c](const ExchangeRow& r) { return r.control == c.field; });
+    EXPECT_EQ(keyDialog.*row.member, c.reset);
+  }
+}
+
+TEST_F(FixDialogTest, CalculateShowsTheStandardFormOfWhatWasTyped) {
+  Type(ControlId::ApproxLat, "56:5");
+  Type(ControlId::ApproxLon, "11:5");
+  Type(ControlId::Red, "1b 22,149");
+  Type(ControlId::Green, "1a 32,087");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::ApproxLat), "56:05.000");
+  EXPECT_EQ(Shown(ControlId::ApproxLon), "11:05.000");
+  EXPECT_EQ(Shown(ControlId::Red), "1B 22.149");
+  EXPECT_EQ(Shown(ControlId::Green), "1A 32.087");
+  EXPECT_NEAR(ParseAngleText(Shown(ControlId::FixLat)), 3360.0, 0.0015);
+}
+
+}  // namespace
+}  // namespace skerrit

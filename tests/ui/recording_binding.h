@@ -1,0 +1,59 @@
+// A binding without a window: its controls are strings, and it records every
+// operation the controller asks of it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ui/data_exchange.h"
+#include "ui/dialog_binding.h"
+#include "ui/fix_dialog.h"
+
+namespace skerrit::testing {
+
+class RecordingBinding : public DialogBinding {
+ public:
+  RecordingBinding() {
+    CFixDlg initial(*this);
+    for (const ExchangeRow& row : kExchangeRows)
+      controls[row.control] = initial.*row.member;
+  }
+
+  bool ReadFields(CFixDlg& dialog) override {
+    log.push_back("read");
+    for (const ExchangeRow& row : kExchangeRows) {
+      const std::string& text = controls[row.control];
+      dialog.*row.member = text;
+      if (static_cast<int>(text.size()) > row.limit) {
+        log.push_back("warn " + LimitMessage(row.limit));
+        log.push_back("focus " + std::to_string(static_cast<int>(row.control)));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void ShowFields(const CFixDlg& dialog) override {
+    log.push_back("show");
+    for (const ExchangeRow& row : kExchangeRows)
+      controls[row.control] = dialog.*row.member;
+  }
+
+  void Warn(std::string_view text) override { log.push_back("warn " + std::string(text)); }
+
+  void Focus(ControlId control) override {
+    log.push_back("focus " + std::to_string(static_cast<int>(control)));
+  }
+
+  void EnableWgs84(bool on) override {
+    wgs84Enabled = on;
+    log.push_back(on ? "wgs84 on" : "wgs84 off");
+  }
+
+  std::map<ControlId, std::string> controls;
+  std::vector<std::string> log;
+  bool wgs84Enabled = false;  // disabled when the window opens
+};
+
+}  // namespace skerrit::testing

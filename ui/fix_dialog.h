@@ -1,0 +1,54 @@
+// The main dialog's controller: the texts of the dialog, the tests of its
+// input fields and its three commands. It knows the window only through
+// DialogBinding.
+#pragma once
+
+#include <string>
+
+#include "ui/dialog_binding.h"
+
+namespace skerrit {
+
+struct FieldTestRow;
+
+class CFixDlg {
+ public:
+  explicit CFixDlg(DialogBinding& binding);
+
+  // Shows the initial texts when the window opens.
+  void OnInitDialog();
+
+  // Lost-focus tests of the five input fields.
+  void OnKillFocusApproxLat();
+  void OnKillFocusApproxLon();
+  void OnKillFocusRed();
+  void OnKillFocusGreen();
+  void OnKillFocusPurple();
+
+  void OnCalculate();  // "&Udregn"
+  void OnClear();      // "Slet"
+  void OnWgs84();      // "&WGS84"
+
+  // "E&xit": reads the fields; true when the dialog may close.
+  bool OnOK();
+
+  // The dialog's texts (UTF-8), bound to the controls by the data exchange.
+  std::string m_chain = "7B";
+  std::string m_approxLat = "56:00.000";
+  std::string m_approxLon = "12:00.000";
+  std::string m_green;
+  std::string m_purple;
+  std::string m_red;
+  std::string m_pairName;
+  std::string m_fixLat;
+  std::string m_fixLon;
+
+ private:
+  void OnKillFocus(const FieldTestRow& field);
+  bool TestField(const FieldTestRow& field);
+  void Calculate();
+
+  DialogBinding& binding_;
+};
+
+}  // namespace skerrit
