@@ -187,6 +187,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A start on the equator has no finite distances.
         FailureCase{"start on the equator", Chain7B, "1B 22.149", "1A 32.087", 0.0, 660.0}));
 
+// On "0A" the purple station is the green one: crossing their hyperbolae has a
+// zero determinant everywhere, so a step has no finite correction.
+TEST(FixCorrection, CoincidentSlavesGiveNoFiniteStep) {
+  FixRecord fix = ReadingsAt(Chain0A, 3390.0, 900.0);
+  ASSERT_EQ(SolveFix(fix), 1);
+  double lat_correction = 0, lon_correction = 0;
+  FixCorrection(lat_correction, lon_correction, 2, 3);
+  EXPECT_FALSE(std::isfinite(lat_correction) && std::isfinite(lon_correction));
+}
+
 TEST(SolveFix, UnknownChainOrPairIsRefused) {
   FixRecord fix = ReadingsAt(Chain7B, 3360.0, 660.0);
   fix.chain = static_cast<ChainId>(4);
