@@ -1,0 +1,31 @@
+// One run of the converter: the input read row by row, each row converted and
+// written at once, and the exit status.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace skerrit::cli {
+
+enum class OutputFormat { Csv, Gpx };
+
+struct ConversionOptions {
+  std::string input;   // a path, or "-" for standard input
+  std::string output;  // a path, or empty or "-" for standard output
+  OutputFormat format = OutputFormat::Csv;
+};
+
+// Exit statuses.
+inline constexpr int kAllConverted = 0;
+inline constexpr int kSomeRowsFailed = 1;
+inline constexpr int kUsageOrInputError = 2;
+
+// Converts the whole input. Messages go to `errors`, one line each, naming
+// the input or output file. A run that ends in kUsageOrInputError leaves no
+// output file behind (an existing one is left as it was).
+int RunConversion(const ConversionOptions& options, std::FILE* errors);
+
+// The warning for a row with more non-empty fields than the header has names.
+inline constexpr std::string_view kExtraFieldsWarning = "Rækken har flere felter end overskriften";
+
+}  // namespace skerrit::cli

@@ -1,0 +1,19 @@
+// What the header line tells about the rest of a CSV file: where it ends and
+// which delimiter the file uses.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace skerrit::cli {
+
+// The offset of the first CR or LF outside double quotes, or npos when the
+// bytes hold no complete line yet.
+std::size_t FindLineEnd(std::string_view bytes);
+
+// The delimiter of a header line: whichever of comma, semicolon and tab occurs
+// most often outside double quotes; comma when none does, and on a tie the
+// first of comma, semicolon, tab.
+char DetectDelimiter(std::string_view headerLine);
+
+}  // namespace skerrit::cli

@@ -1,0 +1,100 @@
+#include "cli/gpx_output.h"
+
+#include <pugixml.hpp>
+
+namespace skerrit::cli {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+class FileWriter final : public pugi::xml_writer {
+ public:
+  explicit FileWriter(std::FILE* out) : out_(out) {}
+  void write(const void* data, std::size_t size) override { std::fwrite(data, 1, size, out_); }
+
+ private:
+  std::FILE* out_;
+};
+
+std::string Description(const RowResult& result) {
+  std::string text = "Kæde " + result.chain;
+  const auto add = [&text](std::string_view label, const std::string& reading) {
+    if (reading.empty())
+      return;
+    text += ", ";
+    text += label;
+    text += ' ';
+    text += reading;
+  };
+  add("rød", result.red);
+  add("grøn", result.green);
+  add("violet", result.purple);
+  text += ", ";
+  text += result.pair;
+  return text;
+}
+
+}  // namespace
+
+std::string XmlSafeText(std::string_view text) {
+  std::string safe;
+  safe.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
+      safe += kReplacement;
+    } else if (byte == 0xEF && text.substr(i, 2) == "\xEF\xBF" && i + 2 < text.size() &&
+               (text[i + 2] == '\xBE' || text[i + 2] == '\xBF')) {
+      safe += kReplacement;
+      i += 2;
+    } else {
+      safe += text[i];
+    }
+  }
+  return safe;
+}
+
+GpxOutput::GpxOutput(std::FILE* out, std::FILE* errors, std::string inputName)
+    : out_(out), errors_(errors), inputName_(std::move(inputName)) {}
+
+void GpxOutput::Begin(const HeaderMap& header) {
+  nameIndex_ = header.known[static_cast<std::size_t>(KnownColumn::Name)];
+  std::fputs(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<gpx version=\"1.1\" creator=\"skerrit-convert\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+      "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n",
+      out_);
+}
+
+void GpxOutput::Row(long line, std::span<const std::string> fields, const RowResult& result) {
+  if (!result.ok) {
+    const std::string report = "skerrit-convert: " + inputName_ + ":" + std::to_string(line) +
+                               ": " + result.message + "\n";
+    std::fputs(report.c_str(), errors_);
+    return;
+  }
+  std::string name = nameIndex_ < fields.size() ? fields[nameIndex_] : std::string();
+  if (name.empty())
+    name = "line " + std::to_string(line);
+
+  pugi::xml_document document;
+  pugi::xml_node waypoint = document.append_child("wpt");
+  waypoint.append_attribute("lat").set_value(result.wgs84Lat.c_str());
+  waypoint.append_attribute("lon").set_value(result.wgs84Lon.c_str());
+  // The schema orders a waypoint's children: name comes before desc.
+  waypoint.append_child("name").text().set(XmlSafeText(name).c_str());
+  waypoint.append_child("desc").text().set(XmlSafeText(Description(result)).c_str());
+  FileWriter writer(out_);
+  std::fputs("  ", out_);
+  document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  std::fputc('\n', out_);
+}
+
+void GpxOutput::End() {
+  std::fputs("</gpx>\n", out_);
+}
+
+}  // namespace skerrit::cli

@@ -1,0 +1,36 @@
+// The GPX 1.1 form of the results: one waypoint, in WGS84 decimal degrees,
+// for each row that converted, named by its name or else by its line, with
+// the chain, readings and pair in the description. Rows that failed are
+// listed on the error stream instead. Each waypoint is written as soon as it
+// is known, so the file is never held in memory.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "cli/result_writer.h"
+
+namespace skerrit::cli {
+
+// A text made safe for XML 1.0: characters XML cannot carry even escaped
+// (control characters other than tab, LF and CR; U+FFFE and U+FFFF) become
+// U+FFFD. The text must be valid UTF-8.
+std::string XmlSafeText(std::string_view text);
+
+class GpxOutput final : public ResultWriter {
+ public:
+  // `inputName` names the input in the lines written to `errors`.
+  GpxOutput(std::FILE* out, std::FILE* errors, std::string inputName);
+
+  void Begin(const HeaderMap& header) override;
+  void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
+  void End() override;
+
+ private:
+  std::FILE* out_;
+  std::FILE* errors_;
+  std::string inputName_;
+  std::size_t nameIndex_ = HeaderMap::kAbsent;
+};
+
+}  // namespace skerrit::cli

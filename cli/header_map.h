@@ -1,0 +1,49 @@
+// Which input column holds what: the header names in English or Danish, in
+// any order and case, and the columns that are carried through untouched.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skerrit::cli {
+
+// The columns the converter reads, in the order it writes them.
+enum class KnownColumn : std::size_t { Name, Chain, Red, Green, Purple, Lat, Lon };
+inline constexpr std::size_t kKnownColumnCount = 7;
+
+// The English name of a known column, as the output header writes it.
+std::string_view KnownColumnName(KnownColumn column);
+
+// A header name lowered for comparison: ASCII A to Z and the Danish Æ, Ø, Å
+// (UTF-8) become lower case, blanks and tabs around the name are dropped.
+std::string FoldHeaderName(std::string_view name);
+
+// The known column a header name stands for ("Kæde" and "CHAIN" both give
+// Chain), or none.
+std::optional<KnownColumn> KnownColumnOf(std::string_view name);
+
+// True for the names of the columns that the converter computes and writes
+// itself (line, pair, wgs84_lat, wgs84_lon, status, message): an input column
+// of that name is dropped, so that a converted file can be converted again.
+bool IsComputedColumnName(std::string_view name);
+
+struct HeaderMap {
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  // Input field index of each known column, or kAbsent.
+  std::array<std::size_t, kKnownColumnCount> known;
+  // Input field indices of the carried-through columns, in input order.
+  std::vector<std::size_t> carried;
+  // The header texts of the carried-through columns, as the input gave them.
+  std::vector<std::string> carriedNames;
+  std::size_t fieldCount = 0;
+};
+
+// The map of a header row, or in `error` why the header cannot be used: no
+// chain column, or a known column named twice.
+std::optional<HeaderMap> MapHeader(const std::vector<std::string>& names, std::string& error);
+
+}  // namespace skerrit::cli

@@ -1,0 +1,80 @@
+#include "cli/input_encoding.h"
+
+#include <array>
+#include <cstdint>
+
+namespace skerrit::cli {
+
+bool Utf8Validator::Feed(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (!valid_)
+      return false;
+    const auto byte = static_cast<unsigned char>(c);
+    if (pending_ > 0) {
+      if (byte < low_ || byte > high_) {
+        valid_ = false;
+        return false;
+      }
+      --pending_;
+      low_ = 0x80;
+      high_ = 0xBF;
+      continue;
+    }
+    if (byte < 0x80)
+      continue;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      pending_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      pending_ = 2;
+      if (byte == 0xE0)
+        low_ = 0xA0;  // no overlong three-byte forms
+      if (byte == 0xED)
+        high_ = 0x9F;  // no surrogates
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      pending_ = 3;
+      if (byte == 0xF0)
+        low_ = 0x90;  // no overlong four-byte forms
+      if (byte == 0xF4)
+        high_ = 0x8F;  // nothing beyond U+10FFFF
+    } else {
+      valid_ = false;  // a stray continuation byte, C0, C1 or F5 to FF
+    }
+  }
+  return valid_;
+}
+
+namespace {
+
+// Code points of the bytes 80 to 9F; the rest of the upper half equals Latin-1.
+constexpr std::array<std::uint16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  //
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+void AppendCodePoint(std::uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+}  // namespace
+
+void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte < 0xA0)
+      AppendCodePoint(kHighControls[byte - 0x80u], out);
+    else
+      AppendCodePoint(byte, out);
+  }
+}
+
+}  // namespace skerrit::cli

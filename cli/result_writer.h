@@ -1,0 +1,24 @@
+// Where converted rows go: a CSV file with every row, or a GPX file with the
+// rows that converted.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "cli/header_map.h"
+#include "cli/row_conversion.h"
+
+namespace skerrit::cli {
+
+class ResultWriter {
+ public:
+  virtual ~ResultWriter() = default;
+  virtual void Begin(const HeaderMap& header) = 0;
+  // One input row: its line, its own fields (for the name and the carried
+  // columns; a short row lacks its last fields) and its result.
+  virtual void Row(long line, std::span<const std::string> fields, const RowResult& result) = 0;
+  virtual void End() = 0;
+};
+
+}  // namespace skerrit::cli

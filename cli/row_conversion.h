@@ -1,0 +1,50 @@
+// One input row converted as the dialog's "&Udregn" converts its fields: a fix
+// from two or three readings, or the readings of a position when none is
+// given. Pure: no input or output, the same row always gives the same result.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace skerrit::cli {
+
+// The texts of the known columns of one row; a missing column is empty.
+struct RowFields {
+  std::string_view name;
+  std::string_view chain;
+  std::string_view red;
+  std::string_view green;
+  std::string_view purple;
+  std::string_view lat;  // angle texts, degrees and minutes north
+  std::string_view lon;  // and east
+};
+
+struct RowResult {
+  bool ok = false;
+  // Converted: the chain's name, the readings in their standard form or as
+  // computed, the dialog's pair name, the position (the fix, or the position
+  // the readings were computed for) as angle texts, and that position shifted
+  // to WGS84 in decimal degrees with 6 decimals. Refused: the row's own texts,
+  // with pair and the WGS84 degrees empty.
+  std::string chain, red, green, purple, pair, lat, lon, wgs84Lat, wgs84Lon;
+  // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
+  // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
+  // reads "Kan ikke finde position!". Empty when converted.
+  std::string message;
+};
+
+// The warning for a chain name that is none of the four.
+inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
+
+// A row that is refused for a reason of its own, not of one column: the
+// row's texts with `message`.
+RowResult RefusedRow(const RowFields& fields, std::string_view message);
+
+// The fields are tested in the dialog's tab order: chain, lat, lon, red,
+// green, purple; the first refused one decides the message. A fix with both
+// lat and lon empty starts from the middle of the chain's four stations; with
+// only one of them empty, that one is refused as the dialog refuses an empty
+// position field. The chain name is matched without regard to case.
+RowResult ConvertRow(const RowFields& fields);
+
+}  // namespace skerrit::cli
