@@ -1,0 +1,63 @@
+#include "ui/about_box.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <algorithm>
+
+#include "ui/app_icon.h"
+#include "ui/dialog_units.h"
+
+namespace skerrit {
+namespace {
+
+constexpr int kBoxWidth = 217;  // dialog units
+constexpr int kBoxHeight = 58;
+constexpr int kIconPixels = 32;
+
+// Plain text: an "&" is shown and marks no mnemonic. Never cut.
+void AddText(QWidget* box, const DialogUnits& units, const QString& text, int x, int y, int width,
+             int height) {
+  auto* label = new QLabel(text, box);
+  label->setTextFormat(Qt::PlainText);
+  QRect area = units.Rect(x, y, width, height);
+  area.setWidth(std::max(area.width(), label->sizeHint().width()));
+  area.setHeight(std::max(area.height(), label->sizeHint().height()));
+  label->setGeometry(area);
+}
+
+}  // namespace
+
+CAboutBox::CAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("About Skerrit"));
+  const DialogUnits units(font());
+  setFixedSize(units.X(kBoxWidth), units.Y(kBoxHeight));
+
+  auto* icon = new QLabel(this);
+  icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
+  icon->setGeometry(QRect(QPoint(units.X(11), units.Y(17)), QSize(kIconPixels, kIconPixels)));
+  AddText(this, units, QStringLiteral("Skerrit Version 1.10"), 40, 10, 119, 8);
+  AddText(this, units, QStringLiteral("Skerrit-udviklerne 2026"), 40, 25, 119, 8);
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setGeometry(units.Rect(178, 7, 32, 14));
+  ok->setDefault(true);
+  AddText(this, units, QString::fromLatin1(kHomePageAddress), 40, 40, 119, 10);
+  auto* www = new QPushButton(QStringLiteral("www"), this);
+  www->setGeometry(units.Rect(178, 37, 32, 14));
+  www->setAutoDefault(false);
+
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(www, &QPushButton::clicked, this, &CAboutBox::OnWww);
+  ok->setFocus(Qt::OtherFocusReason);
+}
+
+// Whether the desktop could open the address is not looked at: a failure
+// shows nothing, and the box stays open either way.
+void CAboutBox::OnWww() {
+  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress)));
+}
+
+}  // namespace skerrit

@@ -1,0 +1,41 @@
+#include "ui/app_icon.h"
+
+#include <QString>
+
+// The resources live in a static library: their registration must be
+// referenced, or the linker leaves it out.
+static void RegisterResources() {
+  Q_INIT_RESOURCE(skerrit);
+}
+
+namespace skerrit {
+namespace {
+
+void EnsureResources() {
+  static const bool registered = (RegisterResources(), true);
+  (void)registered;
+}
+
+}  // namespace
+
+QIcon ApplicationIcon() {
+  EnsureResources();
+  QIcon icon;
+  icon.addPixmap(QPixmap(QStringLiteral(":/skerrit/skerrit_32.xpm")));
+  icon.addPixmap(QPixmap(QStringLiteral(":/skerrit/skerrit_16.xpm")));
+  return icon;
+}
+
+QPixmap PatternMark(int pattern) {
+  EnsureResources();
+  switch (pattern) {
+    case 1:
+      return QPixmap(QStringLiteral(":/skerrit/mark_red.xpm"));
+    case 2:
+      return QPixmap(QStringLiteral(":/skerrit/mark_green.xpm"));
+    default:
+      return QPixmap(QStringLiteral(":/skerrit/mark_purple.xpm"));
+  }
+}
+
+}  // namespace skerrit

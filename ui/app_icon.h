@@ -1,0 +1,15 @@
+// Icon 128 and the colour marks of the reading fields, from the resources.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace skerrit {
+
+// The application icon: a 32 x 32 and a 16 x 16 image.
+QIcon ApplicationIcon();
+
+// The 7 x 7 marks of the red, green and purple fields (pattern 1 to 3).
+QPixmap PatternMark(int pattern);
+
+}  // namespace skerrit

@@ -1,0 +1,25 @@
+#include "ui/fix_app.h"
+
+#include <QFileInfo>
+
+#include "ui/app_icon.h"
+#include "ui/fix_dialog_window.h"
+#include "ui/version.h"
+
+namespace skerrit {
+
+CFixApp::CFixApp(int& argc, char** argv) : QApplication(argc, argv) {
+  // The caption of every warning box: the executable's name without its path
+  // and extension.
+  setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
+  setApplicationVersion(QString::fromLatin1(kApplicationVersion));
+  setWindowIcon(ApplicationIcon());
+}
+
+bool CFixApp::InitInstance() {
+  FixDialogWindow dialog;
+  dialog.exec();
+  return false;
+}
+
+}  // namespace skerrit

@@ -1,0 +1,7 @@
+#include "ui/fix_app.h"
+
+int main(int argc, char** argv) {
+  skerrit::CFixApp app(argc, argv);
+  app.InitInstance();
+  return 0;
+}
