@@ -1,6 +1,5 @@
 #include "ui/fix_dialog_window.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -342,9 +341,6 @@ void FixDialogWindow::RunCommand(ControlId control) {
 }
 
 int FixDialogWindow::ShowBox(const QString& text) {
-  // A button pressed when the box opens is let go without its click.
-  for (auto* button : findChildren<QAbstractButton*>())
-    button->setDown(false);
   ++boxesShown_;
   int result = 0;
   {

@@ -1,0 +1,297 @@
+// The dialog's Qt window driven through keys, Tab and mouse clicks on the
+// offscreen platform.
+#include "ui/fix_dialog_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "tests/ui/gui_test_support.h"
+#include "text/angle_text.h"
+
+namespace skerrit {
+namespace {
+
+using testing::BoxAnswerer;
+using testing::Settle;
+using testing::UrlRecorder;
+using testing::WhenFound;
+
+const QString kLatWarning = QStringLiteral("Position skal være imellem 40:00.00 og 70:00.00");
+const QString kRedWarning = QStringLiteral("Skal være imellem A 00,01 og J 23,99");
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QLineEdit* Edit(ControlId control) { return qobject_cast<QLineEdit*>(window.Control(control)); }
+  QPushButton* Button(ControlId control) {
+    return qobject_cast<QPushButton*>(window.Control(control));
+  }
+  QString Text(ControlId control) { return Edit(control)->text(); }
+
+  // Clicks into the field, deletes what it holds and types `text`.
+  void TypeInto(ControlId control, const QString& text) {
+    QLineEdit* edit = Edit(control);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+
+  void Press(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    Settle();
+  }
+
+  void Click(ControlId control) {
+    QTest::mouseClick(Button(control), Qt::LeftButton);
+    Settle();
+  }
+
+  FixDialogWindow window;
+  BoxAnswerer answerer;
+};
+
+TEST_F(WindowTest, OpensWithTheInitialTexts) {
+  auto* chain = qobject_cast<QComboBox*>(window.Control(ControlId::Chain));
+  ASSERT_NE(chain, nullptr);
+  QStringList items;
+  for (int i = 0; i < chain->count(); ++i)
+    items << chain->itemText(i);
+  EXPECT_EQ(items, (QStringList{"7B", "10B", "0A", "9B"}));
+  EXPECT_EQ(chain->currentText(), "7B");
+  EXPECT_FALSE(chain->isEditable());
+  EXPECT_EQ(Text(ControlId::ApproxLat), "56:00.000");
+  EXPECT_EQ(Text(ControlId::ApproxLon), "12:00.000");
+  for (ControlId empty : {ControlId::Red, ControlId::Green, ControlId::Purple, ControlId::PairName,
+                          ControlId::FixLat, ControlId::FixLon})
+    EXPECT_EQ(Text(empty), "");
+  for (ControlId result : {ControlId::PairName, ControlId::FixLat, ControlId::FixLon})
+    EXPECT_TRUE(Edit(result)->isReadOnly());
+  EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), chain);
+  EXPECT_TRUE(window.windowTitle().isEmpty());
+  EXPECT_FALSE(window.windowIcon().isNull());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(WindowTest, TabFollowsTheTemplateOrder) {
+  const std::vector<ControlId> order = {
+      ControlId::ApproxLat, ControlId::ApproxLon, ControlId::Red,   ControlId::Green,
+      ControlId::Purple,    ControlId::Calculate, ControlId::Exit,  ControlId::PairName,
+      ControlId::FixLat,    ControlId::FixLon,    ControlId::Clear, ControlId::Wgs84,
+      ControlId::Chain};
+  for (const bool wgs84 : {false, true}) {
+    SCOPED_TRACE(wgs84 ? "WGS84 enabled" : "WGS84 disabled");
+    window.EnableWgs84(wgs84);
+    for (ControlId next : order) {
+      if (next == ControlId::Wgs84 && !wgs84)
+        continue;
+      Press(Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget(), window.Control(next))
+          << "expected control " << static_cast<int>(next);
+    }
+  }
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(WindowTest, LeavingAFieldTestsIt) {
+  struct Case {
+    ControlId field;
+    QString typed;
+    QString shown;    // what the field shows afterwards
+    QString warning;  // empty when accepted
+  };
+  const std::vector<Case> cases = {
+      {ControlId::ApproxLat, "56:5,5", "56:05.500", ""},
+      {ControlId::Red, "c 5,5", "1C 5.500", ""},
+      {ControlId::ApproxLat, "39:00", "39:00", kLatWarning},
+      {ControlId::Red, "1C 24", "1C 24", kRedWarning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    answerer.boxes.clear();
+    TypeInto(c.field, c.typed);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Text(c.field), c.shown);
+    if (c.warning.isEmpty()) {
+      EXPECT_TRUE(answerer.boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(answerer.boxes[0].text, c.warning);
+    EXPECT_EQ(answerer.boxes[0].caption, QCoreApplication::applicationName());
+    EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(c.field));
+    EXPECT_EQ(Edit(c.field)->selectedText(), c.typed);
+    // Put the field right again before the next case leaves it.
+    QTest::keyClick(Edit(c.field), Qt::Key_Backspace);
+    QTest::keyClicks(Edit(c.field), c.field == ControlId::Red ? "" : "56");
+    Press(Qt::Key_Tab);
+  }
+}
+
+TEST_F(WindowTest, CaptionIsTheProgramName) {
+  EXPECT_EQ(QCoreApplication::applicationName(),
+            QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+}
+
+// The window losing activation is no move to another control of the dialog.
+TEST_F(WindowTest, AnotherWindowTakingOverTestsNothing) {
+  TypeInto(ControlId::ApproxLat, "39:00");
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Settle();
+  EXPECT_TRUE(answerer.boxes.empty());
+
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_EQ(QApplication::focusWidget(), Edit(ControlId::ApproxLat));
+  Press(Qt::Key_Tab);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, kLatWarning);
+}
+
+TEST_F(WindowTest, ConvertsAPositionAndItsReadingsBack) {
+  TypeInto(ControlId::ApproxLon, "11");
+  Click(ControlId::Calculate);
+  EXPECT_EQ(Text(ControlId::ApproxLon), "11:00.000");
+  EXPECT_EQ(Text(ControlId::Red), "1B 22.149");
+  EXPECT_EQ(Text(ControlId::Green), "1A 32.087");
+  EXPECT_EQ(Text(ControlId::Purple), "1B 57.099");
+  EXPECT_EQ(Text(ControlId::PairName), "Rød/Violet");
+  EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
+
+  // Enter in a field starts Calculate, which tests what was typed.
+  TypeInto(ControlId::ApproxLat, "56:5");
+  TypeInto(ControlId::ApproxLon, "11:5");
+  TypeInto(ControlId::Purple, "");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Text(ControlId::ApproxLon), "11:05.000");
+  EXPECT_NEAR(ParseAngleText(Text(ControlId::FixLat).toStdString()), 3360.0, 0.0015);
+  EXPECT_NEAR(ParseAngleText(Text(ControlId::FixLon).toStdString()), 660.0, 0.0015);
+  EXPECT_EQ(Text(ControlId::PairName), "Rød/Grøn");
+  ASSERT_TRUE(Button(ControlId::Wgs84)->isEnabled());
+
+  const QString lat = Text(ControlId::FixLat);
+  Click(ControlId::Wgs84);
+  EXPECT_NEAR(ParseAngleText(Text(ControlId::FixLat).toStdString()),
+              ParseAngleText(lat.toStdString()) - 0.036, 1e-6);
+  EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(WindowTest, TypingStopsAtTheFieldsLimit) {
+  TypeInto(ControlId::ApproxLat, "56:00.00000");
+  EXPECT_EQ(Text(ControlId::ApproxLat), "56:00.000");
+}
+
+// A shown text may be longer than its field takes; reading it back fails.
+TEST_F(WindowTest, TooLongTextKeepsExitFromClosing) {
+  window.Controller().m_fixLat = "100:00.000";
+  window.ShowFields(window.Controller());
+  ASSERT_EQ(Text(ControlId::FixLat), "100:00.000");
+
+  Click(ControlId::Exit);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, "Please enter no more than 9 characters.");
+  EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), Edit(ControlId::FixLat));
+  EXPECT_EQ(Edit(ControlId::FixLat)->selectedText(), "100:00.000");
+
+  // Escape closes without reading.
+  Press(Qt::Key_Escape);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Rejected);
+  EXPECT_EQ(answerer.boxes.size(), 1u);
+}
+
+TEST_F(WindowTest, ExitClosesAfterAGoodRead) {
+  Click(ControlId::Exit);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+}
+
+// The button that takes the focus from a refused field loses its click to
+// the warning box; one that takes it from an accepted field runs afterwards.
+// A quick click ends before the field's test has run, a slow one after it.
+TEST_F(WindowTest, ClickOnAButtonWaitsForTheFieldItLeaves) {
+  for (const bool slow : {false, true}) {
+    const auto click = [&](ControlId control) {
+      QPushButton* button = Button(control);
+      if (slow) {
+        QTest::mousePress(button, Qt::LeftButton);
+        Settle();
+        QTest::mouseRelease(button, Qt::LeftButton);
+      } else {
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+      Settle();
+    };
+    for (ControlId button : {ControlId::Clear, ControlId::Calculate}) {
+      SCOPED_TRACE((slow ? "slow click on " : "quick click on ") +
+                   std::to_string(static_cast<int>(button)));
+      TypeInto(ControlId::Red, "1C 5");
+      TypeInto(ControlId::ApproxLat, "39:00");
+      answerer.boxes.clear();
+      click(button);
+      ASSERT_EQ(answerer.boxes.size(), 1u) << "only the field's own warning";
+      EXPECT_EQ(answerer.boxes[0].text, kLatWarning);
+      EXPECT_EQ(Text(ControlId::Red), "1C 5.000") << "the command did not run";
+      EXPECT_EQ(QApplication::focusWidget(), Edit(ControlId::ApproxLat));
+      EXPECT_FALSE(Button(button)->isDown());
+      QTest::keyClicks(Edit(ControlId::ApproxLat), "56");
+      Press(Qt::Key_Tab);
+    }
+
+    SCOPED_TRACE(slow ? "slow click on an accepted field" : "quick click on an accepted field");
+    TypeInto(ControlId::Red, "1C 5");
+    TypeInto(ControlId::ApproxLat, "57");
+    answerer.boxes.clear();
+    click(ControlId::Clear);
+    EXPECT_TRUE(answerer.boxes.empty());
+    EXPECT_EQ(Text(ControlId::ApproxLat), "57:00.000") << "the field was tested first";
+    EXPECT_EQ(Text(ControlId::Red), "") << "then the command ran";
+  }
+}
+
+TEST_F(WindowTest, HelpKeyOpensTheHelpFileOnlyWhenThereIsOne) {
+  UrlRecorder files(QStringLiteral("file"));
+  const QString path = FixDialogWindow::HelpFilePath();
+  ASSERT_FALSE(QFile::exists(path));
+  Press(Qt::Key_F1);
+  EXPECT_TRUE(files.opened.empty());
+
+  QFile help(path);
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  Press(Qt::Key_F1);
+  QFile::remove(path);
+  ASSERT_EQ(files.opened.size(), 1u);
+  EXPECT_EQ(files.opened[0], QUrl::fromLocalFile(path));
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,0 +1,68 @@
+#include "tests/ui/gui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTest>
+#include <memory>
+
+namespace skerrit::testing {
+
+void WhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> act,
+               int deadlineMilliseconds) {
+  auto* timer = new QTimer(qApp);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget* found = find();
+    if (found == nullptr && clock->elapsed() < deadlineMilliseconds)
+      return;
+    timer->stop();
+    timer->deleteLater();
+    if (found == nullptr) {
+      ADD_FAILURE() << "the expected window did not appear";
+      return;
+    }
+    act(found);
+  });
+  timer->start(5);
+}
+
+void Settle() {
+  QTest::qWait(50);
+}
+
+BoxAnswerer::BoxAnswerer() {
+  connect(&timer_, &QTimer::timeout, this, &BoxAnswerer::Poll);
+  timer_.start(5);
+}
+
+void BoxAnswerer::Poll() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || !box->isVisible())
+    return;
+  boxes.push_back({box->text(), box->windowTitle(), box->icon()});
+  QAbstractButton* ok = box->button(QMessageBox::Ok);
+  if (ok == nullptr) {
+    ADD_FAILURE() << "a box without an OK button";
+    box->reject();
+    return;
+  }
+  QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+UrlRecorder::UrlRecorder(const QString& scheme) : scheme_(scheme) {
+  QDesktopServices::setUrlHandler(scheme_, this, "Open");
+}
+
+UrlRecorder::~UrlRecorder() {
+  QDesktopServices::unsetUrlHandler(scheme_);
+}
+
+void UrlRecorder::Open(const QUrl& url) {
+  opened.push_back(url);
+}
+
+}  // namespace skerrit::testing
