@@ -150,6 +150,25 @@ TEST_F(WindowTest, LeavingAFieldTestsIt) {
   }
 }
 
+// The list's selection reaches the member at the next read; a show without
+// a read puts the member's chain back.
+TEST_F(WindowTest, ChainListPicksByKeyAndShowsTheMember) {
+  auto* chain = qobject_cast<QComboBox*>(window.Control(ControlId::Chain));
+  QTest::keyClick(chain, Qt::Key_Down);
+  QTest::keyClick(chain, Qt::Key_Down);
+  ASSERT_EQ(chain->currentText(), "0A");
+  Click(ControlId::Clear);
+  EXPECT_EQ(chain->currentText(), "7B");
+
+  QTest::keyClick(chain, Qt::Key_Down);
+  QTest::keyClick(chain, Qt::Key_Down);
+  Click(ControlId::Calculate);
+  EXPECT_EQ(window.Controller().m_chain, "0A");
+  EXPECT_EQ(Text(ControlId::PairName), "Rød/Grøn");
+  EXPECT_EQ(Text(ControlId::Purple), "");
+  EXPECT_EQ(chain->currentText(), "0A");
+}
+
 TEST_F(WindowTest, CaptionIsTheProgramName) {
   EXPECT_EQ(QCoreApplication::applicationName(),
             QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
