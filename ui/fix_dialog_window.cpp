@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
+#define NOMINMAX
 #include <windows.h>
 #endif
 
