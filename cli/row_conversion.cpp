@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "cli/fix_without_position.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"
@@ -13,7 +14,6 @@
 namespace skerrit::cli {
 namespace {
 
-constexpr double kMinutesPerRadian = 3437.74677078494;
 constexpr int kDegreeDecimals = 6;
 
 std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
@@ -23,19 +23,6 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
       c = static_cast<char>(c - 'a' + 'A');
   }
   return ChainFromName(upper);
-}
-
-// The starting point of a fix without an approximate position, minutes of arc.
-void ChainMiddle(ChainId chain, double& latMinutes, double& lonMinutes) {
-  const ChainEntry& entry = ChainTable[chain];
-  double lat = 0.0;
-  double lon = 0.0;
-  for (int i = 0; i < 4; ++i) {
-    lat += entry.stationLat[i];
-    lon += entry.stationLon[i];
-  }
-  latMinutes = lat / 4.0 * kMinutesPerRadian;
-  lonMinutes = lon / 4.0 * kMinutesPerRadian;
 }
 
 // The WGS84 decimal degrees of a position text, shifted as the dialog's
@@ -123,18 +110,22 @@ RowResult ConvertRow(const RowFields& fields) {
       const std::string_view present = redPresent ? "red" : greenPresent ? "green" : "purple";
       return Refused(fields, present, kTwoReadingsWarning);
     }
-    if (fromMiddle) {
-      ChainMiddle(*chain, record.latMinutes, record.lonMinutes);
-    } else {
-      record.latMinutes = ParseAngleText(lat);
-      record.lonMinutes = ParseAngleText(lon);
-    }
     CopyReading(red, record.redReading);
     CopyReading(green, record.greenReading);
     CopyReading(purple, record.purpleReading);
     record.pair = *pair;
-    if (SolveFix(record) == 0)
-      return Refused(fields, {}, kNoFixWarning);
+    if (fromMiddle) {
+      const FixSearch search = FixWithoutPosition(record);
+      if (search == FixSearch::Ambiguous)
+        return Refused(fields, {}, kTwoCrossingsWarning);
+      if (search == FixSearch::NotFound)
+        return Refused(fields, {}, kNoFixWarning);
+    } else {
+      record.latMinutes = ParseAngleText(lat);
+      record.lonMinutes = ParseAngleText(lon);
+      if (SolveFix(record) == 0)
+        return Refused(fields, {}, kNoFixWarning);
+    }
     result.red = red;
     result.green = green;
     result.purple = purple;

@@ -10,13 +10,13 @@ namespace skerrit::cli {
 
 // The texts of the known columns of one row; a missing column is empty.
 struct RowFields {
-  std::string_view name;
-  std::string_view chain;
-  std::string_view red;
-  std::string_view green;
-  std::string_view purple;
-  std::string_view lat;  // angle texts, degrees and minutes north
-  std::string_view lon;  // and east
+  std::string_view name = {};
+  std::string_view chain = {};
+  std::string_view red = {};
+  std::string_view green = {};
+  std::string_view purple = {};
+  std::string_view lat = {};  // angle texts, degrees and minutes north
+  std::string_view lon = {};  // and east
 };
 
 struct RowResult {
@@ -36,15 +36,21 @@ struct RowResult {
 // The warning for a chain name that is none of the four.
 inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
 
+// Two readings without an approximate position whose lines cross twice
+// within reach: either crossing could be the mark.
+inline constexpr std::string_view kTwoCrossingsWarning =
+    "Kan ikke finde position! To positioner passer; angiv lat og lon";
+
 // A row that is refused for a reason of its own, not of one column: the
 // row's texts with `message`.
 RowResult RefusedRow(const RowFields& fields, std::string_view message);
 
 // The fields are tested in the dialog's tab order: chain, lat, lon, red,
 // green, purple; the first refused one decides the message. A fix with both
-// lat and lon empty starts from the middle of the chain's four stations; with
-// only one of them empty, that one is refused as the dialog refuses an empty
-// position field. The chain name is matched without regard to case.
+// lat and lon empty is sought from the middle of the chain's four stations
+// (see fix_without_position.h); with only one of them empty, that one is
+// refused as the dialog refuses an empty position field. The chain name is matched without regard
+// to case.
 RowResult ConvertRow(const RowFields& fields);
 
 }  // namespace skerrit::cli

@@ -1,0 +1,127 @@
+// Exit statuses, usage and input errors, and the output file that is
+// replaced only by a complete run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run_convert.h"
+
+namespace skerrit::cli::test {
+namespace {
+
+TEST(ExitStatus, ZeroWhenAllConvertOneWhenSomeFail) {
+  EXPECT_EQ(RunConvert({DataFile("danish_semicolon.csv").string()}).status, 0);
+  EXPECT_EQ(RunConvert({DataFile("refused.csv").string()}).status, 1);
+  EXPECT_EQ(RunConvert({"--format", "gpx", DataFile("refused.csv").string()}).status, 1);
+}
+
+struct InputErrorCase {
+  std::vector<std::string> arguments;
+  std::string stdinText;
+  std::string message;  // the whole line on standard error
+};
+
+TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
+  const std::string missing = DataFile("no_such_file.csv").string();
+  const std::string noChain = DataFile("no_chain.csv").string();
+  const std::string broken = DataFile("broken_quote.csv").string();
+  const std::vector<InputErrorCase> cases = {
+      {{missing}, "", "skerrit-convert: " + missing + ": cannot open: No such file or directory"},
+      {{noChain},
+       "",
+       "skerrit-convert: " + noChain + ": the header has no chain column (chain or kæde)"},
+      {{broken}, "", "skerrit-convert: " + broken + ": line 3: a quoted field is not closed"},
+      {{DataFile("").string()},
+       "",
+       "skerrit-convert: " + DataFile("").string() + ": is a directory"},
+      {{"-"}, "", "skerrit-convert: standard input: the file is empty: a header line is needed"},
+      {{"-"}, "\n\n", "skerrit-convert: standard input: no header line"},
+      {{"-"},
+       "chain,lat,chain\n",
+       "skerrit-convert: standard input: the header names the column chain twice (\"chain\" and "
+       "\"chain\")"},
+      {{"-"},
+       "name,ch\"ain\n",
+       "skerrit-convert: standard input: line 1: a double quote that does not belong there"},
+      {{}, "", "skerrit-convert: input is required (see --help)"},
+      {{"--format", "kml", "-"},
+       "chain\n",
+       "skerrit-convert: --format: kml is neither csv nor gpx (see --help)"},
+      {{"--colour", "-"},
+       "chain\n",
+       "skerrit-convert: The following argument was not expected: --colour (see --help)"},
+  };
+  for (const InputErrorCase& c : cases) {
+    const RunResult run = RunConvert(c.arguments, std::nullopt, c.stdinText);
+    EXPECT_EQ(run.status, 2) << c.message;
+    EXPECT_EQ(run.err, c.message + "\n");
+  }
+}
+
+TEST(ExitStatus, HelpExplainsWithAnExample) {
+  const RunResult run = RunConvert({"--help"});
+  EXPECT_EQ(run.status, 0);
+  for (const std::string part :
+       {"--format", "-o,--output", "Exit status", "Windows-1252", "wgs84_lat",
+        "Kan ikke finde position!", "Example:", "$ skerrit-convert marks.csv"})
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+class OutputFileRun : public ::testing::Test {
+ protected:
+  ScratchDirectory scratch_;
+  std::string target_ = (scratch_.Path() / "positions.csv").string();
+};
+
+TEST_F(OutputFileRun, WritesTheFileAndNothingToStandardOutput) {
+  const RunResult run = RunConvert({DataFile("danish_semicolon.csv").string(), "-o", target_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("danish_semicolon.csv").string()}).out);
+  EXPECT_EQ(scratch_.Entries(), std::vector<std::string>{"positions.csv"});
+}
+
+TEST_F(OutputFileRun, AFailedRunLeavesTheOldFileAndNoPartialOne) {
+  // An input that breaks off after good rows, and a header without chain.
+  for (const std::string fixture : {"broken_quote.csv", "no_chain.csv"}) {
+    SCOPED_TRACE(fixture);
+    WriteFile(target_, "the old contents\n");
+    for (const std::string format : {"csv", "gpx"}) {
+      const RunResult run =
+          RunConvert({"--format", format, DataFile(fixture).string(), "-o", target_});
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(ReadFile(target_), "the old contents\n");
+      EXPECT_EQ(scratch_.Entries(), std::vector<std::string>{"positions.csv"});
+    }
+  }
+  // Without an old file, nothing at all is left.
+  std::filesystem::remove(target_);
+  EXPECT_EQ(RunConvert({DataFile("broken_quote.csv").string(), "-o", target_}).status, 2);
+  EXPECT_TRUE(scratch_.Entries().empty());
+}
+
+TEST_F(OutputFileRun, RowsThatFailStillReplaceTheFile) {
+  WriteFile(target_, "the old contents\n");
+  const RunResult run = RunConvert({DataFile("refused.csv").string(), "-o", target_});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("refused.csv").string()}).out);
+}
+
+TEST_F(OutputFileRun, TheInputFileItselfCanBeTheTarget) {
+  WriteFile(target_, ReadFile(DataFile("danish_semicolon.csv")));
+  const RunResult run = RunConvert({target_, "-o", target_});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("danish_semicolon.csv").string()}).out);
+}
+
+TEST_F(OutputFileRun, AnUnwritableTargetIsAnErrorNamingIt) {
+  const std::string target = (scratch_.Path() / "missing" / "out.csv").string();
+  const RunResult run = RunConvert({DataFile("danish_semicolon.csv").string(), "-o", target});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "skerrit-convert: " + target + ": cannot write here: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace skerrit::cli::test

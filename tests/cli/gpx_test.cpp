@@ -1,0 +1,70 @@
+// The GPX output, read back with an XML parser.
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <regex>
+#include <string>
+
+#include "engine/decimal.h"
+#include "run_convert.h"
+
+namespace skerrit::cli::test {
+namespace {
+
+TEST(GpxOutput, WaypointsOfTheConvertedRowsWithEscapedNames) {
+  const std::string input = DataFile("gpx_names.csv").string();
+  const RunResult run = RunConvert({"--format", "gpx", input});
+  EXPECT_EQ(run.status, 1);
+  // The failed row is named on standard error instead.
+  EXPECT_EQ(run.err, "skerrit-convert: " + input +
+                         ":4: red: Skal være imellem A 00,01 og J 23,99\n"
+                         "skerrit-convert: " +
+                         input + ": 1 of 3 rows failed and are not in the GPX output\n");
+
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_string(run.out.c_str());
+  ASSERT_TRUE(parsed) << parsed.description() << "\n" << run.out;
+  const pugi::xml_node gpx = document.document_element();
+  EXPECT_STREQ(gpx.name(), "gpx");
+  EXPECT_STREQ(gpx.attribute("version").value(), "1.1");
+  EXPECT_STREQ(gpx.attribute("xmlns").value(), "http://www.topografix.com/GPX/1/1");
+  EXPECT_FALSE(gpx.attribute("creator").empty());  // required by the schema
+
+  const std::regex degrees(R"(-?\d+\.\d{6})");
+  std::vector<pugi::xml_node> waypoints;
+  for (const pugi::xml_node child : gpx.children()) {
+    EXPECT_STREQ(child.name(), "wpt");
+    waypoints.push_back(child);
+  }
+  ASSERT_EQ(waypoints.size(), 2u);
+  for (const pugi::xml_node waypoint : waypoints) {
+    EXPECT_TRUE(std::regex_match(waypoint.attribute("lat").value(), degrees));
+    EXPECT_TRUE(std::regex_match(waypoint.attribute("lon").value(), degrees));
+    // The schema's order: name before desc, nothing else here.
+    EXPECT_STREQ(waypoint.first_child().name(), "name");
+    EXPECT_STREQ(waypoint.first_child().next_sibling().name(), "desc");
+    EXPECT_TRUE(waypoint.first_child().next_sibling().next_sibling().empty());
+  }
+  EXPECT_STREQ(waypoints[0].child_value("name"), "Vrag <1> & \"Skær\"");
+  EXPECT_STREQ(waypoints[0].child_value("desc"),
+               "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet");
+  // Unnamed: named by its line.
+  EXPECT_STREQ(waypoints[1].child_value("name"), "line 3");
+  // 53:40.000 and 7:20.000 after the WGS84 shift of 0.036' and 0.076'.
+  EXPECT_STREQ(waypoints[1].attribute("lat").value(), "53.666067");
+  EXPECT_STREQ(waypoints[1].attribute("lon").value(), "7.332067");
+  EXPECT_STREQ(waypoints[1].child_value("desc"),
+               "Kæde 9B, rød 1F 2.033, grøn 1A 43.653, violet 1D 50.929, Rød/Violet");
+}
+
+TEST(GpxOutput, ControlCharactersInANameStillGiveWellFormedXml) {
+  const RunResult run = RunConvert({"--format", "gpx", "-"}, std::nullopt,
+                                   "name,chain,lat,lon\n\"bell\x07here\",7B,56:09,10:13\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  pugi::xml_document document;
+  ASSERT_TRUE(document.load_string(run.out.c_str()));
+  EXPECT_STREQ(document.document_element().child("wpt").child_value("name"), "bell\uFFFDhere");
+}
+
+}  // namespace
+}  // namespace skerrit::cli::test

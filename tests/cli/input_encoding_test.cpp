@@ -1,0 +1,77 @@
+#include "cli/input_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace skerrit::cli {
+namespace {
+
+struct Utf8Case {
+  std::string bytes;
+  bool valid;
+};
+
+TEST(Utf8Validator, AcceptsUtf8AndRefusesEverythingElse) {
+  const std::vector<Utf8Case> cases = {
+      {"", true},
+      {"navn;kæde;rød", true},
+      {"\xE2\x82\xAC", true},      // €
+      {"\xF0\x9F\x9A\xA2", true},  // a four-byte ship
+      {"\xED\x9F\xBF", true},      // U+D7FF, just below the surrogates
+      {"\xF4\x8F\xBF\xBF", true},  // U+10FFFF, the last code point
+      {"k\xE6"
+       "de",
+       false},          // Windows-1252 æ
+      {"\xC3", false},  // a sequence cut off at the end
+      {"\xE2\x82", false},
+      {"\xC0\x80", false},  // overlong NUL
+      {"\xC1\xBF", false},
+      {"\xE0\x80\x80", false},      // overlong three-byte form
+      {"\xF0\x80\x80\x80", false},  // overlong four-byte form
+      {"\xED\xA0\x80", false},      // a surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"\x80", false},  // a stray continuation byte
+      {"\xC3\xA6\xA6", false},
+      {"\xFF", false},
+  };
+  for (const Utf8Case& c : cases) {
+    Utf8Validator whole;
+    whole.Feed(c.bytes);
+    EXPECT_EQ(whole.Complete(), c.valid) << c.bytes;
+    // The same verdict when every byte arrives in a piece of its own.
+    Utf8Validator pieces;
+    for (const char byte : c.bytes)
+      pieces.Feed(std::string(1, byte));
+    EXPECT_EQ(pieces.Complete(), c.valid) << c.bytes;
+  }
+}
+
+TEST(Utf8Validator, StaysInvalidAfterAnInvalidByte) {
+  Utf8Validator validator;
+  EXPECT_TRUE(validator.Feed("\xE6"));  // could still begin a sequence
+  EXPECT_FALSE(validator.Feed("plain text"));
+  EXPECT_FALSE(validator.Feed("more"));
+  EXPECT_FALSE(validator.Complete());
+}
+
+TEST(Windows1252, BecomesUtf8) {
+  std::string out;
+  AppendWindows1252AsUtf8(
+      "k\xE6"
+      "de \xF8\xE5\xC6\xD8\xC5 \x80\x96\x9F",
+      out);
+  EXPECT_EQ(out, "kæde øåÆØÅ €–Ÿ");
+  // The undefined bytes keep their values as C1 controls.
+  out.clear();
+  AppendWindows1252AsUtf8("\x81\x8D\x8F\x90\x9D", out);
+  EXPECT_EQ(out, "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D");
+  Utf8Validator validator;
+  validator.Feed(out);
+  EXPECT_TRUE(validator.Complete());
+}
+
+}  // namespace
+}  // namespace skerrit::cli

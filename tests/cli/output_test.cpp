@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/csv_writer.h"
+#include "cli/gpx_output.h"
+#include "cli/output_file.h"
+
+namespace skerrit::cli {
+namespace {
+
+std::string Written(char delimiter, bool crlf, const std::vector<std::string>& fields) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  CsvWriter writer(out, delimiter, crlf);
+  for (const std::string& field : fields)
+    writer.Field(field);
+  writer.EndRecord();
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
+  EXPECT_EQ(Written(';', false, {"1C 5.500", "56:05,5", "a;b", ""}), "1C 5.500;56:05,5;\"a;b\";\n");
+  EXPECT_EQ(Written(',', true, {"a,b", "say \"hi\"", "two\nlines", "cr\r"}),
+            "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\r\n");
+  EXPECT_EQ(Written('\t', false, {"a\tb", "a;b", " blank "}), "\"a\tb\"\ta;b\t blank \n");
+}
+
+TEST(XmlSafeText, ReplacesWhatXmlCannotCarry) {
+  EXPECT_EQ(XmlSafeText("Vrag <1> & \"Skær\""), "Vrag <1> & \"Skær\"");  // pugixml escapes these
+  EXPECT_EQ(XmlSafeText("tab\tline\nret\r"), "tab\tline\nret\r");
+  EXPECT_EQ(XmlSafeText(std::string("a\0b\x01\x1F", 5)), "a\uFFFDb\uFFFD\uFFFD");
+  EXPECT_EQ(XmlSafeText("x\xEF\xBF\xBEy\xEF\xBF\xBF"), "x\uFFFDy\uFFFD");
+  EXPECT_EQ(XmlSafeText("\xEF\xBF\xBD\xEF\xBF"), "\xEF\xBF\xBD\xEF\xBF");
+}
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("skerrit-output-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+    target_ = (directory_ / "marks.csv").string();
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_))
+      names.push_back(entry.path().filename().string());
+    return names;
+  }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path directory_;
+  std::string target_;
+};
+
+TEST_F(OutputFileTest, TheTargetAppearsOnlyWhenCommitted) {
+  OutputFile output;
+  std::string error;
+  ASSERT_TRUE(output.Open(target_, error)) << error;
+  std::fputs("line,name\n", output.Stream());
+  EXPECT_FALSE(std::filesystem::exists(target_));
+  ASSERT_TRUE(output.Commit(error)) << error;
+  EXPECT_EQ(Contents(target_), "line,name\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
+}
+
+TEST_F(OutputFileTest, AbandoningLeavesAnOldTargetAsItWasAndNoTemporary) {
+  { std::ofstream(target_) << "old\n"; }
+  {
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Open(target_, error)) << error;
+    std::fputs("half a file", output.Stream());
+    output.Abandon();
+  }
+  {
+    OutputFile output;  // dropped without a commit
+    std::string error;
+    ASSERT_TRUE(output.Open(target_, error)) << error;
+    std::fputs("half a file", output.Stream());
+  }
+  EXPECT_EQ(Contents(target_), "old\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
+  { std::ofstream(target_) << "old\n"; }
+  ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
+  OutputFile output;
+  std::string error;
+  ASSERT_TRUE(output.Open(target_, error)) << error;
+  std::fputs("new\n", output.Stream());
+  ASSERT_TRUE(output.Commit(error)) << error;
+  struct stat info {};
+  ASSERT_EQ(stat(target_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(Contents(target_), "new\n");
+}
+
+TEST_F(OutputFileTest, ADirectoryThatDoesNotExistIsAnError) {
+  OutputFile output;
+  std::string error;
+  EXPECT_FALSE(output.Open((directory_ / "missing" / "marks.csv").string(), error));
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace skerrit::cli

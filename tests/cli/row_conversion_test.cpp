@@ -1,0 +1,215 @@
+#include "cli/row_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "text/angle_text.h"
+
+namespace skerrit::cli {
+namespace {
+
+struct RefusedCase {
+  RowFields fields;
+  std::string message;
+};
+
+TEST(ConvertRow, RefusesTheFirstFieldItsTestRefusesInTabOrder) {
+  const std::vector<RefusedCase> cases = {
+      {{.chain = "7X", .lat = "56:00.000", .lon = "10:00.000"},
+       "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
+      {{.chain = "", .lat = "56:00.000", .lon = "10:00.000"},
+       "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
+      {{.chain = " 7B", .lat = "56:00.000", .lon = "10:00.000"},
+       "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
+      // Readings of a position: both parts of it are needed.
+      {{.chain = "7B", .lat = "39:59.999", .lon = "10:00.000"},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .lat = "", .lon = "10:00.000"},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .lat = "", .lon = ""},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .lat = "56:00.000", .lon = "20:00.001"},
+       "lon: Position skal være imellem 1:00.00 og 20:00.00"},
+      // A fix may leave out both parts of its approximate position, not one.
+      {{.chain = "7B", .red = "c 5", .green = "d 35", .lat = "", .lon = "10:00.000"},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .red = "c 5", .green = "d 35", .lat = "56:00.000", .lon = ""},
+       "lon: Position skal være imellem 1:00.00 og 20:00.00"},
+      // The position is tested before the readings, red before green.
+      {{.chain = "7B", .red = "c 99", .green = "d 35", .lat = "71:00.000", .lon = ""},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .red = "c 24", .green = "a 29,99"},
+       "red: Skal være imellem A 00,01 og J 23,99"},
+      {{.chain = "7B", .red = "k 5", .green = "d 35"}, "red: Skal være imellem A 00,01 og J 23,99"},
+      {{.chain = "7B", .red = "c 5", .green = "a 29,99"},
+       "green: Skal være imellem A 30,00 og J 47,99"},
+      {{.chain = "7B", .red = "c 5", .purple = "d 80"},
+       "purple: Skal være imellem A 50,00 og J 79,99"},
+      {{.chain = "7B", .red = " ", .green = "d 35"}, "red: Skal være imellem A 00,01 og J 23,99"},
+      // Each reading's test comes before the count of readings.
+      {{.chain = "7B", .red = "c 99"}, "red: Skal være imellem A 00,01 og J 23,99"},
+      {{.chain = "7B", .red = "c 5"}, "red: Skal være minst 2 kæder"},
+      {{.chain = "7B", .green = "d 35"}, "green: Skal være minst 2 kæder"},
+      {{.chain = "9B", .purple = "e 60", .lat = "53:30.000", .lon = "7:30.000"},
+       "purple: Skal være minst 2 kæder"},
+      // "0A" has no purple pattern: a pair with purple finds no fix.
+      {{.chain = "0A", .red = "c 5", .purple = "e 60"}, "Kan ikke finde position!"},
+  };
+  for (const RefusedCase& c : cases) {
+    const RowResult result = ConvertRow(c.fields);
+    EXPECT_FALSE(result.ok) << c.message;
+    EXPECT_EQ(result.message, c.message);
+  }
+}
+
+TEST(ConvertRow, ARefusedRowKeepsItsOwnTexts) {
+  const RowResult result = ConvertRow(
+      {.name = "Vrag", .chain = "7b", .red = "c 5,5", .green = "x", .lat = "56:5", .lon = "10"});
+  ASSERT_FALSE(result.ok);
+  EXPECT_EQ(result.chain, "7b");
+  EXPECT_EQ(result.red, "c 5,5");
+  EXPECT_EQ(result.green, "x");
+  EXPECT_EQ(result.lat, "56:5");
+  EXPECT_EQ(result.lon, "10");
+  EXPECT_EQ(result.pair, "");
+  EXPECT_EQ(result.wgs84Lat, "");
+}
+
+TEST(ConvertRow, ReadingsOfAPositionInStandardForm) {
+  const RowResult result = ConvertRow({.chain = "7b", .lat = "56:9", .lon = "10:13,0"});
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_EQ(result.chain, "7B");
+  EXPECT_EQ(result.lat, "56:09.000");
+  EXPECT_EQ(result.lon, "10:13.000");
+  EXPECT_FALSE(result.red.empty());
+  EXPECT_FALSE(result.green.empty());
+  EXPECT_FALSE(result.purple.empty());
+  EXPECT_TRUE(result.message.empty());
+  // 56:09.000 less 0.036' is 56 degrees 8.964', 10:13.000 less 0.076' is 10 degrees 12.924'.
+  EXPECT_EQ(result.wgs84Lat, "56.149400");
+  EXPECT_EQ(result.wgs84Lon, "10.215400");
+}
+
+TEST(ConvertRow, ChainZeroAHasNoPurpleAndAlwaysTheRedGreenPair) {
+  const RowResult readings = ConvertRow({.chain = "0a", .lat = "56:10.000", .lon = "15:20.000"});
+  ASSERT_TRUE(readings.ok) << readings.message;
+  EXPECT_EQ(readings.purple, "");
+  EXPECT_EQ(readings.pair, "Rød/Grøn");
+
+  const RowResult fix = ConvertRow({.chain = "0A",
+                                    .red = readings.red,
+                                    .green = readings.green,
+                                    .purple = "e 60",
+                                    .lat = "56:09",
+                                    .lon = "15:21"});
+  ASSERT_TRUE(fix.ok) << fix.message;
+  EXPECT_EQ(fix.purple, "");
+  EXPECT_EQ(fix.pair, "Rød/Grøn");
+  EXPECT_NEAR(ParseAngleText(fix.lat), ParseAngleText("56:10.000"), 0.002);
+  EXPECT_NEAR(ParseAngleText(fix.lon), ParseAngleText("15:20.000"), 0.002);
+}
+
+struct PositionCase {
+  std::string chain;
+  std::string lat;
+  std::string lon;
+};
+
+std::string Shifted(const std::string& angle, double minutes) {
+  return FormatAngleText(ParseAngleText(angle) + minutes);
+}
+
+// A position's readings, converted back as a fix, give the position again:
+// with all readings from the chain's middle, and from a rough approximate
+// position with all readings and with the pair named at the position.
+TEST(ConvertRow, AFixFromThePositionsReadingsReturnsThePosition) {
+  const std::vector<PositionCase> cases = {
+      {"7B", "56:09.000", "10:13.000"},
+      {"7B", "55:20.500", "11:05.250"},
+      {"7B", "56:27.085", "9:40.000"},
+      // From the middle, the pair chosen there settles on the other crossing
+      // of its lines here; the third reading shows it.
+      {"10B", "58:23.417", "11:19.466"},
+      {"10B", "58:30.000", "11:00.000"},
+      {"9B", "53:40.000", "7:20.000"},
+      {"0A", "56:00.000", "15:40.000"},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.chain + " " + c.lat + " " + c.lon);
+    const RowResult readings = ConvertRow({.chain = c.chain, .lat = c.lat, .lon = c.lon});
+    ASSERT_TRUE(readings.ok) << readings.message;
+    const std::string roughLat = Shifted(c.lat, -1.0);
+    const std::string roughLon = Shifted(c.lon, 1.5);
+    std::vector<RowFields> fixes = {
+        {.chain = c.chain,
+         .red = readings.red,
+         .green = readings.green,
+         .purple = readings.purple,
+         .lat = roughLat,
+         .lon = roughLon},
+    };
+    if (c.chain != "0A") {
+      fixes.push_back({.chain = c.chain,
+                       .red = readings.red,
+                       .green = readings.green,
+                       .purple = readings.purple});
+      const bool red = readings.pair != "Grøn/Violet";
+      const bool green = readings.pair != "Rød/Violet";
+      const bool purple = readings.pair != "Rød/Grøn";
+      fixes.push_back({.chain = c.chain,
+                       .red = red ? readings.red : "",
+                       .green = green ? readings.green : "",
+                       .purple = purple ? readings.purple : "",
+                       .lat = roughLat,
+                       .lon = roughLon});
+    }
+    for (const RowFields& fields : fixes) {
+      const RowResult fix = ConvertRow(fields);
+      ASSERT_TRUE(fix.ok) << fix.message << " red " << fields.red << " green " << fields.green
+                          << " purple " << fields.purple << " from " << fields.lat << " "
+                          << fields.lon;
+      EXPECT_NEAR(ParseAngleText(fix.lat), ParseAngleText(c.lat), 0.002);
+      EXPECT_NEAR(ParseAngleText(fix.lon), ParseAngleText(c.lon), 0.002);
+    }
+  }
+}
+
+TEST(ConvertRow, TwoReadingsWithoutAPositionAreRefusedWhereTheirLinesCrossTwice) {
+  // On "0A" the red and green lines through this mark cross again about 50 km
+  // north-west, and starts around the chain's middle reach both.
+  const RowResult readings = ConvertRow({.chain = "0A", .lat = "56:06.834", .lon = "15:39.466"});
+  ASSERT_TRUE(readings.ok);
+  const RowResult fix = ConvertRow({.chain = "0A", .red = readings.red, .green = readings.green});
+  EXPECT_FALSE(fix.ok);
+  EXPECT_EQ(fix.message, "Kan ikke finde position! To positioner passer; angiv lat og lon");
+  // An approximate position decides it.
+  const RowResult near = ConvertRow({.chain = "0A",
+                                     .red = readings.red,
+                                     .green = readings.green,
+                                     .lat = "56:00",
+                                     .lon = "15:30"});
+  ASSERT_TRUE(near.ok) << near.message;
+  EXPECT_NEAR(ParseAngleText(near.lat), ParseAngleText("56:06.834"), 0.002);
+}
+
+TEST(ConvertRow, AFixShowsReadingsInStandardFormAndThePairUsed) {
+  const RowResult readings = ConvertRow({.chain = "7B", .lat = "55:40.000", .lon = "10:50.000"});
+  ASSERT_TRUE(readings.ok);
+  const RowResult fix = ConvertRow({.chain = "7B", .red = readings.red, .green = readings.green});
+  ASSERT_TRUE(fix.ok) << fix.message;
+  EXPECT_EQ(fix.pair, "Rød/Grøn");
+  EXPECT_EQ(fix.red, readings.red);
+  EXPECT_EQ(fix.purple, "");
+  // A loosely typed reading comes back canonical.
+  const RowResult loose = ConvertRow(
+      {.chain = "7B", .red = "d 3,934", .green = "b 45,081", .lat = "55:41", .lon = "10:49"});
+  ASSERT_TRUE(loose.ok) << loose.message;
+  EXPECT_EQ(loose.red, "1D 3.934");
+  EXPECT_EQ(loose.green, "1B 45.081");
+}
+
+}  // namespace
+}  // namespace skerrit::cli
