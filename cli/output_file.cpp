@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -64,10 +65,31 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     stream_ = stdout;
     return true;
   }
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      error = "is a directory";
+      return false;
+    }
+    // A device or a pipe (/dev/null, a FIFO) is written to as it is: renaming
+    // a file over it would put a regular file in its place.
+    stream_ = std::fopen(path.c_str(), "w");
+    if (stream_ == nullptr) {
+      error = "cannot write: " + Reason();
+      return false;
+    }
+    direct_ = true;
+    return true;
+  }
+  // Through a symbolic link the file it points to is replaced, not the link.
   target_ = path;
-  const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (char* resolved = realpath(path.c_str(), nullptr)) {
+    target_ = resolved;
+    std::free(resolved);
+  }
+  const std::size_t slash = target_.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   std::string pattern = directory + "." + base + ".partial-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -95,10 +117,12 @@ bool OutputFile::Commit(std::string& error) {
     return false;
   }
   if (target_.empty()) {
-    const bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    if (direct_)
+      written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
     if (!written)
-      error = "cannot write to standard output: " + Reason();
+      error = "cannot write: " + Reason();
     return written;
   }
   bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;

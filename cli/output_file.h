@@ -1,7 +1,8 @@
 // The output: standard output, or a file that is written under a temporary
 // name in its own directory and renamed into place only once it is complete,
 // so that a failed run never leaves a half-written file and an existing file
-// is replaced only by a whole one.
+// is replaced only by a whole one. A target that is not a regular file (a
+// device such as /dev/null, a FIFO) is written to directly.
 #pragma once
 
 #include <cstdio>
@@ -16,8 +17,9 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // `path` empty or "-" means standard output. False, with the reason in
-  // `error`, when the temporary file cannot be made.
+  // `path` empty or "-" means standard output. A symbolic link is followed:
+  // the file it points to is replaced. False, with the reason in `error`,
+  // when the output cannot be opened or the temporary file cannot be made.
   bool Open(const std::string& path, std::string& error);
   std::FILE* Stream() const { return stream_; }
 
@@ -30,7 +32,8 @@ class OutputFile {
 
  private:
   std::FILE* stream_ = nullptr;
-  std::string target_;  // empty for standard output
+  bool direct_ = false;  // a device or pipe, written to without a temporary
+  std::string target_;   // the file to replace; empty when written directly
   std::string temporary_;
 };
 

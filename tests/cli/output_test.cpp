@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/csv_writer.h"
@@ -116,6 +117,43 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(stat(target_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_EQ(Contents(target_), "new\n");
+}
+
+TEST_F(OutputFileTest, AFifoIsWrittenToAndStaysAFifo) {
+  // As /dev/null must: a file renamed over it would take its place.
+  ASSERT_EQ(mkfifo(target_.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = Contents(target_); });
+  OutputFile output;
+  std::string error;
+  ASSERT_TRUE(output.Open(target_, error)) << error;
+  std::fputs("through the pipe\n", output.Stream());
+  EXPECT_TRUE(output.Commit(error)) << error;
+  reader.join();
+  EXPECT_EQ(received, "through the pipe\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(target_));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
+}
+
+TEST_F(OutputFileTest, ALinkKeepsPointingAtTheReplacedFile) {
+  const std::string real = (directory_ / "real.csv").string();
+  { std::ofstream(real) << "old\n"; }
+  std::filesystem::create_symlink("real.csv", target_);
+  OutputFile output;
+  std::string error;
+  ASSERT_TRUE(output.Open(target_, error)) << error;
+  std::fputs("new\n", output.Stream());
+  ASSERT_TRUE(output.Commit(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(target_));
+  EXPECT_EQ(Contents(real), "new\n");
+  EXPECT_EQ(Entries().size(), 2u);
+}
+
+TEST_F(OutputFileTest, ADirectoryIsNoTarget) {
+  OutputFile output;
+  std::string error;
+  EXPECT_FALSE(output.Open(directory_.string(), error));
+  EXPECT_EQ(error, "is a directory");
 }
 
 TEST_F(OutputFileTest, ADirectoryThatDoesNotExistIsAnError) {

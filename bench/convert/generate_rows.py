@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Input files for the skerrit-convert throughput run.
+
+  generate_rows.py positions COUNT     COUNT positions around the four chains
+  generate_rows.py mix READINGS.csv    the converter's readings of those
+                                       positions, interleaved with a fix row
+                                       (readings only) for each of them
+
+Both write to standard output and hold one row at a time.
+"""
+import random
+import sys
+
+# Chain, middle of its stations (degrees north, east).
+CHAINS = [("7B", 55.84, 10.45), ("10B", 58.56, 11.26), ("0A", 56.07, 15.57), ("9B", 53.52, 7.45)]
+
+
+def angle_text(degrees):
+    minutes = round(degrees * 60.0, 3)
+    whole = int(minutes // 60)
+    return "%d:%06.3f" % (whole, minutes - whole * 60)
+
+
+def positions(count):
+    rng = random.Random(1952)
+    out = sys.stdout
+    out.write("name,chain,lat,lon\n")
+    for i in range(count):
+        chain, lat, lon = CHAINS[i % len(CHAINS)]
+        out.write("m%d,%s,%s,%s\n" % (i, chain, angle_text(lat + rng.uniform(-0.4, 0.4)),
+                                       angle_text(lon + rng.uniform(-0.7, 0.7))))
+
+
+def mix(path):
+    out = sys.stdout
+    out.write("name,chain,red,green,purple,lat,lon\n")
+    with open(path, encoding="utf-8") as readings:
+        header = readings.readline().rstrip("\n").split(",")
+        col = {name: i for i, name in enumerate(header)}
+        for line in readings:
+            f = line.rstrip("\n").split(",")
+            name, chain = f[col["name"]], f[col["chain"]]
+            out.write("%s,%s,,,,%s,%s\n" % (name, chain, f[col["lat"]], f[col["lon"]]))
+            out.write("%s-fix,%s,%s,%s,%s,,\n" % (name, chain, f[col["red"]], f[col["green"]],
+                                                   f[col["purple"]]))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "positions":
+        positions(int(sys.argv[2]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "mix":
+        mix(sys.argv[2])
+    else:
+        sys.exit(__doc__)
