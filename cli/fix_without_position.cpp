@@ -51,9 +51,16 @@ FixSearch WithThreeReadings(FixRecord& record) {
       const std::optional<FixRecord> fix = Solved(record, start, pair);
       if (!fix || !FixAgreesWithReadings(*fix))
         continue;
-      const std::optional<FixRecord> better =
-          Solved(record, {fix->latMinutes, fix->lonMinutes}, Auto);
-      record = better && FixAgreesWithReadings(*better) ? *better : *fix;
+      record = *fix;
+      // The check above left the chain loaded. Only when the geometry at the
+      // fix asks for another pair does a second solve from there change it.
+      if (ChoosePair(fix->latMinutes / kMinutesPerRadian, fix->lonMinutes / kMinutesPerRadian) !=
+          fix->pair) {
+        const std::optional<FixRecord> better =
+            Solved(record, {fix->latMinutes, fix->lonMinutes}, Auto);
+        if (better && FixAgreesWithReadings(*better))
+          record = *better;
+      }
       return FixSearch::Found;
     }
   }

@@ -2,9 +2,12 @@
 """Input files for the skerrit-convert throughput run.
 
   generate_rows.py positions COUNT     COUNT positions around the four chains
-  generate_rows.py mix READINGS.csv    the converter's readings of those
-                                       positions, interleaved with a fix row
-                                       (readings only) for each of them
+  generate_rows.py mix READINGS.csv [rough|bare]
+                                       the converter's readings of those
+                                       positions, each row followed by a fix
+                                       row of its readings: with a rough
+                                       approximate position (the position
+                                       rounded to 0.1 degree), or with none
 
 Both write to standard output and hold one row at a time.
 """
@@ -31,7 +34,12 @@ def positions(count):
                                        angle_text(lon + rng.uniform(-0.7, 0.7))))
 
 
-def mix(path):
+def rough(text):
+    degrees, minutes = text.split(":")
+    return angle_text(round(int(degrees) + float(minutes) / 60.0, 1))
+
+
+def mix(path, approximate):
     out = sys.stdout
     out.write("name,chain,red,green,purple,lat,lon\n")
     with open(path, encoding="utf-8") as readings:
@@ -41,14 +49,15 @@ def mix(path):
             f = line.rstrip("\n").split(",")
             name, chain = f[col["name"]], f[col["chain"]]
             out.write("%s,%s,,,,%s,%s\n" % (name, chain, f[col["lat"]], f[col["lon"]]))
-            out.write("%s-fix,%s,%s,%s,%s,,\n" % (name, chain, f[col["red"]], f[col["green"]],
-                                                   f[col["purple"]]))
+            lat, lon = (rough(f[col["lat"]]), rough(f[col["lon"]])) if approximate else ("", "")
+            out.write("%s-fix,%s,%s,%s,%s,%s,%s\n" % (name, chain, f[col["red"]], f[col["green"]],
+                                                     f[col["purple"]], lat, lon))
 
 
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "positions":
         positions(int(sys.argv[2]))
-    elif len(sys.argv) == 3 and sys.argv[1] == "mix":
-        mix(sys.argv[2])
+    elif len(sys.argv) in (3, 4) and sys.argv[1] == "mix":
+        mix(sys.argv[2], len(sys.argv) == 3 or sys.argv[3] == "rough")
     else:
         sys.exit(__doc__)

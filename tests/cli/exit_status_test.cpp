@@ -62,10 +62,41 @@ TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
 TEST(ExitStatus, HelpExplainsWithAnExample) {
   const RunResult run = RunConvert({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const std::string part :
-       {"--format", "-o,--output", "Exit status", "Windows-1252", "wgs84_lat",
-        "Kan ikke finde position!", "Example:", "$ skerrit-convert marks.csv"})
+  for (const std::string part : {"--format", "-o,--output", "Exit status", "Windows-1252",
+                                 "wgs84_lat", "Kan ikke finde position!", "Example:"})
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+// The example in --help is what the program does.
+TEST(ExitStatus, TheHelpExampleIsTrue) {
+  const std::string help = RunConvert({"--help"}).out;
+  const std::string cat = "  $ cat marks.csv\n";
+  const std::string convert = "  $ skerrit-convert marks.csv\n";
+  const std::size_t input = help.find(cat);
+  const std::size_t output = help.find(convert);
+  ASSERT_NE(input, std::string::npos);
+  ASSERT_NE(output, std::string::npos);
+  const auto unindented = [](std::string_view text) {
+    std::string lines;
+    while (!text.empty() && !text.starts_with("  $")) {
+      const std::size_t end = text.find('\n') + 1;
+      lines += text.substr(2, end - 2);
+      text.remove_prefix(end);
+    }
+    return lines;
+  };
+  ScratchDirectory scratch;
+  const auto marks = scratch.Path() / "marks.csv";
+  WriteFile(marks, unindented(std::string_view(help).substr(input + cat.size())));
+  std::string expected = unindented(std::string_view(help).substr(output + convert.size()));
+  const std::size_t summary = expected.find("skerrit-convert: marks.csv");
+  ASSERT_NE(summary, std::string::npos);
+  const RunResult run = RunConvert({marks.string()});
+  EXPECT_EQ(run.out, expected.substr(0, summary));
+  EXPECT_EQ(run.err,
+            "skerrit-convert: " + marks.string() +
+                expected.substr(summary + std::string("skerrit-convert: marks.csv").size()));
+  EXPECT_EQ(run.status, 1);
 }
 
 class OutputFileRun : public ::testing::Test {
