@@ -34,11 +34,12 @@ std::string_view FieldAt(std::span<const std::string> fields, std::size_t index)
 class ConversionSink final : public CsvRowSink {
  public:
   ConversionSink(const ConversionOptions& options, InputEncoding encoding, std::FILE* output,
-                 std::FILE* errors, std::string inputName)
+                 std::FILE* errors, ProgressLine& progress, std::string inputName)
       : options_(options),
         encoding_(encoding),
         output_(output),
         errors_(errors),
+        progress_(progress),
         inputName_(std::move(inputName)) {}
 
   void SetReader(const CsvReader& reader) { reader_ = &reader; }
@@ -72,7 +73,11 @@ class ConversionSink final : public CsvRowSink {
     if (!header_)
       return false;
     if (options_.format == OutputFormat::Gpx) {
-      writer_ = std::make_unique<GpxOutput>(output_, errors_, inputName_);
+      const auto report = [this](const std::string& line) {
+        progress_.Clear();  // the line would otherwise run on from the progress line
+        std::fputs(line.c_str(), errors_);
+      };
+      writer_ = std::make_unique<GpxOutput>(output_, report, inputName_);
     } else {
       // A spreadsheet that wrote a byte-order mark, or Windows-1252, reads
       // UTF-8 back only with the mark.
@@ -105,6 +110,7 @@ class ConversionSink final : public CsvRowSink {
   InputEncoding encoding_;
   std::FILE* output_;
   std::FILE* errors_;
+  ProgressLine& progress_;
   std::string inputName_;
   const CsvReader* reader_ = nullptr;
   std::optional<HeaderMap> header_;
@@ -134,10 +140,10 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     return kUsageOrInputError;
   }
 
-  ConversionSink sink(options, input.Encoding(), output.Stream(), errors, inputName);
+  ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
+  ConversionSink sink(options, input.Encoding(), output.Stream(), errors, progress, inputName);
   CsvReader reader(input.Encoding(), sink);
   sink.SetReader(reader);
-  ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
 
   std::vector<char> chunk(kReadBytes);
   std::uint64_t bytesRead = 0;

@@ -54,8 +54,9 @@ std::string XmlSafeText(std::string_view text) {
   return safe;
 }
 
-GpxOutput::GpxOutput(std::FILE* out, std::FILE* errors, std::string inputName)
-    : out_(out), errors_(errors), inputName_(std::move(inputName)) {}
+GpxOutput::GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
+                     std::string inputName)
+    : out_(out), reportFailure_(std::move(reportFailure)), inputName_(std::move(inputName)) {}
 
 void GpxOutput::Begin(const HeaderMap& header) {
   nameIndex_ = header.known[static_cast<std::size_t>(KnownColumn::Name)];
@@ -73,7 +74,7 @@ void GpxOutput::Row(long line, std::span<const std::string> fields, const RowRes
   if (!result.ok) {
     const std::string report = "skerrit-convert: " + inputName_ + ":" + std::to_string(line) +
                                ": " + result.message + "\n";
-    std::fputs(report.c_str(), errors_);
+    reportFailure_(report);
     return;
   }
   std::string name = nameIndex_ < fields.size() ? fields[nameIndex_] : std::string();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "cli/result_writer.h"
@@ -19,8 +20,10 @@ std::string XmlSafeText(std::string_view text);
 
 class GpxOutput final : public ResultWriter {
  public:
-  // `inputName` names the input in the lines written to `errors`.
-  GpxOutput(std::FILE* out, std::FILE* errors, std::string inputName);
+  // `reportFailure` takes the line (with its line break) that names a failed
+  // row; `inputName` names the input in it.
+  GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
+            std::string inputName);
 
   void Begin(const HeaderMap& header) override;
   void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
@@ -28,7 +31,7 @@ class GpxOutput final : public ResultWriter {
 
  private:
   std::FILE* out_;
-  std::FILE* errors_;
+  std::function<void(const std::string&)> reportFailure_;
   std::string inputName_;
   std::size_t nameIndex_ = HeaderMap::kAbsent;
 };

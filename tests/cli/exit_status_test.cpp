@@ -1,6 +1,10 @@
 // Exit statuses, usage and input errors, and the output file that is
 // replaced only by a complete run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <string>
 #include <vector>
@@ -144,6 +148,37 @@ TEST_F(OutputFileRun, TheInputFileItselfCanBeTheTarget) {
   const RunResult run = RunConvert({target_, "-o", target_});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("danish_semicolon.csv").string()}).out);
+}
+
+TEST_F(OutputFileRun, AnInterruptedRunLeavesNoPartialFile) {
+  const auto input = scratch_.Path() / "many.csv";
+  std::string rows = "chain,lat,lon\n";
+  for (int i = 0; i < 200000; ++i)
+    rows += "7B,56:09.000,10:13.000\n";
+  WriteFile(input, rows);
+  WriteFile(target_, "the old contents\n");
+
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(SKERRIT_CONVERT, SKERRIT_CONVERT, input.c_str(), "-o", target_.c_str(), nullptr);
+    _exit(127);
+  }
+  // Interrupt once the temporary file is there (or the run ended first).
+  int status = 0;
+  bool ended = false;
+  for (int poll = 0; poll < 2000 && !ended; ++poll) {
+    if (scratch_.Entries().size() > 2)
+      break;
+    ended = waitpid(child, &status, WNOHANG) == child;
+    usleep(1000);
+  }
+  if (!ended) {
+    kill(child, SIGTERM);
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadFile(target_), "the old contents\n");
+  }
+  EXPECT_EQ(scratch_.Entries(), (std::vector<std::string>{"many.csv", "positions.csv"}));
 }
 
 TEST_F(OutputFileRun, AnUnwritableTargetIsAnErrorNamingIt) {

@@ -160,9 +160,9 @@ TEST(ConvertRow, AFixFromThePositionsReadingsReturnsThePosition) {
       const bool green = readings.pair != "Rød/Violet";
       const bool purple = readings.pair != "Rød/Grøn";
       fixes.push_back({.chain = c.chain,
-                       .red = red ? readings.red : "",
-                       .green = green ? readings.green : "",
-                       .purple = purple ? readings.purple : "",
+                       .red = red ? std::string_view(readings.red) : std::string_view(),
+                       .green = green ? std::string_view(readings.green) : std::string_view(),
+                       .purple = purple ? std::string_view(readings.purple) : std::string_view(),
                        .lat = roughLat,
                        .lon = roughLon});
     }
