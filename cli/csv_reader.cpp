@@ -65,7 +65,9 @@ bool CsvReader::Feed(std::string_view bytes) {
   if (headerSeen_)
     return ParseBody(bytes);
   pending_.append(bytes);
-  if (FindLineEnd(pending_) == std::string::npos) {
+  const std::size_t end = FindLineEnd(pending_);
+  // A CR at the very end may be the first half of a CRLF: wait for the next byte.
+  if (end == std::string::npos || end + 1 == pending_.size()) {
     if (pending_.size() > kMaxFieldBytes)
       return Fail("line 1: the header line is longer than 1 MiB");
     return true;

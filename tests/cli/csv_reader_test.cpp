@@ -35,6 +35,7 @@ struct Outcome {
   bool ok;
   std::string error;
   char delimiter;
+  bool crlf;
 };
 
 // Reads `bytes` handed over in pieces of `piece` bytes.
@@ -46,7 +47,7 @@ Outcome Read(const std::string& bytes, std::size_t piece,
   for (std::size_t pos = 0; ok && pos < bytes.size(); pos += piece)
     ok = reader.Feed(std::string_view(bytes).substr(pos, piece));
   ok = ok && reader.Finish();
-  return {sink.rows, ok, reader.Error(), reader.Delimiter()};
+  return {sink.rows, ok, reader.Error(), reader.Delimiter(), reader.HeaderEndsInCrlf()};
 }
 
 TEST(CsvReader, GivesTheSameRowsAndLinesWhateverThePieces) {
@@ -71,6 +72,7 @@ TEST(CsvReader, GivesTheSameRowsAndLinesWhateverThePieces) {
     ASSERT_TRUE(outcome.ok) << "pieces of " << piece << ": " << outcome.error;
     EXPECT_EQ(outcome.rows, expected) << "pieces of " << piece;
     EXPECT_EQ(outcome.delimiter, ';');
+    EXPECT_TRUE(outcome.crlf) << "pieces of " << piece;
   }
 }
 
