@@ -6,8 +6,8 @@ void CsvWriter::Field(std::string_view text) {
   if (!firstField_)
     std::fputc(delimiter_, out_);
   firstField_ = false;
-  const char specials[] = {delimiter_, '"', '\r', '\n', '\0'};
-  if (text.find_first_of(specials) == std::string_view::npos) {
+  const char quoteTriggers[] = {delimiter_, '"', '\r', '\n', '\0'};
+  if (text.find_first_of(quoteTriggers) == std::string_view::npos) {
     std::fwrite(text.data(), 1, text.size(), out_);
     return;
   }
