@@ -41,6 +41,20 @@ LatticeState& EngineState() {
   return state;
 }
 
+SurfacePoint (&PreparedStations())[4] {
+  static SurfacePoint stations[4] = {};
+  return stations;
+}
+
+const SurfacePoint& PreparedPosition() {
+  static SurfacePoint position = PrepareSurfacePoint(0.0, 0.0);
+  const LatticeState& state = EngineState();
+  if (position.lat != state.posLat || position.lon != state.posLon) {
+    position = PrepareSurfacePoint(state.posLat, state.posLon);
+  }
+  return position;
+}
+
 }  // namespace detail
 
 const LatticeState& CurrentLatticeState() {
@@ -55,6 +69,8 @@ void LoadChain(ChainId chain, double& red, double& green, double& purple) {
   for (int i = 0; i < 4; ++i) {
     state.stationLat[i] = entry.stationLat[i];
     state.stationLon[i] = entry.stationLon[i];
+    detail::PreparedStations()[i] =
+        detail::PrepareSurfacePoint(entry.stationLat[i], entry.stationLon[i]);
   }
   red = entry.redWavelength;
   green = entry.greenWavelength;

@@ -2,7 +2,6 @@
 #include <string_view>
 
 #include "engine/decimal.h"
-#include "engine/geometry.h"
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 #include "engine/pattern.h"
@@ -46,20 +45,22 @@ constexpr int kPairSlaves[3][2] = {{1, 2}, {1, 3}, {2, 3}};
 
 void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
   LatticeState& state = detail::EngineState();
+  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
+  const detail::SurfacePoint& position = detail::PreparedPosition();
   const double lat = state.posLat;
   const double lon = state.posLon;
   const double d0 = state.stationDist[0];
 
-  state.stationDist[i] = EllipsoidDistance(state.stationLat[i], state.stationLon[i], lat, lon);
+  state.stationDist[i] = detail::EllipsoidDistance(station[i], position);
   const double ri = d0 - state.stationDist[i] - OffsetOfPattern(state, i);
-  state.stationDist[j] = EllipsoidDistance(state.stationLat[j], state.stationLon[j], lat, lon);
+  state.stationDist[j] = detail::EllipsoidDistance(station[j], position);
   const double rj = d0 - state.stationDist[j] - OffsetOfPattern(state, j);
 
   // Moving east E and north N metres shortens the way to a station seen under
   // azimuth a by sin(a) E + cos(a) N.
-  const double a0 = SectionAzimuth(lat, lon, state.stationLat[0], state.stationLon[0]);
-  const double ai = SectionAzimuth(lat, lon, state.stationLat[i], state.stationLon[i]);
-  const double aj = SectionAzimuth(lat, lon, state.stationLat[j], state.stationLon[j]);
+  const double a0 = detail::SectionAzimuth(position, station[0]);
+  const double ai = detail::SectionAzimuth(position, station[i]);
+  const double aj = detail::SectionAzimuth(position, station[j]);
   const double si = std::sin(a0) - std::sin(ai);
   const double sj = std::sin(a0) - std::sin(aj);
   const double ci = std::cos(a0) - std::cos(ai);
@@ -70,7 +71,7 @@ void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
   const double east = (cj * ri - ci * rj) / determinant;   // metres
 
   const double lat_step = north * kDegreesPerMetre * kRadiansPerDegree;
-  const double lon_step = (east * kDegreesPerMetre) * (1 / std::cos(lat)) * kRadiansPerDegree;
+  const double lon_step = (east * kDegreesPerMetre) * (1 / position.cosLat) * kRadiansPerDegree;
   state.posLat = lat + lat_step;
   state.posLon = lon + lon_step;
   latCorrection = lat_step * kDegreesPerRadian;
@@ -86,10 +87,10 @@ int SolveFix(FixRecord& record) {
   state.posLat = detail::MinutesToRadians(record.latMinutes);
   state.posLon = detail::MinutesToRadians(record.lonMinutes);
 
+  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
   double baseline[4] = {};
   for (int k = 1; k <= 3; ++k) {
-    baseline[k] = EllipsoidDistance(state.stationLat[0], state.stationLon[0], state.stationLat[k],
-                                    state.stationLon[k]);
+    baseline[k] = detail::EllipsoidDistance(station[0], station[k]);
   }
   state.redOffset = HyperbolicOffset(record.redReading, 1, wavelength[1], baseline[1]);
   state.greenOffset = HyperbolicOffset(record.greenReading, 2, wavelength[2], baseline[2]);
@@ -110,8 +111,7 @@ int SolveFix(FixRecord& record) {
   const int j = kPairSlaves[pair][1];
 
   for (int step = 0; step < kMaxFixSteps; ++step) {
-    state.stationDist[0] =
-        EllipsoidDistance(state.stationLat[0], state.stationLon[0], state.posLat, state.posLon);
+    state.stationDist[0] = detail::EllipsoidDistance(station[0], detail::PreparedPosition());
     double lat_correction = 0.0;
     double lon_correction = 0.0;
     FixCorrection(lat_correction, lon_correction, i, j);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/surface_point.h"
+
 namespace skerrit {
 namespace {
 
@@ -32,28 +34,56 @@ double PrimeVerticalRadius(double lat) {
 }
 
 void EllipsoidXYZ(double lat, double lon, double& x, double& y, double& z) {
-  const double beta = ReducedLatitude(lat);
-  const double p = std::cos(beta) * kSemiMajor;
-  x = std::cos(lon) * p;
-  y = std::sin(lon) * p;
-  z = std::sin(beta) * kSemiMinor;
+  const detail::SurfacePoint point = detail::PrepareSurfacePoint(lat, lon);
+  x = point.x;
+  y = point.y;
+  z = point.z;
 }
 
 double SectionAzimuth(double lat1, double lon1, double lat2, double lon2) {
-  const double beta1 = ReducedLatitude(lat1);
-  const double beta2 = ReducedLatitude(lat2);
-  const double dlon = lon1 - lon2;
-  const double q = (std::sin(beta2) / std::cos(beta2)) / (std::sin(beta1) / std::cos(beta1));
-  const double k = q * kAxisRatioSq + (std::cos(beta1) * kEccentricitySq) / std::cos(beta2);
+  return detail::SectionAzimuth(detail::PrepareSurfacePoint(lat1, lon1),
+                                detail::PrepareSurfacePoint(lat2, lon2));
+}
+
+double EllipsoidDistance(double lat1, double lon1, double lat2, double lon2) {
+  return detail::EllipsoidDistance(detail::PrepareSurfacePoint(lat1, lon1),
+                                   detail::PrepareSurfacePoint(lat2, lon2));
+}
+
+namespace detail {
+
+SurfacePoint PrepareSurfacePoint(double lat, double lon) {
+  SurfacePoint p;
+  p.lat = lat;
+  p.lon = lon;
+  p.sinLat = std::sin(lat);
+  p.cosLat = std::cos(lat);
+  const double beta = ReducedLatitude(lat);
+  p.sinBeta = std::sin(beta);
+  p.cosBeta = std::cos(beta);
+  p.tanBeta = p.sinBeta / p.cosBeta;
+  const double axis_distance = p.cosBeta * kSemiMajor;  // from the polar axis, metres
+  p.x = std::cos(lon) * axis_distance;
+  p.y = std::sin(lon) * axis_distance;
+  p.z = p.sinBeta * kSemiMinor;
+  p.primeVertical = PrimeVerticalRadius(lat);
+  return p;
+}
+
+double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
+  const double dlon = from.lon - to.lon;
+  const double q = to.tanBeta / from.tanBeta;
+  const double k = q * kAxisRatioSq + (from.cosBeta * kEccentricitySq) / to.cosBeta;
   const double d = std::cos(dlon) - k;
-  const double north_factor = std::sin(lat1) * d;
-  const double a = std::atan(std::sin(dlon) / north_factor);
+  const double sin_dlon = std::sin(dlon);
+  const double north_factor = from.sinLat * d;
+  const double a = std::atan(sin_dlon / north_factor);
   if (std::isnan(a))
     return a;
 
   // A gives the direction of the section up to a half turn; the signs of its
   // east component (-sin dlon) and north component (-sin lat1 * D) place it.
-  const double east = -std::sin(dlon);
+  const double east = -sin_dlon;
   const double north = -north_factor;
   if (north > 0.0)
     return a < 0.0 ? a + kTwoPi : a + 0.0;  // + 0.0 turns -0 into 0
@@ -66,25 +96,23 @@ double SectionAzimuth(double lat1, double lon1, double lat2, double lon2) {
   return 0.0;
 }
 
-double EllipsoidDistance(double lat1, double lon1, double lat2, double lon2) {
-  double x1, y1, z1, x2, y2, z2;
-  EllipsoidXYZ(lat1, lon1, x1, y1, z1);
-  EllipsoidXYZ(lat2, lon2, x2, y2, z2);
-  const double azimuth = SectionAzimuth(lat1, lon1, lat2, lon2);
+double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to) {
+  const double azimuth = SectionAzimuth(from, to);
   const double back_azimuth = azimuth > kPi ? azimuth - kPi : azimuth + kPi;
 
-  const double dx = x1 - x2;
-  const double dy = y1 - y2;
-  const double dz = z1 - z2;
+  const double dx = from.x - to.x;
+  const double dy = from.y - to.y;
+  const double dz = from.z - to.z;
   const double chord_sq = ((dx * dx) + (dy * dy)) + (dz * dz);
 
   // Radii of the two normal sections, several times the earth's radius here.
-  const double u1 = std::cos(lat1) * std::cos(azimuth);
-  const double r1 = PrimeVerticalRadius(lat1) / ((u1 * u1) * kOnePlusSecondEccSq);
-  const double u2 = std::cos(lat2) * std::cos(back_azimuth);
-  const double r2 = PrimeVerticalRadius(lat2) / ((u2 * u2) * kOnePlusSecondEccSq);
+  const double u1 = from.cosLat * std::cos(azimuth);
+  const double r1 = from.primeVertical / ((u1 * u1) * kOnePlusSecondEccSq);
+  const double u2 = to.cosLat * std::cos(back_azimuth);
+  const double r2 = to.primeVertical / ((u2 * u2) * kOnePlusSecondEccSq);
   const double s = r1 + r2;
   return std::asin(std::sqrt(chord_sq) / s) * s;
 }
 
+}  // namespace detail
 }  // namespace skerrit

@@ -2,12 +2,21 @@
 #pragma once
 
 #include "engine/lattice.h"
+#include "engine/surface_point.h"
 
 namespace skerrit::detail {
 
 // The module-level state that LoadChain, ComputeReadings, SolveFix and
 // FixCorrection work on. Not for use outside the engine.
 LatticeState& EngineState();
+
+// The stations of the loaded chain, prepared for measuring; LoadChain sets
+// them with the state's stations.
+SurfacePoint (&PreparedStations())[4];
+
+// The state's current position, prepared for measuring; prepared afresh
+// whenever the position has moved.
+const SurfacePoint& PreparedPosition();
 
 // Minutes of arc to radians and back, with the factors the engine has always
 // used (they differ slightly from pi/180 and 60 * 180/pi).

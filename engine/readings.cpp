@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/decimal.h"
-#include "engine/geometry.h"
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 #include "engine/pattern.h"
@@ -47,10 +46,11 @@ std::string LaneReadingText(double laneCount, int pattern) {
 }
 
 PatternPair ChoosePair(double lat, double lon) {
-  const LatticeState& state = detail::EngineState();
+  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
+  const detail::SurfacePoint position = detail::PrepareSurfacePoint(lat, lon);
   double azimuth[4];
   for (int i = 0; i < 4; ++i) {
-    azimuth[i] = SectionAzimuth(state.stationLat[i], state.stationLon[i], lat, lon);
+    azimuth[i] = detail::SectionAzimuth(station[i], position);
   }
   // How much wider a lane of each pattern is here than on its baseline: the
   // angle under which master and slave are seen closes as the factor grows.
@@ -73,17 +73,17 @@ void ComputeReadings(FixRecord& record) {
   state.posLon = detail::MinutesToRadians(record.lonMinutes);
   record.pair = ChoosePair(state.posLat, state.posLon);
 
+  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
+  const detail::SurfacePoint& position = detail::PreparedPosition();
   for (int i = 0; i < 4; ++i) {
-    state.stationDist[i] =
-        EllipsoidDistance(state.stationLat[i], state.stationLon[i], state.posLat, state.posLon);
+    state.stationDist[i] = detail::EllipsoidDistance(station[i], position);
   }
   const bool has_purple = record.chain != Chain0A;
   const int patterns = has_purple ? 3 : 2;
   char(*const fields[4])[kReadingSize] = {nullptr, &record.redReading, &record.greenReading,
                                           &record.purpleReading};
   for (int k = 1; k <= patterns; ++k) {
-    const double baseline = EllipsoidDistance(state.stationLat[0], state.stationLon[0],
-                                              state.stationLat[k], state.stationLon[k]);
+    const double baseline = detail::EllipsoidDistance(station[0], station[k]);
     const double lane_count =
         ((state.stationDist[0] - state.stationDist[k]) + baseline) / wavelength[k];
     StoreReading(LaneReadingText(lane_count, k), *fields[k]);

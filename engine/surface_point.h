@@ -1,0 +1,28 @@
+// A point of the ellipsoid with the values that the geometry derives from its
+// latitude and longitude, computed once. The engine measures the same stations
+// and the same position many times in a fix; these values are the ones the
+// plain functions of engine/geometry.h compute afresh each time, by the same
+// expressions, so the results agree to the last bit.
+#pragma once
+
+namespace skerrit::detail {
+
+struct SurfacePoint {
+  double lat;      // geodetic latitude, radians
+  double lon;      // longitude, radians, east positive
+  double sinLat;   // sin(lat)
+  double cosLat;   // cos(lat)
+  double sinBeta;  // sin and cos of the reduced latitude beta
+  double cosBeta;
+  double tanBeta;        // sin(beta) / cos(beta)
+  double x, y, z;        // geocentric coordinates, metres
+  double primeVertical;  // radius of curvature in the prime vertical, metres
+};
+
+SurfacePoint PrepareSurfacePoint(double lat, double lon);
+
+// SectionAzimuth and EllipsoidDistance of two prepared points.
+double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to);
+double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to);
+
+}  // namespace skerrit::detail
