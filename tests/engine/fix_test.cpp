@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "engine/geometry.h"
@@ -62,6 +63,10 @@ struct Area {
   double latFrom, latTo;  // offsets from the middle of the four stations, minutes of arc
   double lonFrom, lonTo;
 };
+
+void PrintTo(const Area& area, std::ostream* out) {
+  *out << "chain " << area.chain;
+}
 
 class RoundTrip : public testing::TestWithParam<Area> {};
 
@@ -160,6 +165,10 @@ struct FailureCase {
   const char* green;
   double latMinutes, lonMinutes;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class FixFailure : public testing::TestWithParam<FailureCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace skerrit {
 namespace {
@@ -34,6 +35,10 @@ struct AzimuthCase {
   double lat2, lon2;       // point 1 is (0.96, 0.18)
   double lowest, highest;  // the quadrant the azimuth must lie in, radians
 };
+
+void PrintTo(const AzimuthCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class AzimuthQuadrant : public testing::TestWithParam<AzimuthCase> {};
 

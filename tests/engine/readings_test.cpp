@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "engine/geometry.h"
@@ -28,6 +29,10 @@ struct ReadingsCase {
   const char* purple;
   PatternPair pair;
 };
+
+void PrintTo(const ReadingsCase& c, std::ostream* out) {
+  *out << "chain " << c.chain << " at " << c.latMinutes << "' " << c.lonMinutes << "'";
+}
 
 class ReadingsOfAPosition : public testing::TestWithParam<ReadingsCase> {};
 
@@ -93,6 +98,10 @@ struct LaneTextCase {
   int pattern;
   const char* text;
 };
+
+void PrintTo(const LaneTextCase& c, std::ostream* out) {
+  *out << c.laneCount << " lanes of pattern " << c.pattern;
+}
 
 class LaneText : public testing::TestWithParam<LaneTextCase> {};
 
