@@ -7,6 +7,7 @@
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"
+#include "engine/reading_text.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -29,12 +30,6 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
 // "&WGS84" shifts the texts it shows.
 std::string Wgs84Degrees(const std::string& text, double shiftMinutes) {
   return FormatFixed(ParseAngleText(ShiftedAngleText(text, shiftMinutes)) / 60.0, kDegreeDecimals);
-}
-
-void CopyReading(const std::string& text, char (&target)[kReadingSize]) {
-  const std::size_t length = text.size() < kReadingSize ? text.size() : kReadingSize - 1;
-  text.copy(target, length);
-  target[length] = '\0';
 }
 
 RowResult Refused(const RowFields& fields, std::string_view column, std::string_view warning) {
@@ -110,9 +105,9 @@ RowResult ConvertRow(const RowFields& fields) {
       const std::string_view present = redPresent ? "red" : greenPresent ? "green" : "purple";
       return Refused(fields, present, kTwoReadingsWarning);
     }
-    CopyReading(red, record.redReading);
-    CopyReading(green, record.greenReading);
-    CopyReading(purple, record.purpleReading);
+    StoreReadingText(red, record.redReading);
+    StoreReadingText(green, record.greenReading);
+    StoreReadingText(purple, record.purpleReading);
     record.pair = *pair;
     if (fromMiddle) {
       const FixSearch search = FixWithoutPosition(record);

@@ -1,10 +1,11 @@
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
-#include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 #include "engine/pattern.h"
+#include "engine/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -15,16 +16,15 @@ constexpr double kDegreesPerRadian = 57.29577951308233;
 constexpr double kSettledArcSeconds = 0.1;
 
 // The path difference (master minus slave distance, metres) that a reading
-// text stands for. The zone comes from the raw codes of the first two
-// characters, the lane number from the number that begins at the fourth.
+// text stands for.
 double HyperbolicOffset(const char (&reading)[kReadingSize], int pattern, double wavelength,
                         double baseline) {
-  const std::string_view text(reading, std::char_traits<char>::length(reading));
-  const double lane = text.size() > 3 ? ReadLeadingDecimal(text.substr(3)) : 0.0;
-  const int zone = (static_cast<signed char>(reading[0]) - 49) * 10 +
-                   (static_cast<signed char>(reading[1]) - 65);
+  const ReadingParts parts =
+      ParseReadingText(std::string_view(reading, strnlen(reading, kReadingSize)));
   const detail::PatternConstants& p = detail::kPatterns[pattern];
-  return ((lane - p.firstLane) * p.laneReciprocal + zone) * wavelength * p.lanesPerZone - baseline;
+  return ((parts.lane - p.firstLane) * p.laneReciprocal + parts.zone) * wavelength *
+             p.lanesPerZone -
+         baseline;
 }
 
 double OffsetOfPattern(const LatticeState& state, int pattern) {

@@ -2,8 +2,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "engine/lattice.h"
 
 namespace skerrit {
+
+// The zone and the lane number of a reading text as the fix reads them: the
+// zone index from the raw codes of the first two characters, (digit - '1') *
+// 10 + (letter - 'A'), taken as signed 8-bit codes ("2C" is 12, "3B" 21); the
+// lane number is the decimal number that begins at the fourth character, 0
+// where there is none.
+struct ReadingParts {
+  int zone;
+  double lane;
+};
+ReadingParts ParseReadingText(std::string_view text);
+
+// Lanes since the start of pattern `pattern` (1 red, 2 green, 3 purple) of a
+// reading text: zone * lanes per zone + lane number - first lane number, so
+// "2C 41.611" on green is 227.611. NaN for a text too short to hold a lane
+// number or a pattern outside 1 to 3.
+double LaneCountOfReading(std::string_view text, int pattern);
+
+// Copies `text` into a record's reading field, cut to the field's 15
+// characters and its terminating NUL.
+void StoreReadingText(std::string_view text, char (&field)[kReadingSize]);
 
 // The reading text of `laneCount` lanes since the start of pattern `pattern`
 // (1 red, 2 green, 3 purple): decade digit ('1' + zone / 10), zone letter

@@ -9,16 +9,29 @@
 #include "engine/reading_text.h"
 
 namespace skerrit {
-namespace {
-
-// Copies a reading text into a record's field, cut to the field's size.
-void StoreReading(const std::string& text, char (&out)[kReadingSize]) {
-  const std::size_t length = text.size() < kReadingSize - 1 ? text.size() : kReadingSize - 1;
-  std::memcpy(out, text.data(), length);
-  out[length] = '\0';
+ReadingParts ParseReadingText(std::string_view text) {
+  const auto code = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<signed char>(text[i]) : 0;
+  };
+  ReadingParts parts;
+  parts.zone = (code(0) - 49) * 10 + (code(1) - 65);
+  parts.lane = text.size() > 3 ? ReadLeadingDecimal(text.substr(3)) : 0.0;
+  return parts;
 }
 
-}  // namespace
+double LaneCountOfReading(std::string_view text, int pattern) {
+  if (text.size() < 4 || pattern < 1 || pattern > 3)
+    return std::nan("");
+  const detail::PatternConstants& p = detail::kPatterns[pattern];
+  const ReadingParts parts = ParseReadingText(text);
+  return static_cast<double>(parts.zone * p.lanesPerZone) + (parts.lane - p.firstLane);
+}
+
+void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {
+  const std::size_t length = text.size() < kReadingSize - 1 ? text.size() : kReadingSize - 1;
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
 
 std::string LaneReadingText(double laneCount, int pattern) {
   if (pattern < 1 || pattern > 3)
@@ -86,7 +99,7 @@ void ComputeReadings(FixRecord& record) {
     const double baseline = detail::EllipsoidDistance(station[0], station[k]);
     const double lane_count =
         ((state.stationDist[0] - state.stationDist[k]) + baseline) / wavelength[k];
-    StoreReading(LaneReadingText(lane_count, k), *fields[k]);
+    StoreReadingText(LaneReadingText(lane_count, k), *fields[k]);
   }
   if (!has_purple)
     record.pair = RedGreen;

@@ -9,6 +9,7 @@
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"
+#include "engine/reading_text.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -43,13 +44,6 @@ const std::array<FieldTestRow, 5> kFieldTests = {{
 const FieldTestRow& FieldOf(ControlId control) {
   return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
                        [control](const FieldTestRow& field) { return field.control == control; });
-}
-
-// Copies a reading into a record field, cut to fit with its terminating NUL.
-void CopyReading(const std::string& text, char (&field)[kReadingSize]) {
-  const std::size_t length = std::min(text.size(), sizeof field - 1);
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
 }
 
 // The text of a record field, also if the engine left it without a NUL.
@@ -139,9 +133,9 @@ void CFixDlg::Calculate() {
   record.latMinutes = ParseAngleText(m_approxLat);
   record.lonMinutes = ParseAngleText(m_approxLon);
   if (fix) {
-    CopyReading(m_red, record.redReading);
-    CopyReading(m_green, record.greenReading);
-    CopyReading(m_purple, record.purpleReading);
+    StoreReadingText(m_red, record.redReading);
+    StoreReadingText(m_green, record.greenReading);
+    StoreReadingText(m_purple, record.purpleReading);
     record.pair = *pair;
     if (SolveFix(record) != 0) {
       m_fixLat = FormatAngleText(record.latMinutes);

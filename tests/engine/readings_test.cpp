@@ -107,7 +107,18 @@ class LaneText : public testing::TestWithParam<LaneTextCase> {};
 
 TEST_P(LaneText, Writes) {
   const LaneTextCase& c = GetParam();
-  EXPECT_EQ(LaneReadingText(c.laneCount, c.pattern), c.text) << c.laneCount;
+  const std::string text = LaneReadingText(c.laneCount, c.pattern);
+  EXPECT_EQ(text, c.text) << c.laneCount;
+  // Read back, the text stands for the same count to its three decimals.
+  if (!text.empty()) {
+    EXPECT_NEAR(LaneCountOfReading(text, c.pattern), c.laneCount, 0.0005);
+  }
+}
+
+TEST(LaneText, WithoutALaneNumberThereIsNoCount) {
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("", 1)));
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C ", 1)));
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C 5.000", 4)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
