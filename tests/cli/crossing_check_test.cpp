@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "engine/lattice.h"
+#include "engine/reading_text.h"
 
 namespace skerrit::cli {
 namespace {
@@ -20,7 +20,7 @@ FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
 }
 
 void SetReading(char (&reading)[kReadingSize], const std::string& text) {
-  std::strncpy(reading, text.c_str(), kReadingSize - 1);
+  StoreReadingText(text, reading);
 }
 
 TEST(FixAgreesWithReadings, ComparesLanesAcrossZones) {
