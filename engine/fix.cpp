@@ -117,7 +117,9 @@ int SolveFix(FixRecord& record) {
     FixCorrection(lat_correction, lon_correction, i, j);
     if (!std::isfinite(lat_correction) || !std::isfinite(lon_correction))
       return 0;
-    if (std::fabs(lat_correction * 3600.0) <= kSettledArcSeconds ||
+    // Both must be small: a step can move far along one axis and hardly at
+    // all along the other.
+    if (std::fabs(lat_correction * 3600.0) <= kSettledArcSeconds &&
         std::fabs(lon_correction * 3600.0) <= kSettledArcSeconds) {
       const double lat = detail::RadiansToMinutes(state.posLat);
       const double lon = detail::RadiansToMinutes(state.posLon);

@@ -77,6 +77,10 @@ double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
   const double d = std::cos(dlon) - k;
   const double sin_dlon = std::sin(dlon);
   const double north_factor = from.sinLat * d;
+  // Two points on one meridian so close that K rounds to 1 leave no direction
+  // at all (0 / 0); they are taken as due north, like coincident points.
+  if (sin_dlon == 0.0 && north_factor == 0.0)
+    return 0.0;
   const double a = std::atan(sin_dlon / north_factor);
   if (std::isnan(a))
     return a;

@@ -105,7 +105,9 @@ constexpr int kMaxFixSteps = 20;
 
 // Solves the fix of the record's readings from its approximate position with
 // its pair (Auto: the pair chosen at the approximate position) and writes the
-// position (minutes of arc) and the pair used. Returns 1 for a fix, 0 when no
+// position (minutes of arc) and the pair used. The fix has settled when both
+// corrections of a step, latitude and longitude, are at most 0.1 arc-second
+// (the longitude's in degrees of longitude). Returns 1 for a fix, 0 when no
 // fix was found: a step without a finite correction, no settling within
 // kMaxFixSteps, a fix outside latitude 40 to 70 degrees and longitude 1 to 20
 // degrees, a purple pair on a chain without a purple pattern, or a chain

@@ -68,6 +68,13 @@ void PrintTo(const Area& area, std::ostream* out) {
   *out << "chain " << area.chain;
 }
 
+// Starts off the position diagonally and along one axis only, as a user who
+// types the chart's nearest latitude line does; minutes of arc.
+struct StartOffset {
+  double north, east;
+};
+constexpr StartOffset kStartOffsets[] = {{3, -3}, {-5, 5}, {4, 0}, {-2, 0}, {0, 5}, {0, -1}};
+
 class RoundTrip : public testing::TestWithParam<Area> {};
 
 TEST_P(RoundTrip, ReturnsThePositionWithinAFewMetres) {
@@ -91,11 +98,11 @@ TEST_P(RoundTrip, ReturnsThePositionWithinAFewMetres) {
         continue;
       const FixRecord readings = ReadingsAt(area.chain, lat, lon);
       for (const PatternPair asked : {readings.pair, Auto}) {
-        for (const double start_offset : {3.0, -5.0}) {
+        for (const StartOffset& start : kStartOffsets) {
           FixRecord fix = readings;
           fix.pair = asked;
-          fix.latMinutes += start_offset;
-          fix.lonMinutes -= start_offset;
+          fix.latMinutes += start.north;
+          fix.lonMinutes += start.east;
           ASSERT_EQ(SolveFix(fix), 1) << lat << " " << lon;
           EXPECT_LT(MetresBetween(lat, lon, fix.latMinutes, fix.lonMinutes), 5.0)
               << lat << " " << lon << " pair " << asked;
@@ -115,6 +122,22 @@ INSTANTIATE_TEST_SUITE_P(EveryChain, RoundTrip,
                                          // behind the master.
                                          Area{Chain0A, -20, 10, -30, 30},
                                          Area{Chain9B, -20, 20, -30, 30}));
+
+// A start due west of the mark: the first step corrects the longitude by a
+// hair and the latitude by 4.5 degrees. Settling on the small one alone
+// reported 57:36.094 / 12:31.998, 49 km off.
+TEST(SolveFix, SettlesOnlyWhenBothCorrectionsAreSmall) {
+  FixRecord fix;
+  fix.chain = Chain10B;
+  std::strcpy(fix.greenReading, "2B 35.593");
+  std::strcpy(fix.purpleReading, "1B 66.824");
+  fix.latMinutes = 57 * 60.0;
+  fix.lonMinutes = 12 * 60.0 + 32.0;
+  fix.pair = GreenPurple;
+  ASSERT_EQ(SolveFix(fix), 1);
+  // Readings written at 57:10.000 / 12:42.000.
+  EXPECT_LT(MetresBetween(57 * 60.0 + 10.0, 12 * 60.0 + 42.0, fix.latMinutes, fix.lonMinutes), 5.0);
+}
 
 TEST(SolveFix, StartingAtTheFixTakesOneTinyStep) {
   FixRecord fix = ReadingsAt(Chain7B, 3360.0, 660.0);

@@ -70,6 +70,15 @@ TEST(EllipsoidGeometry, MeridianAndCoincidentPoints) {
   EXPECT_EQ(EllipsoidDistance(0.96, 0.18, 0.96, 0.18), 0.0);
 }
 
+// Two points 5 cm apart on one meridian where K rounds to exactly 1: both
+// components of the direction are 0, so the azimuth is 0 and the distance
+// the chord's arc.
+TEST(EllipsoidGeometry, TwoNearPointsOnOneMeridian) {
+  const double lat1 = 0.9575409057875086, lat2 = 0.9575408978461009;
+  EXPECT_EQ(SectionAzimuth(lat1, 0.2, lat2, 0.2), 0.0);
+  EXPECT_NEAR(EllipsoidDistance(lat1, 0.2, lat2, 0.2), 0.0507, 1e-4);
+}
+
 TEST(EllipsoidGeometry, DistanceIsAnArcOverTheChord) {
   // One minute of arc of latitude is close to 1852 m here.
   const double minute = 3.141592653589793 / (180.0 * 60.0);
