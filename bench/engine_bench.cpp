@@ -2,6 +2,7 @@
 // dialog runs on every field.
 #include <benchmark/benchmark.h>
 
+#include "engine/fix_search.h"
 #include "engine/geometry.h"
 #include "engine/lattice.h"
 #include "text/angle_text.h"
@@ -48,6 +49,38 @@ void BM_SolveFix(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SolveFix);
+
+// The fix search with the readings at 56:00 / 11:00, from the same start:
+// three readings that agree there, and two whose other crossing is sought
+// from eight more starts.
+void BM_SearchFixThreeReadings(benchmark::State& state) {
+  FixRecord readings;
+  readings.chain = Chain7B;
+  readings.latMinutes = 3360.0;
+  readings.lonMinutes = 660.0;
+  ComputeReadings(readings);
+  readings.pair = Auto;
+  const GeoPosition start{3365.0, 665.0};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SearchFix(readings, start));
+  }
+}
+BENCHMARK(BM_SearchFixThreeReadings);
+
+void BM_SearchFixTwoReadings(benchmark::State& state) {
+  FixRecord readings;
+  readings.chain = Chain7B;
+  readings.latMinutes = 3360.0;
+  readings.lonMinutes = 660.0;
+  ComputeReadings(readings);
+  readings.purpleReading[0] = '\0';
+  readings.pair = RedGreen;
+  const GeoPosition start{3365.0, 665.0};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(SearchFix(readings, start));
+  }
+}
+BENCHMARK(BM_SearchFixTwoReadings);
 
 void BM_NormalizeReading(benchmark::State& state) {
   int valid = 0;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/fix_without_position.h"
+#include "engine/calculation.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"

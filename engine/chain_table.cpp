@@ -1,3 +1,6 @@
+#include <array>
+#include <cstddef>
+
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 
@@ -46,6 +49,24 @@ SurfacePoint (&PreparedStations())[4] {
   return stations;
 }
 
+const PreparedChain& PreparedChainOf(ChainId chain) {
+  static const auto chains = [] {
+    std::array<PreparedChain, 4> prepared = {};
+    for (std::size_t c = 0; c < prepared.size(); ++c) {
+      PreparedChain& p = prepared[c];
+      for (int i = 0; i < 4; ++i) {
+        p.station[i] =
+            PrepareSurfacePoint(ChainTable[c].stationLat[i], ChainTable[c].stationLon[i]);
+      }
+      for (int k = 1; k < 4; ++k) {
+        p.baseline[k] = EllipsoidDistance(p.station[0], p.station[k]);
+      }
+    }
+    return prepared;
+  }();
+  return chains[static_cast<std::size_t>(chain)];
+}
+
 const SurfacePoint& PreparedPosition() {
   static SurfacePoint position = PrepareSurfacePoint(0.0, 0.0);
   const LatticeState& state = EngineState();
@@ -66,11 +87,11 @@ void LoadChain(ChainId chain, double& red, double& green, double& purple) {
     return;
   const ChainEntry& entry = ChainTable[chain];
   LatticeState& state = detail::EngineState();
+  const detail::PreparedChain& prepared = detail::PreparedChainOf(chain);
   for (int i = 0; i < 4; ++i) {
     state.stationLat[i] = entry.stationLat[i];
     state.stationLon[i] = entry.stationLon[i];
-    detail::PreparedStations()[i] =
-        detail::PrepareSurfacePoint(entry.stationLat[i], entry.stationLon[i]);
+    detail::PreparedStations()[i] = prepared.station[i];
   }
   red = entry.redWavelength;
   green = entry.greenWavelength;

@@ -88,10 +88,7 @@ int SolveFix(FixRecord& record) {
   state.posLon = detail::MinutesToRadians(record.lonMinutes);
 
   const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
-  double baseline[4] = {};
-  for (int k = 1; k <= 3; ++k) {
-    baseline[k] = detail::EllipsoidDistance(station[0], station[k]);
-  }
+  const double(&baseline)[4] = detail::PreparedChainOf(record.chain).baseline;
   state.redOffset = HyperbolicOffset(record.redReading, 1, wavelength[1], baseline[1]);
   state.greenOffset = HyperbolicOffset(record.greenReading, 2, wavelength[2], baseline[2]);
   state.purpleOffset = HyperbolicOffset(record.purpleReading, 3, wavelength[3], baseline[3]);

@@ -14,6 +14,15 @@ LatticeState& EngineState();
 // them with the state's stations.
 SurfacePoint (&PreparedStations())[4];
 
+// The stations of one chain of the table, prepared for measuring once for the
+// whole run, and its baselines: the distance from the master to each slave,
+// metres (index 0 unused).
+struct PreparedChain {
+  SurfacePoint station[4];
+  double baseline[4];
+};
+const PreparedChain& PreparedChainOf(ChainId chain);
+
 // The state's current position, prepared for measuring; prepared afresh
 // whenever the position has moved.
 const SurfacePoint& PreparedPosition();

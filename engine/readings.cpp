@@ -3,12 +3,29 @@
 #include <string>
 
 #include "engine/decimal.h"
+#include "engine/lane_count.h"
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 #include "engine/pattern.h"
 #include "engine/reading_text.h"
 
 namespace skerrit {
+namespace {
+
+// Lanes since the start of a pattern from the two distances of a position and
+// the baseline, metres, and the wavelength, metres.
+double LaneCount(double masterDistance, double slaveDistance, double baseline, double wavelength) {
+  return ((masterDistance - slaveDistance) + baseline) / wavelength;
+}
+
+double WavelengthOf(const ChainEntry& chain, int pattern) {
+  return pattern == 1   ? chain.redWavelength
+         : pattern == 2 ? chain.greenWavelength
+                        : chain.purpleWavelength;
+}
+
+}  // namespace
+
 ReadingParts ParseReadingText(std::string_view text) {
   const auto code = [&text](std::size_t i) {
     return i < text.size() ? static_cast<signed char>(text[i]) : 0;
@@ -96,13 +113,25 @@ void ComputeReadings(FixRecord& record) {
   char(*const fields[4])[kReadingSize] = {nullptr, &record.redReading, &record.greenReading,
                                           &record.purpleReading};
   for (int k = 1; k <= patterns; ++k) {
-    const double baseline = detail::EllipsoidDistance(station[0], station[k]);
     const double lane_count =
-        ((state.stationDist[0] - state.stationDist[k]) + baseline) / wavelength[k];
+        LaneCount(state.stationDist[0], state.stationDist[k],
+                  detail::PreparedChainOf(record.chain).baseline[k], wavelength[k]);
     StoreReadingText(LaneReadingText(lane_count, k), *fields[k]);
   }
   if (!has_purple)
     record.pair = RedGreen;
+}
+
+double LaneCountAt(ChainId chain, int pattern, double latMinutes, double lonMinutes) {
+  if (chain < Chain7B || chain > Chain9B || pattern < 1 || pattern > 3 ||
+      (chain == Chain0A && pattern == 3))
+    return std::nan("");
+  const detail::PreparedChain& prepared = detail::PreparedChainOf(chain);
+  const detail::SurfacePoint position = detail::PrepareSurfacePoint(
+      detail::MinutesToRadians(latMinutes), detail::MinutesToRadians(lonMinutes));
+  return LaneCount(detail::EllipsoidDistance(prepared.station[0], position),
+                   detail::EllipsoidDistance(prepared.station[pattern], position),
+                   prepared.baseline[pattern], WavelengthOf(ChainTable[chain], pattern));
 }
 
 }  // namespace skerrit

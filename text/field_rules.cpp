@@ -28,18 +28,6 @@ std::string_view ReadingWarning(int pattern) {
   }
 }
 
-std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
-  if (red && green && purple)
-    return Auto;
-  if (red && green)
-    return RedGreen;
-  if (red && purple)
-    return RedPurple;
-  if (green && purple)
-    return GreenPurple;
-  return std::nullopt;
-}
-
 std::string ShiftedAngleText(const std::string& text, double shiftMinutes) {
   return FormatAngleText(ParseAngleText(text) - shiftMinutes);
 }

@@ -1,6 +1,6 @@
 // The rules of the dialog's input fields, shared by the dialog and the batch
-// converter: the accepted ranges, the Danish warnings, the reset values, the
-// pair that the present readings ask for, and the WGS84 shift.
+// converter: the accepted ranges, the Danish warnings, the reset values and
+// the WGS84 shift.
 #pragma once
 
 #include <optional>
@@ -21,6 +21,7 @@ inline constexpr std::string_view kGreenWarning = "Skal være imellem A 30,00 og
 inline constexpr std::string_view kPurpleWarning = "Skal være imellem A 50,00 og J 79,99";
 inline constexpr std::string_view kTwoReadingsWarning = "Skal være minst 2 kæder";
 inline constexpr std::string_view kNoFixWarning = "Kan ikke finde position!";
+inline constexpr std::string_view kReadingsDisagreeWarning = "Aflæsningerne passer ikke sammen";
 
 // What a refused position field falls back to.
 inline constexpr std::string_view kLatitudeReset = "56:00.000";
@@ -37,11 +38,6 @@ std::string ValidatePositionText(std::string text, int kind, int& valid);
 
 // The warning of a refused reading of `pattern` (1 red, 2 green, 3 purple).
 std::string_view ReadingWarning(int pattern);
-
-// The pair that Calculate asks for with these readings present: Auto for all
-// three, the pair of the two present ones, none for exactly one. With none
-// present there is no fix to ask for either: check that first.
-std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple);
 
 // The fixed datum shift of a computed position to WGS84, minutes of arc to
 // subtract: 2.16 arc-seconds south, 4.56 arc-seconds west.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/calculation.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"

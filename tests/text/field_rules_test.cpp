@@ -1,4 +1,5 @@
 #include "text/field_rules.h"
+#include "engine/calculation.h"
 
 #include <gtest/gtest.h>
 

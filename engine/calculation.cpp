@@ -1,0 +1,103 @@
+#include "engine/calculation.h"
+
+#include <cstring>
+
+#include "engine/reading_text.h"
+
+namespace skerrit {
+namespace {
+
+std::string TextOf(const char (&field)[kReadingSize]) {
+  return std::string(field, strnlen(field, kReadingSize));
+}
+
+CalculationResult ReadingsOfPosition(const CalculationRequest& request) {
+  CalculationResult result;
+  if (!request.position)
+    return result;
+  FixRecord record;
+  record.chain = request.chain;
+  record.latMinutes = request.position->latMinutes;
+  record.lonMinutes = request.position->lonMinutes;
+  ComputeReadings(record);
+  result.outcome = CalculationOutcome::Readings;
+  result.red = TextOf(record.redReading);
+  result.green = TextOf(record.greenReading);
+  if (request.chain != Chain0A)
+    result.purple = TextOf(record.purpleReading);
+  result.pair = record.pair;
+  result.position = *request.position;
+  result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
+                                   result.position.lonMinutes, request.laneSigma);
+  return result;
+}
+
+CalculationResult FixOfReadings(const CalculationRequest& request, PatternPair pair) {
+  FixRecord readings;
+  readings.chain = request.chain;
+  StoreReadingText(request.red, readings.redReading);
+  StoreReadingText(request.green, readings.greenReading);
+  StoreReadingText(request.purple, readings.purpleReading);
+  readings.pair = pair;
+  const FixSearchResult search = SearchFix(readings, request.position);
+
+  CalculationResult result;
+  switch (search.outcome) {
+    case FixOutcome::Found:
+      break;
+    case FixOutcome::NoFix:
+      return result;
+    case FixOutcome::ReadingsDisagree:
+      result.outcome = CalculationOutcome::ReadingsDisagree;
+      return result;
+    case FixOutcome::TwoCrossings:
+      result.outcome = CalculationOutcome::TwoCrossings;
+      return result;
+  }
+  // A crossing without width has no position to stand behind.
+  result.ellipse = FixErrorEllipse(request.chain, search.pair, search.fix.latMinutes,
+                                   search.fix.lonMinutes, request.laneSigma);
+  if (!result.ellipse)
+    return result;
+  result.outcome = CalculationOutcome::Fix;
+  result.red = request.red;
+  result.green = request.green;
+  if (request.chain != Chain0A)
+    result.purple = request.purple;
+  result.pair = search.pair;
+  result.position = search.fix;
+  result.residualLanes = search.residualLanes;
+  result.other = search.other;
+  return result;
+}
+
+}  // namespace
+
+std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
+  if (red && green && purple)
+    return Auto;
+  if (red && green)
+    return RedGreen;
+  if (red && purple)
+    return RedPurple;
+  if (green && purple)
+    return GreenPurple;
+  return std::nullopt;
+}
+
+CalculationResult Calculate(const CalculationRequest& request) {
+  const bool red = !request.red.empty();
+  const bool green = !request.green.empty();
+  const bool purple = !request.purple.empty();
+  if (!red && !green && !purple)
+    return ReadingsOfPosition(request);
+  const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
+  if (!pair) {
+    CalculationResult refused;
+    refused.outcome = CalculationOutcome::OneReading;
+    return refused;
+  }
+  return FixOfReadings(request, *pair);
+}
+
+}  // namespace skerrit

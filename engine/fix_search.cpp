@@ -1,0 +1,204 @@
+#include "engine/fix_search.h"
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "engine/geometry.h"
+#include "engine/lane_count.h"
+#include "engine/lattice_state.h"
+#include "engine/reading_text.h"
+
+namespace skerrit {
+namespace {
+
+// The approximate position first, then the eight starts around it.
+std::array<GeoPosition, 9> StartsAround(GeoPosition centre) {
+  std::array<GeoPosition, 9> starts;
+  std::size_t n = 0;
+  for (const double north : {0.0, 1.0, -1.0}) {
+    for (const double east : {0.0, 1.0, -1.0}) {
+      starts[n++] = {centre.latMinutes + north * kStartLatStepMinutes,
+                     centre.lonMinutes + east * kStartLonStepMinutes};
+    }
+  }
+  return starts;
+}
+
+GeoPosition PositionOf(const FixRecord& record) {
+  return {record.latMinutes, record.lonMinutes};
+}
+
+double MetresBetween(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(
+      detail::MinutesToRadians(a.latMinutes), detail::MinutesToRadians(a.lonMinutes),
+      detail::MinutesToRadians(b.latMinutes), detail::MinutesToRadians(b.lonMinutes));
+}
+
+std::optional<FixRecord> Solved(const FixRecord& readings, GeoPosition start, PatternPair pair) {
+  FixRecord attempt = readings;
+  attempt.latMinutes = start.latMinutes;
+  attempt.lonMinutes = start.lonMinutes;
+  attempt.pair = pair;
+  if (SolveFix(attempt) == 0)
+    return std::nullopt;
+  return attempt;
+}
+
+// The fix solved once more from itself with the pair chosen there, so that the
+// pair named does not depend on where the search started. A second round
+// settles a fix that lies where two pairs are about as good.
+FixRecord WithThePairOfTheFix(FixRecord fix) {
+  for (int round = 0; round < 2; ++round) {
+    // SolveFix has left the fix's chain loaded for ChoosePair.
+    const PatternPair there = ChoosePair(detail::MinutesToRadians(fix.latMinutes),
+                                         detail::MinutesToRadians(fix.lonMinutes));
+    if (there == fix.pair)
+      break;
+    const std::optional<FixRecord> again = Solved(fix, PositionOf(fix), there);
+    if (!again)
+      break;
+    fix = *again;
+  }
+  return fix;
+}
+
+// The pattern that a pair leaves out: purple, green or red.
+int PatternLeftOut(PatternPair pair) {
+  return pair == RedGreen ? 3 : pair == RedPurple ? 2 : 1;
+}
+
+const char (&ReadingOf(const FixRecord& record, int pattern))[kReadingSize] {
+  return pattern == 1   ? record.redReading
+         : pattern == 2 ? record.greenReading
+                        : record.purpleReading;
+}
+
+FixSearchResult Found(const FixRecord& fix) {
+  FixSearchResult result;
+  result.outcome = FixOutcome::Found;
+  result.fix = PositionOf(fix);
+  result.pair = fix.pair;
+  return result;
+}
+
+FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approximate) {
+  bool any_settled = false;
+  std::optional<FixRecord> fix;
+  if (const std::optional<FixRecord> first = Solved(readings, approximate, Auto)) {
+    any_settled = true;
+    const FixRecord better = WithThePairOfTheFix(*first);
+    if (ReadingsAgreeAt(better))
+      fix = better;
+  }
+  if (!fix) {
+    double nearest = INFINITY;
+    for (const GeoPosition& start : StartsAround(approximate)) {
+      for (const PatternPair pair : {RedGreen, RedPurple, GreenPurple}) {
+        const std::optional<FixRecord> crossing = Solved(readings, start, pair);
+        if (!crossing)
+          continue;
+        any_settled = true;
+        const double metres = MetresBetween(approximate, PositionOf(*crossing));
+        if (metres < nearest && ReadingsAgreeAt(*crossing)) {
+          nearest = metres;
+          fix = crossing;
+        }
+      }
+    }
+    if (fix) {
+      Solved(*fix, PositionOf(*fix), fix->pair);  // loads the chain for ChoosePair
+      const FixRecord better = WithThePairOfTheFix(*fix);
+      if (ReadingsAgreeAt(better))
+        fix = better;
+    }
+  }
+  if (!fix) {
+    FixSearchResult refused;
+    refused.outcome = any_settled ? FixOutcome::ReadingsDisagree : FixOutcome::NoFix;
+    return refused;
+  }
+  FixSearchResult result = Found(*fix);
+  const int left_out = PatternLeftOut(fix->pair);
+  result.residualLanes =
+      ReadingResidual(fix->chain, left_out, ReadingOf(*fix, left_out), result.fix);
+  return result;
+}
+
+FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosition> approximate) {
+  const GeoPosition centre = approximate ? *approximate : ChainMiddle(readings.chain);
+  std::optional<FixRecord> fix;
+  std::optional<OtherCrossing> other;
+  for (const GeoPosition& start : StartsAround(centre)) {
+    const std::optional<FixRecord> crossing = Solved(readings, start, readings.pair);
+    if (!crossing) {
+      // The fix is the one the approximate position leads to, or none.
+      if (approximate && !fix)
+        return {};
+      continue;
+    }
+    if (!fix) {
+      fix = crossing;
+      continue;
+    }
+    const double metres = MetresBetween(PositionOf(*fix), PositionOf(*crossing));
+    if (metres <= kSameCrossingMetres)
+      continue;
+    if (!approximate) {
+      FixSearchResult refused;
+      refused.outcome = FixOutcome::TwoCrossings;
+      return refused;
+    }
+    if (metres <= kOtherCrossingReachMetres && (!other || metres < other->distanceKm * 1000.0))
+      other = OtherCrossing{PositionOf(*crossing), metres / 1000.0};
+  }
+  if (!fix)
+    return {};
+  FixSearchResult result = Found(*fix);
+  result.other = other;
+  return result;
+}
+
+}  // namespace
+
+GeoPosition ChainMiddle(ChainId chain) {
+  const ChainEntry& entry = ChainTable[chain];
+  double lat = 0.0;
+  double lon = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    lat += entry.stationLat[i];
+    lon += entry.stationLon[i];
+  }
+  return {detail::RadiansToMinutes(lat / 4.0), detail::RadiansToMinutes(lon / 4.0)};
+}
+
+double ReadingResidual(ChainId chain, int pattern, const char (&reading)[kReadingSize],
+                       GeoPosition position) {
+  const std::string_view text(reading, strnlen(reading, kReadingSize));
+  return LaneCountOfReading(text, pattern) -
+         LaneCountAt(chain, pattern, position.latMinutes, position.lonMinutes);
+}
+
+bool ReadingsAgreeAt(const FixRecord& fix) {
+  const int patterns = fix.chain == Chain0A ? 2 : 3;
+  for (int pattern = 1; pattern <= patterns; ++pattern) {
+    const char(&reading)[kReadingSize] = ReadingOf(fix, pattern);
+    if (reading[0] == '\0')
+      continue;
+    // Written so that an unreadable reading disagrees.
+    if (!(std::fabs(ReadingResidual(fix.chain, pattern, reading, PositionOf(fix))) <=
+          kAgreeingLanes))
+      return false;
+  }
+  return true;
+}
+
+FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate) {
+  // "0A" has no purple pattern: its purple reading pins nothing down.
+  if (readings.pair == Auto && readings.chain != Chain0A)
+    return WithThreeReadings(readings, approximate ? *approximate : ChainMiddle(readings.chain));
+  return WithTwoReadings(readings, approximate);
+}
+
+}  // namespace skerrit

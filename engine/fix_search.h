@@ -1,0 +1,97 @@
+// The fix of a set of readings that the program can stand behind: with three
+// readings a position that all three agree with, with two the crossing that
+// the approximate position leads to and, when the lines cross once more
+// nearby, that other crossing too.
+//
+// Positions are in minutes of arc (latitude north, longitude east), as the
+// FixRecord carries them. The search calls SolveFix and so uses the engine's
+// working state: one thread only.
+#pragma once
+
+#include <optional>
+
+#include "engine/lattice.h"
+
+namespace skerrit {
+
+// Readings that differ by no more than this agree, lanes: far more than three
+// decimals of a reading or an everyday reading error explain, and far less
+// than the difference at another crossing of two of the lines.
+inline constexpr double kAgreeingLanes = 0.5;
+
+// Around the approximate position, the other starts of a search lie this far
+// north or south and east or west, minutes of arc: eight starts and the
+// approximate position itself.
+inline constexpr double kStartLatStepMinutes = 30.0;
+inline constexpr double kStartLonStepMinutes = 60.0;
+
+// Two crossings closer than this are one, metres.
+inline constexpr double kSameCrossingMetres = 1000.0;
+
+// Another crossing farther than this from the fix is not mentioned, metres.
+inline constexpr double kOtherCrossingReachMetres = 100000.0;
+
+struct GeoPosition {
+  double latMinutes = 0.0;  // latitude, minutes of arc, north positive
+  double lonMinutes = 0.0;  // longitude, minutes of arc, east positive
+};
+
+// The middle of a chain's four stations, minutes of arc; the chain must be
+// one of the table's.
+GeoPosition ChainMiddle(ChainId chain);
+
+// Typed minus computed lanes of `reading` (a lane reading text of `pattern`,
+// 1 red, 2 green, 3 purple) at `position` on `chain`. Lanes are counted from
+// the start of the pattern, so readings either side of a zone's end compare
+// by their distance. NaN for a text without a lane number.
+double ReadingResidual(ChainId chain, int pattern, const char (&reading)[kReadingSize],
+                       GeoPosition position);
+
+// True when every reading given in `fix` (the purple one only on a chain with
+// a purple pattern) agrees within kAgreeingLanes with the readings at its
+// position. An empty reading has nothing to disagree with.
+bool ReadingsAgreeAt(const FixRecord& fix);
+
+enum class FixOutcome {
+  Found,
+  NoFix,             // no start settled on a crossing
+  ReadingsDisagree,  // three readings, and no crossing that all three agree with
+  TwoCrossings,      // two readings, no approximate position, and two crossings within reach
+};
+
+struct OtherCrossing {
+  GeoPosition position;
+  double distanceKm;  // from the fix, kilometres
+};
+
+struct FixSearchResult {
+  FixOutcome outcome = FixOutcome::NoFix;
+  GeoPosition fix;              // Found: the fix
+  PatternPair pair = RedGreen;  // Found: the pair the fix was crossed from
+  // Three readings: the reading left out of the pair, typed minus computed
+  // at the fix, lanes.
+  std::optional<double> residualLanes;
+  // Two readings: the nearest other crossing of the same two lines, more than
+  // kSameCrossingMetres and at most kOtherCrossingReachMetres from the fix.
+  std::optional<OtherCrossing> other;
+};
+
+// Finds the fix of `readings` (chain, reading texts and the pair that the
+// present readings ask for: Auto for three) from `approximate`, or, without
+// one, from the middle of the chain. The record's own position is not used.
+//
+// Three readings (on a chain with a purple pattern): first SolveFix from the
+// approximate position with the pair chosen there; when the reading left out
+// does not agree at that fix, every pair from the approximate position and
+// the eight starts around it, and the agreeing crossing nearest the
+// approximate position. The pair of a fix is the one ChoosePair gives at it:
+// when it differs from the pair used, the fix is solved once more from itself
+// with that pair.
+//
+// Two readings: SolveFix from the approximate position, and the other
+// crossing sought from the eight starts around it. Without an approximate
+// position the nine starts around the middle are tried alike, and a second
+// crossing among them refuses the fix (TwoCrossings).
+FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate);
+
+}  // namespace skerrit
