@@ -150,7 +150,12 @@ FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosi
       refused.outcome = FixOutcome::TwoCrossings;
       return refused;
     }
-    if (metres <= kOtherCrossingReachMetres && (!other || metres < other->distanceKm * 1000.0))
+    // A crossing nearer the approximate position than the fix may well be the
+    // mark, however far it lies from the fix.
+    const bool nearer_start =
+        MetresBetween(centre, PositionOf(*crossing)) < MetresBetween(centre, PositionOf(*fix));
+    if ((metres <= kOtherCrossingReachMetres || nearer_start) &&
+        (!other || metres < other->distanceKm * 1000.0))
       other = OtherCrossing{PositionOf(*crossing), metres / 1000.0};
   }
   if (!fix)

@@ -28,7 +28,8 @@ inline constexpr double kStartLonStepMinutes = 60.0;
 // Two crossings closer than this are one, metres.
 inline constexpr double kSameCrossingMetres = 1000.0;
 
-// Another crossing farther than this from the fix is not mentioned, metres.
+// Another crossing farther than this from the fix is not mentioned, metres,
+// unless it lies nearer the approximate position than the fix.
 inline constexpr double kOtherCrossingReachMetres = 100000.0;
 
 struct GeoPosition {
@@ -71,8 +72,9 @@ struct FixSearchResult {
   // Three readings: the reading left out of the pair, typed minus computed
   // at the fix, lanes.
   std::optional<double> residualLanes;
-  // Two readings: the nearest other crossing of the same two lines, more than
-  // kSameCrossingMetres and at most kOtherCrossingReachMetres from the fix.
+  // Two readings: the nearest other crossing of the same two lines that is
+  // more than kSameCrossingMetres from the fix and either at most
+  // kOtherCrossingReachMetres from it or nearer the approximate position.
   std::optional<OtherCrossing> other;
 };
 

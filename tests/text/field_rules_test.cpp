@@ -1,9 +1,7 @@
 #include "text/field_rules.h"
-#include "engine/calculation.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,25 +50,6 @@ TEST(ReadingWarning, NamesEachPatternsRange) {
   EXPECT_EQ(ReadingWarning(3), kPurpleWarning);
   EXPECT_TRUE(ReadingWarning(0).empty());
   EXPECT_TRUE(ReadingWarning(4).empty());
-}
-
-struct PairCase {
-  bool red;
-  bool green;
-  bool purple;
-  std::optional<PatternPair> pair;
-};
-
-TEST(PairForReadings, AsksForThePairOfThePresentReadings) {
-  const std::vector<PairCase> cases = {
-      {true, true, true, Auto},           {true, true, false, RedGreen},
-      {true, false, true, RedPurple},     {false, true, true, GreenPurple},
-      {true, false, false, std::nullopt}, {false, true, false, std::nullopt},
-      {false, false, true, std::nullopt}, {false, false, false, std::nullopt},
-  };
-  for (const PairCase& c : cases) {
-    EXPECT_EQ(PairForReadings(c.red, c.green, c.purple), c.pair) << c.red << c.green << c.purple;
-  }
 }
 
 TEST(ShiftedAngleText, MovesAFixToWgs84) {

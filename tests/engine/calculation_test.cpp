@@ -1,0 +1,127 @@
+#include "engine/calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace skerrit {
+namespace {
+
+struct PairCase {
+  bool red;
+  bool green;
+  bool purple;
+  std::optional<PatternPair> pair;
+};
+
+TEST(PairForReadings, AsksForThePairOfThePresentReadings) {
+  const std::vector<PairCase> cases = {
+      {true, true, true, Auto},           {true, true, false, RedGreen},
+      {true, false, true, RedPurple},     {false, true, true, GreenPurple},
+      {true, false, false, std::nullopt}, {false, true, false, std::nullopt},
+      {false, false, true, std::nullopt}, {false, false, false, std::nullopt},
+  };
+  for (const PairCase& c : cases) {
+    EXPECT_EQ(PairForReadings(c.red, c.green, c.purple), c.pair) << c.red << c.green << c.purple;
+  }
+}
+
+CalculationRequest SevenBMark() {
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.red = "1D 3.934";
+  request.green = "1B 45.081";
+  request.purple = "1A 51.685";
+  request.position = GeoPosition{3390.0, 600.0};  // 56:30 / 10:00
+  return request;
+}
+
+TEST(Calculate, AFixCarriesItsFigures) {
+  const CalculationResult result = Calculate(SevenBMark());
+  ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+  EXPECT_NEAR(result.position.latMinutes, 3340.0, 0.002);
+  EXPECT_NEAR(result.position.lonMinutes, 650.0, 0.002);
+  EXPECT_EQ(result.pair, RedGreen);
+  EXPECT_EQ(result.red, "1D 3.934");
+  EXPECT_EQ(result.purple, "1A 51.685");
+  ASSERT_TRUE(result.ellipse);
+  EXPECT_NEAR(result.ellipse->semiMajorMetres, 125.0, 0.5);
+  ASSERT_TRUE(result.residualLanes);
+  EXPECT_FALSE(result.other);
+}
+
+TEST(Calculate, TheReadingErrorScalesTheEllipse) {
+  CalculationRequest request = SevenBMark();
+  const double at_default = Calculate(request).ellipse->semiMajorMetres;
+  request.laneSigma = 2 * kDefaultLaneSigma;
+  EXPECT_NEAR(Calculate(request).ellipse->semiMajorMetres, 2 * at_default, 1e-6);
+}
+
+TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.position = GeoPosition{3360.0, 660.0};
+  const CalculationResult result = Calculate(request);
+  ASSERT_EQ(result.outcome, CalculationOutcome::Readings);
+  EXPECT_EQ(result.red, "1B 22.149");
+  EXPECT_EQ(result.green, "1A 32.087");
+  EXPECT_EQ(result.purple, "1B 57.099");
+  EXPECT_EQ(result.pair, RedPurple);
+  EXPECT_EQ(result.position.latMinutes, 3360.0);
+  ASSERT_TRUE(result.ellipse);
+  EXPECT_EQ(result.ellipse->semiMajorMetres,
+            FixErrorEllipse(Chain7B, RedPurple, 3360.0, 660.0, kDefaultLaneSigma)->semiMajorMetres);
+  EXPECT_FALSE(result.residualLanes);
+}
+
+TEST(Calculate, ZeroAHasNoPurple) {
+  CalculationRequest request;
+  request.chain = Chain0A;
+  request.position = GeoPosition{3390.0, 900.0};
+  const CalculationResult readings = Calculate(request);
+  EXPECT_EQ(readings.purple, "");
+  EXPECT_EQ(readings.pair, RedGreen);
+
+  request.red = readings.red;
+  request.green = readings.green;
+  request.purple = "1C 55.000";  // ignored: there is no purple pattern
+  request.position = GeoPosition{3392.0, 903.0};
+  const CalculationResult fix = Calculate(request);
+  ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
+  EXPECT_EQ(fix.purple, "");
+  EXPECT_EQ(fix.pair, RedGreen);
+  EXPECT_TRUE(fix.other);
+}
+
+TEST(Calculate, RefusalsSayWhy) {
+  CalculationRequest one;
+  one.chain = Chain7B;
+  one.green = "1B 45.081";
+  one.position = GeoPosition{3340.0, 650.0};
+  EXPECT_EQ(Calculate(one).outcome, CalculationOutcome::OneReading);
+
+  CalculationRequest disagree = SevenBMark();
+  disagree.purple = "1A 61.685";
+  EXPECT_EQ(Calculate(disagree).outcome, CalculationOutcome::ReadingsDisagree);
+
+  CalculationRequest twice;
+  twice.chain = Chain0A;
+  twice.red = "1A 5.808";
+  twice.green = "1C 41.611";
+  EXPECT_EQ(Calculate(twice).outcome, CalculationOutcome::TwoCrossings);
+
+  // Red and purple of "0A": no purple lines to cross.
+  CalculationRequest no_purple = twice;
+  no_purple.green.clear();
+  no_purple.purple = "1C 55.000";
+  no_purple.position = GeoPosition{3390.0, 900.0};
+  EXPECT_EQ(Calculate(no_purple).outcome, CalculationOutcome::NoFix);
+
+  CalculationRequest nowhere;
+  nowhere.chain = Chain7B;
+  EXPECT_EQ(Calculate(nowhere).outcome, CalculationOutcome::NoFix);
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,0 +1,235 @@
+#include "engine/fix_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/reading_text.h"
+
+namespace skerrit {
+namespace {
+
+constexpr double kRadiansToMinutes = 3437.74677078494;
+
+FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
+  FixRecord record;
+  record.chain = chain;
+  record.latMinutes = latMinutes;
+  record.lonMinutes = lonMinutes;
+  ComputeReadings(record);
+  return record;
+}
+
+double MetresBetween(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(a.latMinutes / kRadiansToMinutes, a.lonMinutes / kRadiansToMinutes,
+                           b.latMinutes / kRadiansToMinutes, b.lonMinutes / kRadiansToMinutes);
+}
+
+void SetReading(char (&reading)[kReadingSize], const std::string& text) {
+  StoreReadingText(text, reading);
+}
+
+TEST(ReadingsAgreeAt, ComparesLanesAcrossZones) {
+  FixRecord fix = ReadingsAt(Chain7B, 3369.0, 613.0);  // 56:09.000, 10:13.000
+  ASSERT_STREQ(fix.redReading, "1A 0.059");
+  EXPECT_TRUE(ReadingsAgreeAt(fix));
+
+  // Up to half a lane apart agrees; more, or a whole zone on, does not.
+  SetReading(fix.redReading, "1A 0.459");
+  EXPECT_TRUE(ReadingsAgreeAt(fix));
+  SetReading(fix.redReading, "1A 0.659");
+  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  SetReading(fix.redReading, "1B 0.059");
+  EXPECT_FALSE(ReadingsAgreeAt(fix));
+
+  // The purple reading 1C 72.532 is 22.532 lanes into zone C; the end of zone
+  // B written past its 30 lanes is the same place.
+  fix = ReadingsAt(Chain7B, 3369.0, 613.0);
+  ASSERT_STREQ(fix.purpleReading, "1C 72.532");
+  SetReading(fix.purpleReading, "1B 102.532");
+  EXPECT_TRUE(ReadingsAgreeAt(fix));
+  SetReading(fix.purpleReading, "1C 62.532");
+  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  // An empty reading has nothing to disagree with; an unreadable one disagrees.
+  SetReading(fix.purpleReading, "");
+  EXPECT_TRUE(ReadingsAgreeAt(fix));
+  SetReading(fix.purpleReading, "x");
+  EXPECT_FALSE(ReadingsAgreeAt(fix));
+}
+
+TEST(ReadingsAgreeAt, IgnoresThePurpleReadingOfChainZeroA) {
+  FixRecord fix = ReadingsAt(Chain0A, 3360.0, 940.0);
+  SetReading(fix.purpleReading, "1E 60.000");
+  EXPECT_TRUE(ReadingsAgreeAt(fix));
+  SetReading(fix.greenReading, "1A 30.000");
+  EXPECT_FALSE(ReadingsAgreeAt(fix));
+}
+
+TEST(ReadingResidual, IsTypedMinusComputed) {
+  FixRecord fix = ReadingsAt(Chain7B, 3369.0, 613.0);
+  SetReading(fix.redReading, "1A 0.359");
+  EXPECT_NEAR(ReadingResidual(Chain7B, 1, fix.redReading, {3369.0, 613.0}), 0.3, 0.001);
+}
+
+// Readings written at 55:40.000 / 10:50.000 on "7B": 1D 3.934, 1B 45.081,
+// 1A 51.685. From a start far to the north two of the lines cross again 21 to
+// 23 km away, where the third reads 1B 14.172.
+FixRecord SevenBMark() {
+  FixRecord readings;
+  readings.chain = Chain7B;
+  SetReading(readings.redReading, "1D 3.934");
+  SetReading(readings.greenReading, "1B 45.081");
+  SetReading(readings.purpleReading, "1A 51.685");
+  readings.pair = Auto;
+  return readings;
+}
+constexpr GeoPosition kSevenBMark{3340.0, 650.0};
+
+struct Start {
+  const char* what;
+  std::optional<GeoPosition> position;
+};
+
+void PrintTo(const Start& s, std::ostream* out) {
+  *out << s.what;
+}
+
+class ThreeReadings : public testing::TestWithParam<Start> {};
+
+// From any start the fix is the mark, with the pair chosen there, and the
+// reading left out agrees.
+TEST_P(ThreeReadings, FindTheMarkWithThePairOfTheMark) {
+  const FixSearchResult result = SearchFix(SevenBMark(), GetParam().position);
+  ASSERT_EQ(result.outcome, FixOutcome::Found);
+  EXPECT_LT(MetresBetween(result.fix, kSevenBMark), 5.0);
+  EXPECT_EQ(result.pair, RedGreen);
+  ASSERT_TRUE(result.residualLanes);
+  EXPECT_NEAR(*result.residualLanes, 0.0, 0.01);
+  EXPECT_FALSE(result.other);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromFarAndNear, ThreeReadings,
+    testing::Values(Start{"56:30 10:00, the other crossing of green and purple", {{3390.0, 600.0}}},
+                    Start{"57:30 11:00, the other crossing of red and purple", {{3450.0, 660.0}}},
+                    Start{"the mark itself", kSevenBMark},
+                    Start{"56:00 11:00, where red and purple cross best", {{3360.0, 660.0}}},
+                    Start{"the middle of the chain", std::nullopt}));
+
+// Three readings written across a chain's area lead back to their position
+// from starts along one axis and from starts tens of kilometres off: a fix
+// is the position or there is none.
+class ThreeReadingsAcrossTheChain : public testing::TestWithParam<ChainId> {};
+
+TEST_P(ThreeReadingsAcrossTheChain, AreRightOrRefused) {
+  const ChainId chain = GetParam();
+  const ChainEntry& entry = ChainTable[chain];
+  const GeoPosition middle = ChainMiddle(chain);
+  const GeoPosition offsets[] = {{4, 0}, {0, -5}, {30, 0}, {0, -60}, {-25, 40}};
+  int found = 0;
+  for (double north = -20; north <= 20; north += 10) {
+    for (double east = -30; east <= 30; east += 10) {
+      const GeoPosition mark{middle.latMinutes + north, middle.lonMinutes + east};
+      bool near_station = false;
+      for (int i = 0; i < 4; ++i) {
+        near_station |= MetresBetween(mark, {entry.stationLat[i] * kRadiansToMinutes,
+                                             entry.stationLon[i] * kRadiansToMinutes}) < 15000;
+      }
+      if (near_station)
+        continue;
+      FixRecord readings = ReadingsAt(chain, mark.latMinutes, mark.lonMinutes);
+      readings.pair = Auto;
+      for (const GeoPosition& offset : offsets) {
+        const GeoPosition start{mark.latMinutes + offset.latMinutes,
+                                mark.lonMinutes + offset.lonMinutes};
+        const FixSearchResult result = SearchFix(readings, start);
+        if (result.outcome != FixOutcome::Found)
+          continue;
+        ++found;
+        EXPECT_LT(MetresBetween(result.fix, mark), 5.0)
+            << mark.latMinutes << " " << mark.lonMinutes << " from " << start.latMinutes << " "
+            << start.lonMinutes;
+      }
+    }
+  }
+  EXPECT_GT(found, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChainWithPurple, ThreeReadingsAcrossTheChain,
+                         testing::Values(Chain7B, Chain10B, Chain9B));
+
+TEST(ThreeReadings, ThatNoCrossingAgreesWithAreRefused) {
+  FixRecord readings = SevenBMark();
+  SetReading(readings.purpleReading, "1A 61.685");
+  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::ReadingsDisagree);
+  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::ReadingsDisagree);
+}
+
+TEST(ThreeReadings, ThatSettleNowhereFindNoFix) {
+  FixRecord readings = SevenBMark();
+  SetReading(readings.redReading, "3J 3.934");
+  SetReading(readings.greenReading, "3J 45.081");
+  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::NoFix);
+}
+
+// On "0A" red and green cross a second time about 41 km from 56:30 / 15:00.
+TEST(TwoReadings, ReportTheOtherCrossingBesideTheFix) {
+  FixRecord readings = ReadingsAt(Chain0A, 3390.0, 900.0);
+  readings.pair = RedGreen;
+  const FixSearchResult result = SearchFix(readings, GeoPosition{3392.0, 903.0});
+  ASSERT_EQ(result.outcome, FixOutcome::Found);
+  EXPECT_LT(MetresBetween(result.fix, {3390.0, 900.0}), 5.0);
+  EXPECT_FALSE(result.residualLanes);
+  ASSERT_TRUE(result.other);
+  EXPECT_NEAR(result.other->distanceKm, MetresBetween(result.fix, result.other->position) / 1000,
+              1e-9);
+  EXPECT_NEAR(result.other->distanceKm, 41.1, 0.1);
+  // The other crossing is a crossing of the same two lines.
+  FixRecord there = readings;
+  there.latMinutes = result.other->position.latMinutes;
+  there.lonMinutes = result.other->position.lonMinutes;
+  EXPECT_TRUE(ReadingsAgreeAt(there));
+
+  // Without an approximate position either crossing could be the mark.
+  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::TwoCrossings);
+}
+
+// From a start 40 km off, red and green of "7B" lead to a crossing 128 km from
+// the mark; the mark, nearer the start, is reported however far it lies.
+TEST(TwoReadings, ReportACrossingNearerTheStartThanTheFix) {
+  FixRecord readings = ReadingsAt(Chain7B, 3362.829, 589.410);
+  readings.purpleReading[0] = '\0';
+  readings.pair = RedGreen;
+  const FixSearchResult result = SearchFix(readings, GeoPosition{3386.653, 618.752});
+  ASSERT_EQ(result.outcome, FixOutcome::Found);
+  EXPECT_GT(MetresBetween(result.fix, {3362.829, 589.410}), 100000.0);
+  ASSERT_TRUE(result.other);
+  EXPECT_LT(MetresBetween(result.other->position, {3362.829, 589.410}), 5.0);
+}
+
+TEST(TwoReadings, WithOneCrossingInReachHaveNoOther) {
+  FixRecord readings = ReadingsAt(Chain7B, 3340.0, 650.0);
+  readings.purpleReading[0] = '\0';
+  readings.pair = RedGreen;
+  const FixSearchResult result = SearchFix(readings, GeoPosition{3343.0, 650.0});
+  ASSERT_EQ(result.outcome, FixOutcome::Found);
+  EXPECT_LT(MetresBetween(result.fix, kSevenBMark), 5.0);
+  EXPECT_FALSE(result.other);
+  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::Found);
+}
+
+TEST(TwoReadings, ThatSettleNowhereFindNoFix) {
+  FixRecord readings = ReadingsAt(Chain7B, 3340.0, 650.0);
+  readings.pair = RedGreen;
+  SetReading(readings.redReading, "3J 3.934");
+  SetReading(readings.greenReading, "3J 45.081");
+  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::NoFix);
+  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::NoFix);
+}
+
+}  // namespace
+}  // namespace skerrit
