@@ -42,6 +42,7 @@ CalculationResult FixOfReadings(const CalculationRequest& request, PatternPair p
   const FixSearchResult search = SearchFix(readings, request.position);
 
   CalculationResult result;
+  result.pair = search.pair;
   switch (search.outcome) {
     case FixOutcome::Found:
       break;

@@ -44,8 +44,10 @@ struct CalculationResult {
   // Readings: those computed at the position. Fix: the readings as given.
   // The purple one is always empty on "0A".
   std::string red, green, purple;
-  PatternPair pair = RedGreen;  // the pair of the fix, or the best pair at the position
-  GeoPosition position;         // the fix, or the position of the readings
+  // The pair of the fix, or the best pair at the position; for a refused fix
+  // the pair first tried from the approximate position.
+  PatternPair pair = RedGreen;
+  GeoPosition position;  // the fix, or the position of the readings
   // The 95 % ellipse of a fix with `pair` there; none where that crossing has
   // no width (a fix is then refused, readings have no ellipse).
   std::optional<ErrorEllipse> ellipse;

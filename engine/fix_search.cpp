@@ -75,6 +75,26 @@ const char (&ReadingOf(const FixRecord& record, int pattern))[kReadingSize] {
                         : record.purpleReading;
 }
 
+// The pair that SolveFix takes from the approximate position: the one asked
+// for, or for Auto the one chosen there (red and green on "0A").
+PatternPair PairFromStart(const FixRecord& readings, GeoPosition start) {
+  if (readings.pair != Auto)
+    return readings.pair;
+  if (readings.chain == Chain0A)
+    return RedGreen;
+  double wavelength[4] = {};
+  LoadChain(readings.chain, wavelength[1], wavelength[2], wavelength[3]);
+  return ChoosePair(detail::MinutesToRadians(start.latMinutes),
+                    detail::MinutesToRadians(start.lonMinutes));
+}
+
+FixSearchResult Refused(FixOutcome outcome, const FixRecord& readings, GeoPosition start) {
+  FixSearchResult result;
+  result.outcome = outcome;
+  result.pair = PairFromStart(readings, start);
+  return result;
+}
+
 FixSearchResult Found(const FixRecord& fix) {
   FixSearchResult result;
   result.outcome = FixOutcome::Found;
@@ -114,11 +134,9 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
         fix = better;
     }
   }
-  if (!fix) {
-    FixSearchResult refused;
-    refused.outcome = any_settled ? FixOutcome::ReadingsDisagree : FixOutcome::NoFix;
-    return refused;
-  }
+  if (!fix)
+    return Refused(any_settled ? FixOutcome::ReadingsDisagree : FixOutcome::NoFix, readings,
+                   approximate);
   FixSearchResult result = Found(*fix);
   const int left_out = PatternLeftOut(fix->pair);
   result.residualLanes =
@@ -135,7 +153,7 @@ FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosi
     if (!crossing) {
       // The fix is the one the approximate position leads to, or none.
       if (approximate && !fix)
-        return {};
+        return Refused(FixOutcome::NoFix, readings, centre);
       continue;
     }
     if (!fix) {
@@ -145,11 +163,8 @@ FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosi
     const double metres = MetresBetween(PositionOf(*fix), PositionOf(*crossing));
     if (metres <= kSameCrossingMetres)
       continue;
-    if (!approximate) {
-      FixSearchResult refused;
-      refused.outcome = FixOutcome::TwoCrossings;
-      return refused;
-    }
+    if (!approximate)
+      return Refused(FixOutcome::TwoCrossings, readings, centre);
     // A crossing nearer the approximate position than the fix may well be the
     // mark, however far it lies from the fix.
     const bool nearer_start =
@@ -159,7 +174,7 @@ FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosi
       other = OtherCrossing{PositionOf(*crossing), metres / 1000.0};
   }
   if (!fix)
-    return {};
+    return Refused(FixOutcome::NoFix, readings, centre);
   FixSearchResult result = Found(*fix);
   result.other = other;
   return result;

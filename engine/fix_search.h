@@ -67,8 +67,10 @@ struct OtherCrossing {
 
 struct FixSearchResult {
   FixOutcome outcome = FixOutcome::NoFix;
-  GeoPosition fix;              // Found: the fix
-  PatternPair pair = RedGreen;  // Found: the pair the fix was crossed from
+  GeoPosition fix;  // Found: the fix
+  // Found: the pair the fix was crossed from. Refused: the pair first tried
+  // from the approximate position, as SolveFix takes it there.
+  PatternPair pair = RedGreen;
   // Three readings: the reading left out of the pair, typed minus computed
   // at the fix, lanes.
   std::optional<double> residualLanes;

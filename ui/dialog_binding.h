@@ -8,7 +8,7 @@ namespace skerrit {
 
 class CFixDlg;
 
-// Control identifiers of dialog template 102.
+// Control identifiers of dialog template 102 and of the status line below it.
 enum class ControlId : int {
   Exit = 1,  // the standard OK command
   Calculate = 1001,
@@ -23,6 +23,7 @@ enum class ControlId : int {
   FixLon = 1010,
   Clear = 1011,
   Wgs84 = 1012,
+  Status = 1013,  // the status line under the buttons, shown only
 };
 
 class DialogBinding {
@@ -35,8 +36,9 @@ class DialogBinding {
   // text selected and returns false; the later members keep their values.
   virtual bool ReadFields(CFixDlg& dialog) = 0;
 
-  // Puts every member's text into its control; the chain list selects the
-  // first item that begins with the member's text, case ignored.
+  // Puts every member's text into its control, the status line's too; the
+  // chain list selects the first item that begins with the member's text,
+  // case ignored.
   virtual void ShowFields(const CFixDlg& dialog) = 0;
 
   // A modal warning box with `text` (UTF-8); returns when the user closed it.

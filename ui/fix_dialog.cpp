@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "engine/calculation.h"
 #include "engine/decimal.h"
-#include "engine/lattice.h"
 #include "engine/names.h"
-#include "engine/reading_text.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "ui/data_exchange.h"
+#include "ui/fix_status.h"
 
 namespace skerrit {
 
@@ -45,11 +43,6 @@ const std::array<FieldTestRow, 5> kFieldTests = {{
 const FieldTestRow& FieldOf(ControlId control) {
   return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
                        [control](const FieldTestRow& field) { return field.control == control; });
-}
-
-// The text of a record field, also if the engine left it without a NUL.
-std::string ReadingText(const char (&field)[kReadingSize]) {
-  return std::string(field, strnlen(field, sizeof field));
 }
 
 }  // namespace
@@ -115,52 +108,75 @@ void CFixDlg::OnCalculate() {
 }
 
 void CFixDlg::Calculate() {
-  const bool red = !m_red.empty();
-  const bool green = !m_green.empty();
-  const bool purple = !m_purple.empty();
-  const bool fix = red || green || purple;
-  const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
-  if (fix && !pair) {
-    binding_.Warn(kTwoReadingsWarning);
-    binding_.Focus(ControlId::Red);
-    return;
-  }
   const std::optional<ChainId> chain = ChainFromName(m_chain);
   if (!chain)
     return;  // the chain list offers only the four chains
 
-  FixRecord record;
-  record.chain = *chain;
-  record.latMinutes = ParseAngleText(m_approxLat);
-  record.lonMinutes = ParseAngleText(m_approxLon);
-  if (fix) {
-    StoreReadingText(m_red, record.redReading);
-    StoreReadingText(m_green, record.greenReading);
-    StoreReadingText(m_purple, record.purpleReading);
-    record.pair = *pair;
-    if (SolveFix(record) != 0) {
-      m_fixLat = FormatAngleText(record.latMinutes);
-      m_fixLon = FormatAngleText(record.lonMinutes);
+  CalculationRequest request;
+  request.chain = *chain;
+  request.red = m_red;
+  request.green = m_green;
+  request.purple = m_purple;
+  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  const CalculationResult result = skerrit::Calculate(request);
+  switch (result.outcome) {
+    case CalculationOutcome::OneReading:
+      binding_.Warn(kTwoReadingsWarning);
+      binding_.Focus(ControlId::Red);
+      return;
+    case CalculationOutcome::ReadingsDisagree:
+    case CalculationOutcome::NoFix:
+    case CalculationOutcome::TwoCrossings:  // not with a position
+      // The position shown, the button and the status line stay as they were.
+      binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
+                        ? kReadingsDisagreeWarning
+                        : kNoFixWarning);
+      m_pairName = PairName(*chain == Chain0A ? RedGreen : result.pair);
+      if (*chain == Chain0A)
+        m_purple.clear();
+      binding_.ShowFields(*this);
+      return;
+    case CalculationOutcome::Fix:
+      m_fixLat = FormatAngleText(result.position.latMinutes);
+      m_fixLon = FormatAngleText(result.position.lonMinutes);
       binding_.EnableWgs84(true);
-    } else {
-      binding_.Warn(kNoFixWarning);
-    }
-  } else {
-    ComputeReadings(record);
-    m_red = ReadingText(record.redReading);
-    m_green = ReadingText(record.greenReading);
-    m_purple = ReadingText(record.purpleReading);
-    m_fixLat.clear();
-    m_fixLon.clear();
+      break;
+    case CalculationOutcome::Readings:
+      m_red = result.red;
+      m_green = result.green;
+      m_fixLat.clear();
+      m_fixLon.clear();
+      break;
   }
+  m_purple = result.purple;
+  m_pairName = PairName(result.pair);
 
-  if (record.chain == Chain0A) {
-    m_pairName = PairName(RedGreen);
-    m_purple.clear();
-  } else {
-    m_pairName = PairName(record.pair);
+  uncertainty_ = result.ellipse ? UncertaintyText(*result.ellipse) : std::string();
+  otherLat_.clear();
+  otherLon_.clear();
+  if (result.other) {
+    otherLat_ = FormatAngleText(result.other->position.latMinutes);
+    otherLon_ = FormatAngleText(result.other->position.lonMinutes);
+    otherKm_ = result.other->distanceKm;
   }
+  wgs84Shown_ = false;
+  ComposeStatus();
   binding_.ShowFields(*this);
+}
+
+void CFixDlg::ComposeStatus() {
+  m_status.clear();
+  const auto add_line = [this](const std::string& line) {
+    if (!m_status.empty())
+      m_status += '\n';
+    m_status += line;
+  };
+  if (!uncertainty_.empty())
+    add_line(uncertainty_);
+  if (!otherLat_.empty())
+    add_line(OtherCrossingText(otherKm_, otherLat_, otherLon_));
+  if (wgs84Shown_)
+    add_line(kWgs84Status);
 }
 
 void CFixDlg::OnClear() {
@@ -169,14 +185,26 @@ void CFixDlg::OnClear() {
   m_purple.clear();
   m_fixLat.clear();
   m_fixLon.clear();
+  uncertainty_.clear();
+  otherLat_.clear();
+  otherLon_.clear();
+  wgs84Shown_ = false;
+  ComposeStatus();
   binding_.EnableWgs84(false);
   binding_.ShowFields(*this);
 }
 
+// The other crossing moves with the fix, so that the two stay comparable.
 void CFixDlg::OnWgs84() {
   if (!m_fixLat.empty() && !m_fixLon.empty()) {
     m_fixLat = ShiftedAngleText(m_fixLat, kWgs84LatShiftMinutes);
     m_fixLon = ShiftedAngleText(m_fixLon, kWgs84LonShiftMinutes);
+    if (!otherLat_.empty()) {
+      otherLat_ = ShiftedAngleText(otherLat_, kWgs84LatShiftMinutes);
+      otherLon_ = ShiftedAngleText(otherLon_, kWgs84LonShiftMinutes);
+    }
+    wgs84Shown_ = true;
+    ComposeStatus();
     binding_.EnableWgs84(false);
   }
   binding_.ShowFields(*this);

@@ -43,10 +43,23 @@ class CFixDlg {
   std::string m_fixLat;
   std::string m_fixLon;
 
+  // The status line under the buttons, one or more lines separated by "\n";
+  // only shown, never read back.
+  std::string m_status;
+
  private:
   void OnKillFocus(const FieldTestRow& field);
   bool TestField(const FieldTestRow& field);
   void Calculate();
+  void ComposeStatus();
+
+  // What the status line tells of the last calculation: how good it is, and
+  // the other crossing (angle texts, kilometres from the fix) when there is one.
+  std::string uncertainty_;
+  std::string otherLat_;
+  std::string otherLon_;
+  double otherKm_ = 0.0;
+  bool wgs84Shown_ = false;
 
   DialogBinding& binding_;
 };

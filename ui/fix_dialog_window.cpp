@@ -32,9 +32,13 @@
 namespace skerrit {
 namespace {
 
-// Template 102: the client area in dialog units.
+// Template 102 with the status line below its buttons: the client area in
+// dialog units.
 constexpr int kDialogWidth = 185;
-constexpr int kDialogHeight = 110;
+constexpr int kTemplateHeight = 110;
+constexpr int kStatusLines = 3;        // uncertainty, the other crossing, the datum
+constexpr int kStatusLineHeight = 10;  // a line of text with its leading
+constexpr int kDialogHeight = kTemplateHeight + kStatusLines * kStatusLineHeight + 2;
 constexpr int kEditWidth = 45;
 constexpr int kEditHeight = 12;
 constexpr int kButtonWidth = 31;
@@ -139,6 +143,12 @@ void FixDialogWindow::BuildTemplate() {
   wgs84_ = AddButton(ControlId::Wgs84, "&WGS84", 7, 94);
   wgs84_->setEnabled(false);
 
+  status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  status_->setGeometry(units.Rect(7, kTemplateHeight, 171, kStatusLines * kStatusLineHeight));
+  controls_[ControlId::Status] = status_;
+
   // The frame only draws a border: below the fields, so that clicks reach them.
   frame->lower();
 
@@ -233,6 +243,7 @@ void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
       static_cast<QLineEdit*>(Control(row.control))->setText(text);
     }
   }
+  status_->setText(FromUtf8(dialog.m_status));
 }
 
 void FixDialogWindow::Warn(std::string_view text) {

@@ -1,6 +1,7 @@
-// The main dialog's window: dialog template 102 built with Qt Widgets, the
-// binding through which the controller CFixDlg reads and shows its texts, and
-// the routing of focus losses and clicks to the controller.
+// The main dialog's window: dialog template 102 built with Qt Widgets and the
+// status line below it, the binding through which the controller CFixDlg
+// reads and shows its texts, and the routing of focus losses and clicks to
+// the controller.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include "ui/fix_dialog.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -65,6 +67,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   std::map<ControlId, QWidget*> controls_;
   QComboBox* chain_ = nullptr;
   QPushButton* wgs84_ = nullptr;
+  QLabel* status_ = nullptr;
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;

@@ -10,6 +10,7 @@
 
 #include "tests/ui/recording_binding.h"
 #include "text/angle_text.h"
+#include "text/field_rules.h"
 
 namespace skerrit {
 namespace {
@@ -330,6 +331,38 @@ TEST_F(FixDialogTest, CalculateShowsTheStandardFormOfWhatWasTyped) {
   EXPECT_EQ(Shown(ControlId::Red), "1B 22.149");
   EXPECT_EQ(Shown(ControlId::Green), "1A 32.087");
   EXPECT_NEAR(ParseAngleText(Shown(ControlId::FixLat)), 3360.0, 0.0015);
+}
+
+// The status line follows what the fields show: the figures of the last
+// calculation, the other crossing shifted with the fix, nothing after "Slet".
+TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
+  TypePosition("7B", "56:00", "11:00");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status, "Usikkerhed ±70 m (95 %), skæring 80°");
+
+  TypePosition("0A", "56:32", "15:03");
+  Type(ControlId::Red, "1A 5.808");
+  Type(ControlId::Green, "1C 41.611");
+  Type(ControlId::Purple, "");
+  dialog.OnCalculate();
+  const std::string other_line = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
+  ASSERT_EQ(other_line.rfind("Anden skæring 41 km: ", 0), 0u) << dialog.m_status;
+  const std::string other_lat = other_line.substr(other_line.find(": ") + 2, 9);
+
+  // A refused fix leaves the line with the fix it describes.
+  const std::string before = dialog.m_status;
+  Type(ControlId::Green, "3J 41.611");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status, before);
+
+  dialog.OnWgs84();
+  EXPECT_NE(dialog.m_status.find(ShiftedAngleText(other_lat, kWgs84LatShiftMinutes)),
+            std::string::npos)
+      << dialog.m_status;
+  EXPECT_EQ(dialog.m_status.substr(dialog.m_status.rfind('\n') + 1),
+            "Positionerne er vist i WGS84");
+  dialog.OnClear();
+  EXPECT_EQ(dialog.m_status, "");
 }
 
 }  // namespace

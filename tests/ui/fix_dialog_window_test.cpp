@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -219,6 +220,59 @@ TEST_F(WindowTest, ConvertsAPositionAndItsReadingsBack) {
               ParseAngleText(lat.toStdString()) - 0.036, 1e-6);
   EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
   EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// The three 7B readings of 55:40 / 10:50 typed with a start far to the north,
+// from where two of the lines cross again 21 km off.
+TEST_F(WindowTest, AFixTellsHowGoodItIs) {
+  auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text(), "");
+  TypeInto(ControlId::ApproxLat, "56:30");
+  TypeInto(ControlId::ApproxLon, "10");
+  TypeInto(ControlId::Red, "d 3,934");
+  TypeInto(ControlId::Green, "b 45,081");
+  TypeInto(ControlId::Purple, "a 51,685");
+  Press(Qt::Key_Return);
+  EXPECT_EQ(Text(ControlId::FixLat), "55:40.000");
+  EXPECT_EQ(Text(ControlId::FixLon), "10:50.000");
+  EXPECT_EQ(Text(ControlId::PairName), "Rød/Grøn");
+  EXPECT_EQ(status->text(), "Usikkerhed ±125 m (95 %), skæring 58°");
+  EXPECT_TRUE(status->isVisible());
+  EXPECT_TRUE(window.rect().contains(status->geometry()));
+
+  Click(ControlId::Wgs84);
+  EXPECT_EQ(status->text(), "Usikkerhed ±125 m (95 %), skæring 58°\nPositionerne er vist i WGS84");
+  Click(ControlId::Clear);
+  EXPECT_EQ(status->text(), "");
+  EXPECT_TRUE(answerer.boxes.empty());
+
+  // A third reading that no crossing agrees with is refused.
+  TypeInto(ControlId::Red, "d 3,934");
+  TypeInto(ControlId::Green, "b 45,081");
+  TypeInto(ControlId::Purple, "a 61,685");
+  Click(ControlId::Calculate);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen");
+  EXPECT_EQ(Text(ControlId::FixLat), "");
+}
+
+// Red and green of "0A" cross a second time 41 km from 56:30 / 15:00.
+TEST_F(WindowTest, TwoReadingsNameTheOtherCrossing) {
+  QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);
+  QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);
+  TypeInto(ControlId::ApproxLat, "56:32");
+  TypeInto(ControlId::ApproxLon, "15:03");
+  TypeInto(ControlId::Red, "1a 5,808");
+  TypeInto(ControlId::Green, "1c 41,611");
+  Click(ControlId::Calculate);
+  EXPECT_EQ(Text(ControlId::FixLat), "56:30.000");
+  EXPECT_EQ(Text(ControlId::FixLon), "15:00.000");
+  const QStringList lines =
+      qobject_cast<QLabel*>(window.Control(ControlId::Status))->text().split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("Usikkerhed ±268 m (95 %)")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[1].startsWith("Anden skæring 41 km: 56:13.2")) << lines[1].toStdString();
 }
 
 TEST_F(WindowTest, TypingStopsAtTheFieldsLimit) {

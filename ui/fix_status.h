@@ -1,0 +1,24 @@
+// The dialog's status line: how good the fix shown is, the other crossing of
+// its two lines where there is one, and the datum of the position shown.
+// Texts in UTF-8; numbers written without the process locale.
+#pragma once
+
+#include <string>
+
+#include "engine/error_ellipse.h"
+
+namespace skerrit {
+
+// "Usikkerhed ±125 m (95 %), skæring 58°": the semi-major axis of the 95 %
+// ellipse, in whole metres below 10 km and whole kilometres from there on,
+// and the crossing angle in whole degrees.
+std::string UncertaintyText(const ErrorEllipse& ellipse);
+
+// "Anden skæring 48 km: 56:12.345 15:01.234": the distance from the fix,
+// kilometres, rounded to the whole kilometre, and the position's angle texts.
+std::string OtherCrossingText(double distanceKm, const std::string& lat, const std::string& lon);
+
+// After "&WGS84": the positions shown are no longer on the chain's datum.
+inline constexpr const char* kWgs84Status = "Positionerne er vist i WGS84";
+
+}  // namespace skerrit
