@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/fix_iteration.h"
 #include "engine/lattice.h"
 #include "engine/lattice_state.h"
 #include "engine/pattern.h"
@@ -41,6 +42,12 @@ double OffsetOfPattern(const LatticeState& state, int pattern) {
 // The slaves (i, j) crossed by each pair.
 constexpr int kPairSlaves[3][2] = {{1, 2}, {1, 3}, {2, 3}};
 
+// Written this way round so that NaN is outside too.
+bool InAreaOfPositions(double latMinutes, double lonMinutes) {
+  return latMinutes >= kLowestLatitudeMinutes && latMinutes <= kHighestLatitudeMinutes &&
+         lonMinutes >= kLowestLongitudeMinutes && lonMinutes <= kHighestLongitudeMinutes;
+}
+
 }  // namespace
 
 void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
@@ -79,6 +86,12 @@ void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
 }
 
 int SolveFix(FixRecord& record) {
+  return detail::SolveFix(record, detail::FixSearchMode::UpToTheStepBound);
+}
+
+namespace detail {
+
+int SolveFix(FixRecord& record, FixSearchMode mode) {
   if (record.chain < Chain7B || record.chain > Chain9B)
     return 0;
   double wavelength[4] = {};
@@ -114,17 +127,17 @@ int SolveFix(FixRecord& record) {
     FixCorrection(lat_correction, lon_correction, i, j);
     if (!std::isfinite(lat_correction) || !std::isfinite(lon_correction))
       return 0;
+    const double lat = detail::RadiansToMinutes(state.posLat);
+    const double lon = detail::RadiansToMinutes(state.posLon);
+    const bool in_area = InAreaOfPositions(lat, lon);
+    if (mode == FixSearchMode::WhileInTheArea && !in_area)
+      return 0;
     // Both must be small: a step can move far along one axis and hardly at
     // all along the other.
     if (std::fabs(lat_correction * 3600.0) <= kSettledArcSeconds &&
         std::fabs(lon_correction * 3600.0) <= kSettledArcSeconds) {
-      const double lat = detail::RadiansToMinutes(state.posLat);
-      const double lon = detail::RadiansToMinutes(state.posLon);
-      // Written this way round so that NaN is refused too.
-      if (!(lat >= kLowestLatitudeMinutes && lat <= kHighestLatitudeMinutes &&
-            lon >= kLowestLongitudeMinutes && lon <= kHighestLongitudeMinutes)) {
+      if (!in_area)
         return 0;
-      }
       record.latMinutes = lat;
       record.lonMinutes = lon;
       return 1;
@@ -132,5 +145,7 @@ int SolveFix(FixRecord& record) {
   }
   return 0;
 }
+
+}  // namespace detail
 
 }  // namespace skerrit

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/fix_iteration.h"
 #include "engine/geometry.h"
 #include "engine/lane_count.h"
 #include "engine/lattice_state.h"
@@ -36,15 +37,21 @@ double MetresBetween(GeoPosition a, GeoPosition b) {
       detail::MinutesToRadians(b.latMinutes), detail::MinutesToRadians(b.lonMinutes));
 }
 
-std::optional<FixRecord> Solved(const FixRecord& readings, GeoPosition start, PatternPair pair) {
+// The approximate position is solved from as SolveFix solves; the starts
+// around it give up once they leave the area of positions.
+std::optional<FixRecord> Solved(
+    const FixRecord& readings, GeoPosition start, PatternPair pair,
+    detail::FixSearchMode mode = detail::FixSearchMode::WhileInTheArea) {
   FixRecord attempt = readings;
   attempt.latMinutes = start.latMinutes;
   attempt.lonMinutes = start.lonMinutes;
   attempt.pair = pair;
-  if (SolveFix(attempt) == 0)
+  if (detail::SolveFix(attempt, mode) == 0)
     return std::nullopt;
   return attempt;
 }
+
+constexpr detail::FixSearchMode kAsSolveFix = detail::FixSearchMode::UpToTheStepBound;
 
 // The fix solved once more from itself with the pair chosen there, so that the
 // pair named does not depend on where the search started. A second round
@@ -56,7 +63,7 @@ FixRecord WithThePairOfTheFix(FixRecord fix) {
                                          detail::MinutesToRadians(fix.lonMinutes));
     if (there == fix.pair)
       break;
-    const std::optional<FixRecord> again = Solved(fix, PositionOf(fix), there);
+    const std::optional<FixRecord> again = Solved(fix, PositionOf(fix), there, kAsSolveFix);
     if (!again)
       break;
     fix = *again;
@@ -106,7 +113,7 @@ FixSearchResult Found(const FixRecord& fix) {
 FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approximate) {
   bool any_settled = false;
   std::optional<FixRecord> fix;
-  if (const std::optional<FixRecord> first = Solved(readings, approximate, Auto)) {
+  if (const std::optional<FixRecord> first = Solved(readings, approximate, Auto, kAsSolveFix)) {
     any_settled = true;
     const FixRecord better = WithThePairOfTheFix(*first);
     if (ReadingsAgreeAt(better))
@@ -128,7 +135,7 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
       }
     }
     if (fix) {
-      Solved(*fix, PositionOf(*fix), fix->pair);  // loads the chain for ChoosePair
+      Solved(*fix, PositionOf(*fix), fix->pair, kAsSolveFix);  // loads the chain for ChoosePair
       const FixRecord better = WithThePairOfTheFix(*fix);
       if (ReadingsAgreeAt(better))
         fix = better;
@@ -138,9 +145,8 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
     return Refused(any_settled ? FixOutcome::ReadingsDisagree : FixOutcome::NoFix, readings,
                    approximate);
   FixSearchResult result = Found(*fix);
-  const int left_out = PatternLeftOut(fix->pair);
   result.residualLanes =
-      ReadingResidual(fix->chain, left_out, ReadingOf(*fix, left_out), result.fix);
+      ReadingResiduals(*fix)[static_cast<std::size_t>(PatternLeftOut(fix->pair))];
   return result;
 }
 
@@ -148,8 +154,11 @@ FixSearchResult WithTwoReadings(const FixRecord& readings, std::optional<GeoPosi
   const GeoPosition centre = approximate ? *approximate : ChainMiddle(readings.chain);
   std::optional<FixRecord> fix;
   std::optional<OtherCrossing> other;
-  for (const GeoPosition& start : StartsAround(centre)) {
-    const std::optional<FixRecord> crossing = Solved(readings, start, readings.pair);
+  const std::array<GeoPosition, 9> starts = StartsAround(centre);
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    const std::optional<FixRecord> crossing =
+        n == 0 ? Solved(readings, starts[n], readings.pair, kAsSolveFix)
+               : Solved(readings, starts[n], readings.pair);
     if (!crossing) {
       // The fix is the one the approximate position leads to, or none.
       if (approximate && !fix)
@@ -193,22 +202,29 @@ GeoPosition ChainMiddle(ChainId chain) {
   return {detail::RadiansToMinutes(lat / 4.0), detail::RadiansToMinutes(lon / 4.0)};
 }
 
-double ReadingResidual(ChainId chain, int pattern, const char (&reading)[kReadingSize],
-                       GeoPosition position) {
-  const std::string_view text(reading, strnlen(reading, kReadingSize));
-  return LaneCountOfReading(text, pattern) -
-         LaneCountAt(chain, pattern, position.latMinutes, position.lonMinutes);
+std::array<double, 4> ReadingResiduals(const FixRecord& fix) {
+  const std::array<double, 4> computed = LaneCountsAt(fix.chain, fix.latMinutes, fix.lonMinutes);
+  std::array<double, 4> residuals;
+  residuals.fill(std::nan(""));
+  for (int pattern = 1; pattern <= 3; ++pattern) {
+    const char(&reading)[kReadingSize] = ReadingOf(fix, pattern);
+    const std::string_view text(reading, strnlen(reading, kReadingSize));
+    if (!text.empty()) {
+      const auto k = static_cast<std::size_t>(pattern);
+      residuals[k] = LaneCountOfReading(text, pattern) - computed[k];
+    }
+  }
+  return residuals;
 }
 
 bool ReadingsAgreeAt(const FixRecord& fix) {
+  const std::array<double, 4> residuals = ReadingResiduals(fix);
   const int patterns = fix.chain == Chain0A ? 2 : 3;
   for (int pattern = 1; pattern <= patterns; ++pattern) {
-    const char(&reading)[kReadingSize] = ReadingOf(fix, pattern);
-    if (reading[0] == '\0')
+    if (ReadingOf(fix, pattern)[0] == '\0')
       continue;
     // Written so that an unreadable reading disagrees.
-    if (!(std::fabs(ReadingResidual(fix.chain, pattern, reading, PositionOf(fix))) <=
-          kAgreeingLanes))
+    if (!(std::fabs(residuals[static_cast<std::size_t>(pattern)]) <= kAgreeingLanes))
       return false;
   }
   return true;

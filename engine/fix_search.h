@@ -8,6 +8,7 @@
 // working state: one thread only.
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "engine/lattice.h"
@@ -41,12 +42,12 @@ struct GeoPosition {
 // one of the table's.
 GeoPosition ChainMiddle(ChainId chain);
 
-// Typed minus computed lanes of `reading` (a lane reading text of `pattern`,
-// 1 red, 2 green, 3 purple) at `position` on `chain`. Lanes are counted from
-// the start of the pattern, so readings either side of a zone's end compare
-// by their distance. NaN for a text without a lane number.
-double ReadingResidual(ChainId chain, int pattern, const char (&reading)[kReadingSize],
-                       GeoPosition position);
+// Typed minus computed lanes of each reading of `fix` at its position,
+// indexed by pattern (1 red, 2 green, 3 purple; 0 unused). Lanes are counted
+// from the start of the pattern, so readings either side of a zone's end
+// compare by their distance. NaN for an empty or unreadable reading and for
+// the purple one of "0A".
+std::array<double, 4> ReadingResiduals(const FixRecord& fix);
 
 // True when every reading given in `fix` (the purple one only on a chain with
 // a purple pattern) agrees within kAgreeingLanes with the readings at its

@@ -18,12 +18,6 @@ double LaneCount(double masterDistance, double slaveDistance, double baseline, d
   return ((masterDistance - slaveDistance) + baseline) / wavelength;
 }
 
-double WavelengthOf(const ChainEntry& chain, int pattern) {
-  return pattern == 1   ? chain.redWavelength
-         : pattern == 2 ? chain.greenWavelength
-                        : chain.purpleWavelength;
-}
-
 }  // namespace
 
 ReadingParts ParseReadingText(std::string_view text) {
@@ -122,16 +116,25 @@ void ComputeReadings(FixRecord& record) {
     record.pair = RedGreen;
 }
 
-double LaneCountAt(ChainId chain, int pattern, double latMinutes, double lonMinutes) {
-  if (chain < Chain7B || chain > Chain9B || pattern < 1 || pattern > 3 ||
-      (chain == Chain0A && pattern == 3))
-    return std::nan("");
+std::array<double, 4> LaneCountsAt(ChainId chain, double latMinutes, double lonMinutes) {
+  std::array<double, 4> counts;
+  counts.fill(std::nan(""));
+  if (chain < Chain7B || chain > Chain9B)
+    return counts;
+  const ChainEntry& entry = ChainTable[chain];
+  const double wavelength[4] = {0.0, entry.redWavelength, entry.greenWavelength,
+                                entry.purpleWavelength};
   const detail::PreparedChain& prepared = detail::PreparedChainOf(chain);
   const detail::SurfacePoint position = detail::PrepareSurfacePoint(
       detail::MinutesToRadians(latMinutes), detail::MinutesToRadians(lonMinutes));
-  return LaneCount(detail::EllipsoidDistance(prepared.station[0], position),
-                   detail::EllipsoidDistance(prepared.station[pattern], position),
-                   prepared.baseline[pattern], WavelengthOf(ChainTable[chain], pattern));
+  const double master = detail::EllipsoidDistance(prepared.station[0], position);
+  const int patterns = chain == Chain0A ? 2 : 3;
+  for (int k = 1; k <= patterns; ++k) {
+    counts[static_cast<std::size_t>(k)] =
+        LaneCount(master, detail::EllipsoidDistance(prepared.station[k], position),
+                  prepared.baseline[k], wavelength[k]);
+  }
+  return counts;
 }
 
 }  // namespace skerrit

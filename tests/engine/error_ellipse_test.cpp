@@ -26,7 +26,7 @@ void PrintTo(const EllipseCase& c, std::ostream* out) {
 }
 
 // The same ellipse derived another way: the gradients of the lane counts from
-// central differences of LaneCountAt over 10 m, the covariance as
+// central differences of LaneCountsAt over 10 m, the covariance as
 // sigma^2 (J^T J)^-1, its eigenvalues from the trace and the determinant.
 ErrorEllipse FromFiniteDifferences(const EllipseCase& c, double sigma) {
   const double step = 0.005;  // minutes of arc, about 9 m north and 5 m east
@@ -36,12 +36,12 @@ ErrorEllipse FromFiniteDifferences(const EllipseCase& c, double sigma) {
   const int patterns[3][2] = {{1, 2}, {1, 3}, {2, 3}};
   double j[2][2];  // lanes per metre east, north
   for (int row = 0; row < 2; ++row) {
-    const int k = patterns[c.pair][row];
-    j[row][0] = (LaneCountAt(c.chain, k, c.latMinutes, c.lonMinutes + step) -
-                 LaneCountAt(c.chain, k, c.latMinutes, c.lonMinutes - step)) /
+    const auto k = static_cast<std::size_t>(patterns[c.pair][row]);
+    j[row][0] = (LaneCountsAt(c.chain, c.latMinutes, c.lonMinutes + step)[k] -
+                 LaneCountsAt(c.chain, c.latMinutes, c.lonMinutes - step)[k]) /
                 east_metres;
-    j[row][1] = (LaneCountAt(c.chain, k, c.latMinutes + step, c.lonMinutes) -
-                 LaneCountAt(c.chain, k, c.latMinutes - step, c.lonMinutes)) /
+    j[row][1] = (LaneCountsAt(c.chain, c.latMinutes + step, c.lonMinutes)[k] -
+                 LaneCountsAt(c.chain, c.latMinutes - step, c.lonMinutes)[k]) /
                 north_metres;
   }
   // N = J^T J; C = sigma^2 N^-1.

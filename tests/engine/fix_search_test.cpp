@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <ostream>
@@ -69,10 +70,14 @@ TEST(ReadingsAgreeAt, IgnoresThePurpleReadingOfChainZeroA) {
   EXPECT_FALSE(ReadingsAgreeAt(fix));
 }
 
-TEST(ReadingResidual, IsTypedMinusComputed) {
+TEST(ReadingResiduals, AreTypedMinusComputed) {
   FixRecord fix = ReadingsAt(Chain7B, 3369.0, 613.0);
   SetReading(fix.redReading, "1A 0.359");
-  EXPECT_NEAR(ReadingResidual(Chain7B, 1, fix.redReading, {3369.0, 613.0}), 0.3, 0.001);
+  fix.greenReading[0] = '\0';
+  const std::array<double, 4> residuals = ReadingResiduals(fix);
+  EXPECT_NEAR(residuals[1], 0.3, 0.001);
+  EXPECT_TRUE(std::isnan(residuals[2]));
+  EXPECT_NEAR(residuals[3], 0.0, 0.001);
 }
 
 // Readings written at 55:40.000 / 10:50.000 on "7B": 1D 3.934, 1B 45.081,
