@@ -110,7 +110,7 @@ int SolveFix(FixRecord& record, FixSearchMode mode) {
   // a pair with its purple pattern has no hyperbola to cross.
   PatternPair pair = record.pair;
   if (pair == Auto) {
-    pair = record.chain == Chain0A ? RedGreen : ChoosePair(state.posLat, state.posLon);
+    pair = record.chain == Chain0A ? RedGreen : skerrit::ChoosePair(state.posLat, state.posLon);
   }
   if (pair < RedGreen || pair > GreenPurple)
     return 0;

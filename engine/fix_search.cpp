@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "engine/fix_iteration.h"
@@ -53,14 +54,18 @@ std::optional<FixRecord> Solved(
 
 constexpr detail::FixSearchMode kAsSolveFix = detail::FixSearchMode::UpToTheStepBound;
 
+PatternPair PairChosenAt(ChainId chain, GeoPosition position) {
+  return detail::ChoosePair(detail::PreparedChainOf(chain).station,
+                            detail::MinutesToRadians(position.latMinutes),
+                            detail::MinutesToRadians(position.lonMinutes));
+}
+
 // The fix solved once more from itself with the pair chosen there, so that the
 // pair named does not depend on where the search started. A second round
 // settles a fix that lies where two pairs are about as good.
 FixRecord WithThePairOfTheFix(FixRecord fix) {
   for (int round = 0; round < 2; ++round) {
-    // SolveFix has left the fix's chain loaded for ChoosePair.
-    const PatternPair there = ChoosePair(detail::MinutesToRadians(fix.latMinutes),
-                                         detail::MinutesToRadians(fix.lonMinutes));
+    const PatternPair there = PairChosenAt(fix.chain, PositionOf(fix));
     if (there == fix.pair)
       break;
     const std::optional<FixRecord> again = Solved(fix, PositionOf(fix), there, kAsSolveFix);
@@ -89,10 +94,7 @@ PatternPair PairFromStart(const FixRecord& readings, GeoPosition start) {
     return readings.pair;
   if (readings.chain == Chain0A)
     return RedGreen;
-  double wavelength[4] = {};
-  LoadChain(readings.chain, wavelength[1], wavelength[2], wavelength[3]);
-  return ChoosePair(detail::MinutesToRadians(start.latMinutes),
-                    detail::MinutesToRadians(start.lonMinutes));
+  return PairChosenAt(readings.chain, start);
 }
 
 FixSearchResult Refused(FixOutcome outcome, const FixRecord& readings, GeoPosition start) {
@@ -120,7 +122,7 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
       fix = better;
   }
   if (!fix) {
-    double nearest = INFINITY;
+    double nearest = std::numeric_limits<double>::infinity();
     for (const GeoPosition& start : StartsAround(approximate)) {
       for (const PatternPair pair : {RedGreen, RedPurple, GreenPurple}) {
         const std::optional<FixRecord> crossing = Solved(readings, start, pair);
@@ -135,7 +137,6 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
       }
     }
     if (fix) {
-      Solved(*fix, PositionOf(*fix), fix->pair, kAsSolveFix);  // loads the chain for ChoosePair
       const FixRecord better = WithThePairOfTheFix(*fix);
       if (ReadingsAgreeAt(better))
         fix = better;

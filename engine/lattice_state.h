@@ -23,6 +23,9 @@ struct PreparedChain {
 };
 const PreparedChain& PreparedChainOf(ChainId chain);
 
+// ChoosePair among the given stations, so that a caller need not load them.
+PatternPair ChoosePair(const SurfacePoint (&station)[4], double lat, double lon);
+
 // The state's current position, prepared for measuring; prepared afresh
 // whenever the position has moved.
 const SurfacePoint& PreparedPosition();

@@ -70,7 +70,12 @@ std::string LaneReadingText(double laneCount, int pattern) {
 }
 
 PatternPair ChoosePair(double lat, double lon) {
-  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
+  return detail::ChoosePair(detail::PreparedStations(), lat, lon);
+}
+
+namespace detail {
+
+PatternPair ChoosePair(const SurfacePoint (&station)[4], double lat, double lon) {
   const detail::SurfacePoint position = detail::PrepareSurfacePoint(lat, lon);
   double azimuth[4];
   for (int i = 0; i < 4; ++i) {
@@ -88,6 +93,8 @@ PatternPair ChoosePair(double lat, double lon) {
     return RedPurple;
   return RedGreen;
 }
+
+}  // namespace detail
 
 void ComputeReadings(FixRecord& record) {
   double wavelength[4] = {};
