@@ -49,8 +49,8 @@ class ConversionSink final : public CsvRowSink {
       return StartWith(fields);
     ++rows_;
     const RowFields known = KnownFields(fields);
-    const RowResult result =
-        HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning) : ConvertRow(known);
+    const RowResult result = HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
+                                                    : ConvertRow(known, options_.laneSigma);
     if (!result.ok)
       ++failed_;
     writer_->Row(line, fields, result);

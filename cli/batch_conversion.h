@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/error_ellipse.h"
+
 namespace skerrit::cli {
 
 enum class OutputFormat { Csv, Gpx };
@@ -13,6 +15,7 @@ struct ConversionOptions {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path, or empty or "-" for standard output
   OutputFormat format = OutputFormat::Csv;
+  double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes
 };
 
 // Exit statuses.

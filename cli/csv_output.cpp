@@ -18,8 +18,10 @@ void CsvOutput::Begin(const HeaderMap& header) {
   header_ = header;
   if (byteOrderMark_)
     std::fputs("\xEF\xBB\xBF", out_);
-  for (const std::string_view name : {"line", "name", "chain", "red", "green", "purple", "pair",
-                                      "lat", "lon", "wgs84_lat", "wgs84_lon"})
+  for (const std::string_view name :
+       {"line", "name", "chain", "red", "green", "purple", "pair", "lat", "lon", "wgs84_lat",
+        "wgs84_lon", "error_m", "error_minor_m", "error_azimuth", "crossing_angle", "residual",
+        "other_lat", "other_lon", "other_km"})
     writer_.Field(name);
   for (const std::string& name : header.carriedNames)
     writer_.Field(name);
@@ -40,6 +42,14 @@ void CsvOutput::Row(long line, std::span<const std::string> fields, const RowRes
   writer_.Field(result.lon);
   writer_.Field(result.wgs84Lat);
   writer_.Field(result.wgs84Lon);
+  writer_.Field(result.errorMetres);
+  writer_.Field(result.errorMinorMetres);
+  writer_.Field(result.errorAzimuth);
+  writer_.Field(result.crossingAngle);
+  writer_.Field(result.residual);
+  writer_.Field(result.otherLat);
+  writer_.Field(result.otherLon);
+  writer_.Field(result.otherKm);
   for (const std::size_t index : header_.carried)
     writer_.Field(FieldAt(fields, index));
   writer_.Field(result.ok ? "ok" : "error");

@@ -1,6 +1,8 @@
 // The CSV form of the results: every input row in order, with the columns
 // line, name, chain, red, green, purple, pair, lat, lon, wgs84_lat,
-// wgs84_lon, the carried-through columns, status and message.
+// wgs84_lon, error_m, error_minor_m, error_azimuth, crossing_angle, residual,
+// other_lat, other_lon, other_km, the carried-through columns, status and
+// message.
 #pragma once
 
 #include <cstdio>

@@ -8,7 +8,9 @@ void CsvWriter::Field(std::string_view text) {
   firstField_ = false;
   const char quoteTriggers[] = {delimiter_, '"', '\r', '\n', '\0'};
   if (text.find_first_of(quoteTriggers) == std::string_view::npos) {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    // The view of a column the row lacks has no data pointer for fwrite.
+    if (!text.empty())
+      std::fwrite(text.data(), 1, text.size(), out_);
     return;
   }
   std::fputc('"', out_);

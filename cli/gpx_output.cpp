@@ -31,6 +31,14 @@ std::string Description(const RowResult& result) {
   add("violet", result.purple);
   text += ", ";
   text += result.pair;
+  // In the words of the dialog's status line.
+  if (!result.errorMetres.empty())
+    text +=
+        ", usikkerhed ±" + result.errorMetres + " m (95 %), skæring " + result.crossingAngle + "°";
+  if (!result.otherKm.empty())
+    text += ", anden skæring " + result.otherKm + " km: " + result.otherLat + " " + result.otherLon;
+  if (!result.residual.empty())
+    text += ", rest " + result.residual;
   return text;
 }
 

@@ -1,6 +1,8 @@
 // The GPX 1.1 form of the results: one waypoint, in WGS84 decimal degrees,
 // for each row that converted, named by its name or else by its line, with
-// the chain, readings and pair in the description. Rows that failed are
+// the chain, readings and pair in the description, and how good the
+// position is: the 95 % error and the crossing angle, the other crossing of
+// two readings and the residual of a third. Rows that failed are
 // listed on the error stream instead. Each waypoint is written as soon as it
 // is known, so the file is never held in memory.
 #pragma once

@@ -21,8 +21,10 @@ constexpr std::array<ColumnNames, kKnownColumnCount> kColumnNames = {{
     {KnownColumn::Lon, "lon", "el"},
 }};
 
-constexpr std::array<std::string_view, 6> kComputedNames = {"line",      "pair",   "wgs84_lat",
-                                                            "wgs84_lon", "status", "message"};
+constexpr std::array<std::string_view, 14> kComputedNames = {
+    "line",          "pair",          "wgs84_lat",      "wgs84_lon", "error_m",
+    "error_minor_m", "error_azimuth", "crossing_angle", "residual",  "other_lat",
+    "other_lon",     "other_km",      "status",         "message"};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

@@ -27,8 +27,9 @@ std::string FoldHeaderName(std::string_view name);
 std::optional<KnownColumn> KnownColumnOf(std::string_view name);
 
 // True for the names of the columns that the converter computes and writes
-// itself (line, pair, wgs84_lat, wgs84_lon, status, message): an input column
-// of that name is dropped, so that a converted file can be converted again.
+// itself (line, pair, wgs84_lat, wgs84_lon, the error and other-crossing
+// columns, status, message): an input column of that name is dropped, so that
+// a converted file can be converted again.
 bool IsComputedColumnName(std::string_view name);
 
 struct HeaderMap {

@@ -19,8 +19,8 @@ inline constexpr std::string_view kHelpDetails = R"(Input:
   Header names, in any order and case: name/navn, chain/kæde (required),
   red/rød, green/grøn, purple/violet, lat/nb, lon/el. Other columns are carried
   through unchanged; columns named like the computed ones (line, pair,
-  wgs84_lat, wgs84_lon, status, message) are replaced, so an output file can be
-  converted again.
+  wgs84_lat, wgs84_lon, error_m to other_km, status, message) are replaced, so
+  an output file can be converted again.
 
 Rows:
   chain is 7B, 10B, 0A or 9B in any case. Readings and positions take the dialog's
@@ -28,14 +28,17 @@ Rows:
   purple. Two readings, or three (the pair then chosen by geometry), give a fix
   from lat/lon as the approximate position. No reading gives the readings of
   lat/lon, which are then required. One reading is refused.
+  Three readings give the position that all three agree with (within 0.5 lane)
+  nearest the approximate position; when there is none the row is refused with
+  "Aflæsningerne passer ikke sammen".
   A fix with lat and lon both empty is sought from the middle of the chain's
-  stations and from starts around it: with three readings the position all
-  three agree with; with two, the crossing of their lines, refused when the
+  stations and from starts around it; with two readings it is refused when the
   lines cross twice within reach ("To positioner passer; angiv lat og lon").
 
 Output (--format csv, the default, with the input's delimiter and line ends):
   line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,
-  <carried columns>,status,message
+  error_m,error_minor_m,error_azimuth,crossing_angle,residual,
+  other_lat,other_lon,other_km,<carried columns>,status,message
   One row for every input row, in order; line is the line on which the row
   begins. lat/lon are the fix, or the position whose readings were computed;
   wgs84_lat/wgs84_lon are that position after the dialog's WGS84 shift (0.036'
@@ -44,28 +47,52 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   after the column it concerns: "red: Skal være imellem A 00,01 og J 23,99"; a
   fix that cannot be found reads "Kan ikke finde position!".
   --format gpx writes a GPX 1.1 waypoint (WGS84) for each converted row, named
-  by name or by its line, and lists the failed rows on standard error.
+  by name or by its line, with the readings, the error and the figures below in
+  its description, and lists the failed rows on standard error.
+
+How good the position is (empty on a refused row):
+  error_m, error_minor_m  the semi-axes of the 95 % error ellipse, whole metres,
+                          for a reading error of SIGMA lanes (--lane-error,
+                          default 0.05) in each of the two patterns of pair
+  error_azimuth           the direction of its major axis, whole degrees
+                          clockwise from north, 0 to 179
+  crossing_angle          the angle at which the two patterns' lines cross,
+                          whole degrees, 0 to 90; the smaller, the longer the
+                          ellipse
+  residual                three readings: the one left out of pair, typed minus
+                          computed at the fix, lanes with 2 decimals
+  other_lat, other_lon,   two readings: the same two lines cross again within
+  other_km                100 km, or nearer lat/lon than the fix, at this
+                          position and distance from the fix (km, 1 decimal);
+                          the mark may be there instead
+  A row of readings has the ellipse and the crossing angle of the pair named
+  there, and no residual or other crossing.
 
   -o FILE writes through a temporary file that replaces FILE only when the whole
   output is written; a failed run leaves FILE as it was. A device or FIFO (such
   as /dev/null) is written to directly.
 
 Exit status: 0 every row converted, 1 some rows failed (all are still written),
-  2 usage or input/output error (unreadable file, no chain column, broken CSV),
-  with one line on standard error naming the file.
+  2 usage or input/output error (unreadable file, no chain column, broken CSV,
+  a --lane-error that is not a number above 0 and at most 1), with one line on
+  standard error naming the file or the option.
 
 Example:
   $ cat marks.csv
   navn;kæde;rød;grøn;violet;nb;el
   Vrag;7B;d 3,934;b 45,081;a 51,685;;
   Havn;7b;;;;56:9;10:13
+  Bøje;0A;a 5,808;c 41,611;;56:32;15:03
   Sten;7B;c 5,5;;;;
+  Skær;7B;d 3,934;b 45,081;a 61,685;;
   $ skerrit-convert marks.csv
-  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;status;message
-  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;ok;
-  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;ok;
-  4;Sten;7B;c 5,5;;;;;;;;error;red: Skal være minst 2 kæder
-  skerrit-convert: marks.csv: 1 of 3 rows failed; their status column reads error
+  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;status;message
+  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;ok;
+  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;ok;
+  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;ok;
+  5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
+  6;Skær;7B;d 3,934;b 45,081;a 61,685;;;;;;;;;;;;;;error;Aflæsningerne passer ikke sammen
+  skerrit-convert: marks.csv: 2 of 5 rows failed; their status column reads error
   $ skerrit-convert --format gpx marks.csv -o marks.gpx
 )";
 

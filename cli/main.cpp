@@ -4,10 +4,31 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/batch_conversion.h"
 #include "cli/help_text.h"
+#include "engine/decimal.h"
+#include "engine/error_ellipse.h"
+
+namespace {
+
+// A reading error beyond a whole lane leaves no lane to stand behind.
+constexpr double kHighestLaneSigma = 1.0;
+
+// The --lane-error value, read without the locale: the text is a decimal
+// number above 0 and at most kHighestLaneSigma, and nothing else.
+std::optional<double> LaneSigmaOf(std::string_view text) {
+  std::size_t taken = 0;
+  const double sigma = skerrit::ReadLeadingDecimal(text, &taken);
+  if (taken == 0 || taken != text.size() || !(sigma > 0.0 && sigma <= kHighestLaneSigma))
+    return std::nullopt;
+  return sigma;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using skerrit::cli::OutputFormat;
@@ -23,6 +44,13 @@ int main(int argc, char** argv) {
       ->type_name("FILE");
   std::string format = "csv";
   app.add_option("--format", format, "csv (default) or gpx")->type_name("csv|gpx");
+  std::string laneError;
+  const std::string laneErrorRange =
+      "above 0 and at most " + skerrit::FormatFixed(kHighestLaneSigma, 0);
+  app.add_option("--lane-error", laneError,
+                 "reading error for the error ellipse, lanes (" + laneErrorRange + "; default " +
+                     skerrit::FormatFixed(skerrit::kDefaultLaneSigma, 2) + ")")
+      ->type_name("SIGMA");
 
   try {
     app.parse(argc, argv);
@@ -41,6 +69,15 @@ int main(int argc, char** argv) {
     std::cerr << "skerrit-convert: --format: " << format
               << " is neither csv nor gpx (see --help)\n";
     return skerrit::cli::kUsageOrInputError;
+  }
+  if (app.count("--lane-error") > 0) {
+    const std::optional<double> sigma = LaneSigmaOf(laneError);
+    if (!sigma) {
+      std::cerr << "skerrit-convert: --lane-error: " << laneError << " is not a number "
+                << laneErrorRange << " (see --help)\n";
+      return skerrit::cli::kUsageOrInputError;
+    }
+    options.laneSigma = *sigma;
   }
   return skerrit::cli::RunConversion(options, stderr);
 }

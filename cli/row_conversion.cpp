@@ -1,14 +1,13 @@
 #include "cli/row_conversion.h"
 
-#include <cstddef>
 #include <optional>
+#include <string>
+#include <utility>
 
-#include "cli/fix_without_position.h"
 #include "engine/calculation.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
 #include "engine/names.h"
-#include "engine/reading_text.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -17,6 +16,11 @@ namespace skerrit::cli {
 namespace {
 
 constexpr int kDegreeDecimals = 6;
+constexpr int kResidualDecimals = 2;
+constexpr int kOtherKmDecimals = 1;
+
+// A half turn: the axis of an ellipse at 179.6 degrees is the one at 0.
+constexpr std::string_view kHalfTurnDegrees = "180";
 
 std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
   std::string upper(text);
@@ -31,6 +35,24 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
 // "&WGS84" shifts the texts it shows.
 std::string Wgs84Degrees(const std::string& text, double shiftMinutes) {
   return FormatFixed(ParseAngleText(ShiftedAngleText(text, shiftMinutes)) / 60.0, kDegreeDecimals);
+}
+
+// `value` with `decimals` decimals, never with a sign before a figure that is
+// all zeros: a residual of -0.004 lanes is "0.00".
+std::string Rounded(double value, int decimals) {
+  std::string text = FormatFixed(value, decimals);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
+void WriteEllipse(const ErrorEllipse& ellipse, RowResult& result) {
+  result.errorMetres = Rounded(ellipse.semiMajorMetres, 0);
+  result.errorMinorMetres = Rounded(ellipse.semiMinorMetres, 0);
+  result.errorAzimuth = Rounded(ellipse.majorAzimuthDegrees, 0);
+  if (result.errorAzimuth == kHalfTurnDegrees)
+    result.errorAzimuth = "0";
+  result.crossingAngle = Rounded(ellipse.crossingAngleDegrees, 0);
 }
 
 RowResult Refused(const RowFields& fields, std::string_view column, std::string_view warning) {
@@ -55,17 +77,17 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
   return Refused(fields, {}, message);
 }
 
-RowResult ConvertRow(const RowFields& fields) {
+RowResult ConvertRow(const RowFields& fields, double laneSigma) {
   const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
   if (!chain)
     return Refused(fields, "chain", kUnknownChainWarning);
 
-  const bool redPresent = !fields.red.empty();
-  const bool greenPresent = !fields.green.empty();
-  const bool purplePresent = !fields.purple.empty();
-  const bool anyReading = redPresent || greenPresent || purplePresent;
+  const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
   const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
 
+  CalculationRequest request;
+  request.chain = *chain;
+  request.laneSigma = laneSigma;
   int valid = 0;
   std::string lat;
   std::string lon;
@@ -76,68 +98,63 @@ RowResult ConvertRow(const RowFields& fields) {
     lon = ValidatePositionText(std::string(fields.lon), kLongitudeKind, valid);
     if (!valid)
       return Refused(fields, "lon", kLongitudeWarning);
+    request.position = GeoPosition{ParseAngleText(lat), ParseAngleText(lon)};
   }
-  const std::string red = NormalizeReading(std::string(fields.red), 1, valid);
+  request.red = NormalizeReading(std::string(fields.red), 1, valid);
   if (!valid)
     return Refused(fields, "red", ReadingWarning(1));
-  const std::string green = NormalizeReading(std::string(fields.green), 2, valid);
+  request.green = NormalizeReading(std::string(fields.green), 2, valid);
   if (!valid)
     return Refused(fields, "green", ReadingWarning(2));
-  const std::string purple = NormalizeReading(std::string(fields.purple), 3, valid);
+  request.purple = NormalizeReading(std::string(fields.purple), 3, valid);
   if (!valid)
     return Refused(fields, "purple", ReadingWarning(3));
 
-  FixRecord record;
-  record.chain = *chain;
-  RowResult result;
-  if (!anyReading) {
-    record.latMinutes = ParseAngleText(lat);
-    record.lonMinutes = ParseAngleText(lon);
-    ComputeReadings(record);
-    result.red = record.redReading;
-    result.green = record.greenReading;
-    result.purple = record.purpleReading;
-    result.lat = lat;
-    result.lon = lon;
-  } else {
-    const std::optional<PatternPair> pair =
-        PairForReadings(redPresent, greenPresent, purplePresent);
-    if (!pair) {
-      const std::string_view present = redPresent ? "red" : greenPresent ? "green" : "purple";
+  CalculationResult calculation = Calculate(request);
+  switch (calculation.outcome) {
+    case CalculationOutcome::Readings:
+    case CalculationOutcome::Fix:
+      break;
+    case CalculationOutcome::OneReading: {
+      const std::string_view present = !fields.red.empty()     ? "red"
+                                       : !fields.green.empty() ? "green"
+                                                               : "purple";
       return Refused(fields, present, kTwoReadingsWarning);
     }
-    StoreReadingText(red, record.redReading);
-    StoreReadingText(green, record.greenReading);
-    StoreReadingText(purple, record.purpleReading);
-    record.pair = *pair;
-    if (fromMiddle) {
-      const FixSearch search = FixWithoutPosition(record);
-      if (search == FixSearch::Ambiguous)
-        return Refused(fields, {}, kTwoCrossingsWarning);
-      if (search == FixSearch::NotFound)
-        return Refused(fields, {}, kNoFixWarning);
-    } else {
-      record.latMinutes = ParseAngleText(lat);
-      record.lonMinutes = ParseAngleText(lon);
-      if (SolveFix(record) == 0)
-        return Refused(fields, {}, kNoFixWarning);
-    }
-    result.red = red;
-    result.green = green;
-    result.purple = purple;
-    result.lat = FormatAngleText(record.latMinutes);
-    result.lon = FormatAngleText(record.lonMinutes);
+    case CalculationOutcome::NoFix:
+      return Refused(fields, {}, kNoFixWarning);
+    case CalculationOutcome::ReadingsDisagree:
+      return Refused(fields, {}, kReadingsDisagreeWarning);
+    case CalculationOutcome::TwoCrossings:
+      return Refused(fields, {}, kTwoCrossingsWarning);
   }
+
+  RowResult result;
   result.ok = true;
   result.chain = ChainName(*chain);
-  if (*chain == Chain0A) {
-    result.pair = PairName(RedGreen);
-    result.purple.clear();
+  result.red = std::move(calculation.red);
+  result.green = std::move(calculation.green);
+  result.purple = std::move(calculation.purple);
+  result.pair = PairName(calculation.pair);
+  if (calculation.outcome == CalculationOutcome::Readings) {
+    // The position as typed, in standard form.
+    result.lat = std::move(lat);
+    result.lon = std::move(lon);
   } else {
-    result.pair = PairName(record.pair);
+    result.lat = FormatAngleText(calculation.position.latMinutes);
+    result.lon = FormatAngleText(calculation.position.lonMinutes);
   }
   result.wgs84Lat = Wgs84Degrees(result.lat, kWgs84LatShiftMinutes);
   result.wgs84Lon = Wgs84Degrees(result.lon, kWgs84LonShiftMinutes);
+  if (calculation.ellipse)
+    WriteEllipse(*calculation.ellipse, result);
+  if (calculation.residualLanes)
+    result.residual = Rounded(*calculation.residualLanes, kResidualDecimals);
+  if (calculation.other) {
+    result.otherLat = FormatAngleText(calculation.other->position.latMinutes);
+    result.otherLon = FormatAngleText(calculation.other->position.lonMinutes);
+    result.otherKm = Rounded(calculation.other->distanceKm, kOtherKmDecimals);
+  }
   return result;
 }
 

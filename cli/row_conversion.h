@@ -1,10 +1,13 @@
 // One input row converted as the dialog's "&Udregn" converts its fields: a fix
 // from two or three readings, or the readings of a position when none is
-// given. Pure: no input or output, the same row always gives the same result.
+// given, with how good the position is. Pure: no input or output, the same row
+// always gives the same result.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+#include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
 
@@ -27,6 +30,19 @@ struct RowResult {
   // to WGS84 in decimal degrees with 6 decimals. Refused: the row's own texts,
   // with pair and the WGS84 degrees empty.
   std::string chain, red, green, purple, pair, lat, lon, wgs84Lat, wgs84Lon;
+  // The 95 % ellipse of the position crossed from `pair`: semi-major and
+  // semi-minor axes, whole metres; the major axis's direction, whole degrees
+  // clockwise from north, 0 to 179; the angle at which the pair's lines
+  // cross, whole degrees, 0 to 90. Empty when refused, or for readings where
+  // the crossing there has no width.
+  std::string errorMetres, errorMinorMetres, errorAzimuth, crossingAngle;
+  // A fix of three readings: the one left out of the pair, typed minus
+  // computed at the fix, lanes with 2 decimals. Empty otherwise.
+  std::string residual;
+  // A fix of two readings whose lines cross again within reach: that other
+  // crossing as angle texts, and its distance from the fix, kilometres with 1
+  // decimal. Empty otherwise.
+  std::string otherLat, otherLon, otherKm;
   // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
   // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
   // reads "Kan ikke finde position!". Empty when converted.
@@ -48,9 +64,10 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message);
 // The fields are tested in the dialog's tab order: chain, lat, lon, red,
 // green, purple; the first refused one decides the message. A fix with both
 // lat and lon empty is sought from the middle of the chain's four stations
-// (see fix_without_position.h); with only one of them empty, that one is
-// refused as the dialog refuses an empty position field. The chain name is matched without regard
-// to case.
-RowResult ConvertRow(const RowFields& fields);
+// (see engine/fix_search.h); with only one of them empty, that one is refused
+// as the dialog refuses an empty position field. The chain name is matched
+// without regard to case. `laneSigma` is the reading error of the ellipse,
+// lanes (standard deviation in each pattern).
+RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma);
 
 }  // namespace skerrit::cli

@@ -52,6 +52,22 @@ TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
       {{"--format", "kml", "-"},
        "chain\n",
        "skerrit-convert: --format: kml is neither csv nor gpx (see --help)"},
+      {{"--lane-error", "0", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: 0 is not a number above 0 and at most 1 (see --help)"},
+      {{"--lane-error", "-1", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: -1 is not a number above 0 and at most 1 (see --help)"},
+      {{"--lane-error", "1.5", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: 1.5 is not a number above 0 and at most 1 (see --help)"},
+      {{"--lane-error", "abc", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: abc is not a number above 0 and at most 1 (see --help)"},
+      // A decimal comma is not read: the option does not follow the locale.
+      {{"--lane-error", "0,1", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: 0,1 is not a number above 0 and at most 1 (see --help)"},
       {{"--colour", "-"},
        "chain\n",
        "skerrit-convert: The following argument was not expected: --colour (see --help)"},
@@ -66,8 +82,10 @@ TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
 TEST(ExitStatus, HelpExplainsWithAnExample) {
   const RunResult run = RunConvert({"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const std::string part : {"--format", "-o,--output", "Exit status", "Windows-1252",
-                                 "wgs84_lat", "Kan ikke finde position!", "Example:"})
+  for (const std::string part :
+       {"--format", "-o,--output", "--lane-error", "Exit status", "Windows-1252", "wgs84_lat",
+        "error_m", "other_km", "Kan ikke finde position!", "Aflæsningerne passer ikke sammen",
+        "Example:"})
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 

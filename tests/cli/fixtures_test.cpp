@@ -12,9 +12,11 @@
 namespace skerrit::cli::test {
 namespace {
 
-const std::vector<std::string> kLeadingColumns = {"line",  "name",      "chain",    "red",
-                                                  "green", "purple",    "pair",     "lat",
-                                                  "lon",   "wgs84_lat", "wgs84_lon"};
+const std::vector<std::string> kLeadingColumns = {
+    "line",      "name",      "chain",         "red",           "green",
+    "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
+    "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
+    "residual",  "other_lat", "other_lon",     "other_km"};
 
 std::vector<std::string> HeaderWith(const std::vector<std::string>& carried) {
   std::vector<std::string> header = kLeadingColumns;
@@ -154,7 +156,7 @@ TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
   const RunResult run = RunConvert({DataFile("refused.csv").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "skerrit-convert: " + DataFile("refused.csv").string() +
-                         ": 11 of 12 rows failed; their status column reads error\n");
+                         ": 12 of 13 rows failed; their status column reads error\n");
   const OutputTable table(run.out, ';');
   const std::vector<RefusedRow> expected = {
       {"2", ""},
@@ -169,6 +171,7 @@ TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
       {"11", "Kan ikke finde position!"},
       {"12", "Rækken har flere felter end overskriften"},
       {"13", "Kan ikke finde position! To positioner passer; angiv lat og lon"},
+      {"14", "Aflæsningerne passer ikke sammen"},
   };
   ASSERT_EQ(table.RowCount(), expected.size());
   for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -181,14 +184,20 @@ TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
   EXPECT_EQ(table.At(5, "green"), "1B 38,963");
   EXPECT_EQ(table.At(5, "pair"), "");
   EXPECT_EQ(table.At(5, "wgs84_lat"), "");
+  for (std::size_t row = 1; row < expected.size(); ++row) {
+    for (const std::string column : {"error_m", "error_minor_m", "error_azimuth", "crossing_angle",
+                                     "residual", "other_lat", "other_lon", "other_km"})
+      EXPECT_EQ(table.At(row, column), "") << "line " << expected[row].line << " " << column;
+  }
 }
 
 TEST(Fixtures, AHeaderAloneGivesAHeaderAlone) {
   const RunResult run = RunConvert({DataFile("header_only.csv").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,Depth,status,"
-            "message\n");
+            "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,error_m,"
+            "error_minor_m,error_azimuth,crossing_angle,residual,other_lat,other_lon,other_km,"
+            "Depth,status,message\n");
 }
 
 TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {

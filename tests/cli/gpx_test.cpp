@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/decimal.h"
 #include "run_convert.h"
@@ -46,15 +47,51 @@ TEST(GpxOutput, WaypointsOfTheConvertedRowsWithEscapedNames) {
     EXPECT_TRUE(waypoint.first_child().next_sibling().next_sibling().empty());
   }
   EXPECT_STREQ(waypoints[0].child_value("name"), "Vrag <1> & \"Skær\"");
+  // The figures are the CSV output's error_m and crossing_angle for these rows.
   EXPECT_STREQ(waypoints[0].child_value("desc"),
-               "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet");
+               "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet, "
+               "usikkerhed ±117 m (95 %), skæring 69°, rest 0.00");
   // Unnamed: named by its line.
   EXPECT_STREQ(waypoints[1].child_value("name"), "line 3");
   // 53:40.000 and 7:20.000 after the WGS84 shift of 0.036' and 0.076'.
   EXPECT_STREQ(waypoints[1].attribute("lat").value(), "53.666067");
   EXPECT_STREQ(waypoints[1].attribute("lon").value(), "7.332067");
   EXPECT_STREQ(waypoints[1].child_value("desc"),
-               "Kæde 9B, rød 1F 2.033, grøn 1A 43.653, violet 1D 50.929, Rød/Violet");
+               "Kæde 9B, rød 1F 2.033, grøn 1A 43.653, violet 1D 50.929, Rød/Violet, "
+               "usikkerhed ±122 m (95 %), skæring 39°");
+}
+
+std::vector<std::string> Descriptions(const std::string& fixture) {
+  const RunResult run = RunConvert({"--format", "gpx", DataFile(fixture).string()});
+  pugi::xml_document document;
+  EXPECT_TRUE(document.load_string(run.out.c_str())) << run.out;
+  std::vector<std::string> descriptions;
+  for (const pugi::xml_node waypoint : document.document_element().children("wpt"))
+    descriptions.push_back(waypoint.child_value("desc"));
+  return descriptions;
+}
+
+// A fix of three readings tells the residual of the one left out, a fix of two
+// the other crossing of its lines; the readings of a position neither.
+TEST(GpxOutput, TheDescriptionSaysHowGoodThePositionIs) {
+  // The ellipse of 55:40.000, 10:50.000 on "7B" is 125.0 m, its lines cross at 58.1 degrees.
+  const std::vector<std::string> threeReadings = Descriptions("far_starts.csv");
+  ASSERT_EQ(threeReadings.size(), 2u);  // the two that disagree are refused
+  EXPECT_EQ(threeReadings[0],
+            "Kæde 7B, rød 1D 3.934, grøn 1B 45.081, violet 1A 51.685, Rød/Grøn, "
+            "usikkerhed ±125 m (95 %), skæring 58°, rest 0.00");
+  EXPECT_EQ(threeReadings[1], threeReadings[0]);
+
+  // The error of 56:30.000, 15:00.000 on "0A" as the CSV output gives it.
+  const std::vector<std::string> twoReadings = Descriptions("other_crossing.csv");
+  ASSERT_EQ(twoReadings.size(), 2u);
+  EXPECT_EQ(
+      twoReadings[0],
+      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°, "
+      "anden skæring 41.1 km: 56:13.212 15:26.030");
+  EXPECT_EQ(
+      twoReadings[1],
+      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°");
 }
 
 TEST(GpxOutput, ControlCharactersInANameStillGiveWellFormedXml) {

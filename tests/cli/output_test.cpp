@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,12 +18,12 @@
 namespace skerrit::cli {
 namespace {
 
-std::string Written(char delimiter, bool crlf, const std::vector<std::string>& fields) {
+std::string Written(char delimiter, bool crlf, const std::vector<std::string_view>& fields) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
   CsvWriter writer(out, delimiter, crlf);
-  for (const std::string& field : fields)
+  for (const std::string_view field : fields)
     writer.Field(field);
   writer.EndRecord();
   std::fclose(out);
@@ -36,6 +37,8 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(Written(',', true, {"a,b", "say \"hi\"", "two\nlines", "cr\r"}),
             "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\"cr\r\"\r\n");
   EXPECT_EQ(Written('\t', false, {"a\tb", "a;b", " blank "}), "\"a\tb\"\ta;b\t blank \n");
+  // A column the row lacks: a view without any data behind it.
+  EXPECT_EQ(Written(',', false, {std::string_view(), "x", std::string_view()}), ",x,\n");
 }
 
 TEST(XmlSafeText, ReplacesWhatXmlCannotCarry) {

@@ -76,6 +76,8 @@ TEST(ConvertRow, ARefusedRowKeepsItsOwnTexts) {
   EXPECT_EQ(result.lon, "10");
   EXPECT_EQ(result.pair, "");
   EXPECT_EQ(result.wgs84Lat, "");
+  EXPECT_EQ(result.errorMetres, "");
+  EXPECT_EQ(result.crossingAngle, "");
 }
 
 TEST(ConvertRow, ReadingsOfAPositionInStandardForm) {
@@ -91,6 +93,61 @@ TEST(ConvertRow, ReadingsOfAPositionInStandardForm) {
   // 56:09.000 less 0.036' is 56 degrees 8.964', 10:13.000 less 0.076' is 10 degrees 12.924'.
   EXPECT_EQ(result.wgs84Lat, "56.149400");
   EXPECT_EQ(result.wgs84Lon, "10.215400");
+}
+
+struct EllipseCase {
+  RowFields fields;
+  std::string errorMetres, errorMinorMetres, errorAzimuth, crossingAngle;
+};
+
+// The readings of a position carry the ellipse of the pair named there, and
+// neither a residual nor another crossing. Figures from the engine's ellipse:
+// on "7B" 125.0 m by 52.5 m at 58.4 degrees, lines crossing at 58.1 degrees;
+// on "9B" 201.9 m with its major axis at 179.7 degrees, which is the axis at 0.
+TEST(ConvertRow, TheReadingsOfAPositionCarryTheEllipseOfItsPair) {
+  const std::vector<EllipseCase> cases = {
+      {{.chain = "7B", .lat = "55:40.000", .lon = "10:50.000"}, "125", "52", "58", "58"},
+      {{.chain = "9B", .lat = "53:00.000", .lon = "7:43.000"}, "202", "42", "0", "28"},
+  };
+  for (const EllipseCase& c : cases) {
+    SCOPED_TRACE(std::string(c.fields.chain) + " " + std::string(c.fields.lat));
+    const RowResult result = ConvertRow(c.fields);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.errorMetres, c.errorMetres);
+    EXPECT_EQ(result.errorMinorMetres, c.errorMinorMetres);
+    EXPECT_EQ(result.errorAzimuth, c.errorAzimuth);
+    EXPECT_EQ(result.crossingAngle, c.crossingAngle);
+    EXPECT_EQ(result.residual, "");
+    EXPECT_EQ(result.otherLat, "");
+    EXPECT_EQ(result.otherKm, "");
+  }
+}
+
+struct ResidualCase {
+  std::string purple;
+  std::string residual;
+};
+
+// 55:40.000, 10:50.000 on "7B" reads purple 1A 51.685; at the fix of its red
+// and green readings the purple computed is 0.0003 lane more.
+TEST(ConvertRow, TheResidualIsTheReadingLeftOutTypedMinusComputed) {
+  const std::vector<ResidualCase> cases = {
+      {"1A 51.685", "0.00"},  // -0.0003: no "-0.00"
+      {"1A 51.683", "0.00"},  // -0.0023
+      {"1A 51.695", "0.01"}, {"1A 51.675", "-0.01"}, {"1A 51.985", "0.30"}, {"1A 51.385", "-0.30"},
+  };
+  for (const ResidualCase& c : cases) {
+    const RowResult fix = ConvertRow({.chain = "7B",
+                                      .red = "1D 3.934",
+                                      .green = "1B 45.081",
+                                      .purple = c.purple,
+                                      .lat = "55:41",
+                                      .lon = "10:49"});
+    ASSERT_TRUE(fix.ok) << c.purple << ": " << fix.message;
+    EXPECT_EQ(fix.pair, "Rød/Grøn");
+    EXPECT_EQ(fix.residual, c.residual) << c.purple;
+    EXPECT_EQ(fix.otherKm, "");
+  }
 }
 
 TEST(ConvertRow, ChainZeroAHasNoPurpleAndAlwaysTheRedGreenPair) {
