@@ -86,25 +86,31 @@ void FixCorrection(double& latCorrection, double& lonCorrection, int i, int j) {
 }
 
 int SolveFix(FixRecord& record) {
-  return detail::SolveFix(record, detail::FixSearchMode::UpToTheStepBound);
+  if (!detail::LoadReadings(record))
+    return 0;
+  return detail::IterateFix(record, detail::FixSearchMode::UpToTheStepBound);
 }
 
 namespace detail {
 
-int SolveFix(FixRecord& record, FixSearchMode mode) {
+bool LoadReadings(const FixRecord& record) {
   if (record.chain < Chain7B || record.chain > Chain9B)
-    return 0;
+    return false;
   double wavelength[4] = {};
   LoadChain(record.chain, wavelength[1], wavelength[2], wavelength[3]);
   LatticeState& state = detail::EngineState();
-  state.posLat = detail::MinutesToRadians(record.latMinutes);
-  state.posLon = detail::MinutesToRadians(record.lonMinutes);
-
-  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
   const double(&baseline)[4] = detail::PreparedChainOf(record.chain).baseline;
   state.redOffset = HyperbolicOffset(record.redReading, 1, wavelength[1], baseline[1]);
   state.greenOffset = HyperbolicOffset(record.greenReading, 2, wavelength[2], baseline[2]);
   state.purpleOffset = HyperbolicOffset(record.purpleReading, 3, wavelength[3], baseline[3]);
+  return true;
+}
+
+int IterateFix(FixRecord& record, FixSearchMode mode) {
+  LatticeState& state = detail::EngineState();
+  state.posLat = detail::MinutesToRadians(record.latMinutes);
+  state.posLon = detail::MinutesToRadians(record.lonMinutes);
+  const detail::SurfacePoint(&station)[4] = detail::PreparedStations();
 
   // A chain without a purple pattern crosses red and green whatever is asked;
   // a pair with its purple pattern has no hyperbola to cross.

@@ -1,5 +1,5 @@
-// The iteration of SolveFix with a choice of when to give up, for the fix
-// search inside engine/.
+// The iteration of SolveFix with a choice of when to give up and its readings
+// read once, for the fix search inside engine/.
 #pragma once
 
 #include "engine/lattice.h"
@@ -16,7 +16,14 @@ enum class FixSearchMode {
   WhileInTheArea,
 };
 
-// SolveFix of `record` in `mode`; returns and writes what SolveFix does.
-int SolveFix(FixRecord& record, FixSearchMode mode);
+// SolveFix in two halves, so that a search from many starts reads its
+// readings once. LoadReadings loads the record's chain and the hyperbolic
+// offsets of its readings into the engine's state; false for a chain outside
+// the table. IterateFix then solves from the record's position with its pair
+// in `mode`, and returns and writes what SolveFix does. Between the two, and
+// between two IterateFix of the same readings, no other engine entry may run
+// that loads a chain or sets offsets.
+bool LoadReadings(const FixRecord& record);
+int IterateFix(FixRecord& record, FixSearchMode mode);
 
 }  // namespace skerrit::detail

@@ -38,8 +38,9 @@ double MetresBetween(GeoPosition a, GeoPosition b) {
       detail::MinutesToRadians(b.latMinutes), detail::MinutesToRadians(b.lonMinutes));
 }
 
-// The approximate position is solved from as SolveFix solves; the starts
-// around it give up once they leave the area of positions.
+// Solves the loaded readings from `start`. The approximate position is solved
+// from as SolveFix solves; the starts around it give up once they leave the
+// area of positions.
 std::optional<FixRecord> Solved(
     const FixRecord& readings, GeoPosition start, PatternPair pair,
     detail::FixSearchMode mode = detail::FixSearchMode::WhileInTheArea) {
@@ -47,7 +48,7 @@ std::optional<FixRecord> Solved(
   attempt.latMinutes = start.latMinutes;
   attempt.lonMinutes = start.lonMinutes;
   attempt.pair = pair;
-  if (detail::SolveFix(attempt, mode) == 0)
+  if (detail::IterateFix(attempt, mode) == 0)
     return std::nullopt;
   return attempt;
 }
@@ -232,6 +233,8 @@ bool ReadingsAgreeAt(const FixRecord& fix) {
 }
 
 FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate) {
+  if (!detail::LoadReadings(readings))
+    return {};
   // "0A" has no purple pattern: its purple reading pins nothing down.
   if (readings.pair == Auto && readings.chain != Chain0A)
     return WithThreeReadings(readings, approximate ? *approximate : ChainMiddle(readings.chain));
