@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "engine/fix_iteration.h"
 #include "engine/geometry.h"
@@ -113,16 +114,41 @@ FixSearchResult Found(const FixRecord& fix) {
   return result;
 }
 
+// Whether every reading given agrees with its residual there, lanes.
+bool Agree(const FixRecord& fix, const std::array<double, 4>& residuals) {
+  const int patterns = fix.chain == Chain0A ? 2 : 3;
+  for (int pattern = 1; pattern <= patterns; ++pattern) {
+    if (ReadingOf(fix, pattern)[0] == '\0')
+      continue;
+    // Written so that an unreadable reading disagrees.
+    if (!(std::fabs(residuals[static_cast<std::size_t>(pattern)]) <= kAgreeingLanes))
+      return false;
+  }
+  return true;
+}
+
+// A fix that every reading agrees with, and the residual of the reading its
+// pair leaves out, lanes.
+struct AgreeingFix {
+  FixRecord fix;
+  double residualLanes;
+};
+
+std::optional<AgreeingFix> IfAgreeing(const FixRecord& fix) {
+  const std::array<double, 4> residuals = ReadingResiduals(fix);
+  if (!Agree(fix, residuals))
+    return std::nullopt;
+  return AgreeingFix{fix, residuals[static_cast<std::size_t>(PatternLeftOut(fix.pair))]};
+}
+
 FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approximate) {
   bool any_settled = false;
-  std::optional<FixRecord> fix;
+  std::optional<AgreeingFix> found;
   if (const std::optional<FixRecord> first = Solved(readings, approximate, Auto, kAsSolveFix)) {
     any_settled = true;
-    const FixRecord better = WithThePairOfTheFix(*first);
-    if (ReadingsAgreeAt(better))
-      fix = better;
+    found = IfAgreeing(WithThePairOfTheFix(*first));
   }
-  if (!fix) {
+  if (!found) {
     double nearest = std::numeric_limits<double>::infinity();
     for (const GeoPosition& start : StartsAround(approximate)) {
       for (const PatternPair pair : {RedGreen, RedPurple, GreenPurple}) {
@@ -131,24 +157,24 @@ FixSearchResult WithThreeReadings(const FixRecord& readings, GeoPosition approxi
           continue;
         any_settled = true;
         const double metres = MetresBetween(approximate, PositionOf(*crossing));
-        if (metres < nearest && ReadingsAgreeAt(*crossing)) {
+        if (metres >= nearest)
+          continue;
+        if (std::optional<AgreeingFix> agreeing = IfAgreeing(*crossing)) {
           nearest = metres;
-          fix = crossing;
+          found = std::move(agreeing);
         }
       }
     }
-    if (fix) {
-      const FixRecord better = WithThePairOfTheFix(*fix);
-      if (ReadingsAgreeAt(better))
-        fix = better;
+    if (found) {
+      if (std::optional<AgreeingFix> better = IfAgreeing(WithThePairOfTheFix(found->fix)))
+        found = std::move(better);
     }
   }
-  if (!fix)
+  if (!found)
     return Refused(any_settled ? FixOutcome::ReadingsDisagree : FixOutcome::NoFix, readings,
                    approximate);
-  FixSearchResult result = Found(*fix);
-  result.residualLanes =
-      ReadingResiduals(*fix)[static_cast<std::size_t>(PatternLeftOut(fix->pair))];
+  FixSearchResult result = Found(found->fix);
+  result.residualLanes = found->residualLanes;
   return result;
 }
 
@@ -220,16 +246,7 @@ std::array<double, 4> ReadingResiduals(const FixRecord& fix) {
 }
 
 bool ReadingsAgreeAt(const FixRecord& fix) {
-  const std::array<double, 4> residuals = ReadingResiduals(fix);
-  const int patterns = fix.chain == Chain0A ? 2 : 3;
-  for (int pattern = 1; pattern <= patterns; ++pattern) {
-    if (ReadingOf(fix, pattern)[0] == '\0')
-      continue;
-    // Written so that an unreadable reading disagrees.
-    if (!(std::fabs(residuals[static_cast<std::size_t>(pattern)]) <= kAgreeingLanes))
-      return false;
-  }
-  return true;
+  return Agree(fix, ReadingResiduals(fix));
 }
 
 FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate) {
