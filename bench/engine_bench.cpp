@@ -32,16 +32,25 @@ void BM_ComputeReadings(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeReadings);
 
-// The fix of the readings at 56:00 / 11:00 from a start 5 minutes of arc
-// north and east of it.
-void BM_SolveFix(benchmark::State& state) {
+// The fixes below solve the readings of 56:00 / 11:00 on "7B" from a start 5
+// minutes of arc north and east of it (minutes of arc).
+constexpr GeoPosition kMark{3360.0, 660.0};
+constexpr GeoPosition kStart{3365.0, 665.0};
+
+FixRecord ReadingsOfTheMark(PatternPair pair) {
   FixRecord readings;
   readings.chain = Chain7B;
-  readings.latMinutes = 3360.0;
-  readings.lonMinutes = 660.0;
+  readings.latMinutes = kMark.latMinutes;
+  readings.lonMinutes = kMark.lonMinutes;
   ComputeReadings(readings);
-  readings.latMinutes += 5.0;
-  readings.lonMinutes += 5.0;
+  readings.latMinutes = kStart.latMinutes;
+  readings.lonMinutes = kStart.lonMinutes;
+  readings.pair = pair;
+  return readings;
+}
+
+void BM_SolveFix(benchmark::State& state) {
+  const FixRecord readings = ReadingsOfTheMark(RedPurple);  // the pair named there
   for (auto _ : state) {
     FixRecord record = readings;
     benchmark::DoNotOptimize(SolveFix(record));
@@ -50,34 +59,21 @@ void BM_SolveFix(benchmark::State& state) {
 }
 BENCHMARK(BM_SolveFix);
 
-// The fix search with the readings at 56:00 / 11:00, from the same start:
-// three readings that agree there, and two whose other crossing is sought
-// from eight more starts.
+// The fix search: three readings that agree at the first fix, and two whose
+// other crossing is sought from eight more starts.
 void BM_SearchFixThreeReadings(benchmark::State& state) {
-  FixRecord readings;
-  readings.chain = Chain7B;
-  readings.latMinutes = 3360.0;
-  readings.lonMinutes = 660.0;
-  ComputeReadings(readings);
-  readings.pair = Auto;
-  const GeoPosition start{3365.0, 665.0};
+  const FixRecord readings = ReadingsOfTheMark(Auto);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SearchFix(readings, start));
+    benchmark::DoNotOptimize(SearchFix(readings, kStart));
   }
 }
 BENCHMARK(BM_SearchFixThreeReadings);
 
 void BM_SearchFixTwoReadings(benchmark::State& state) {
-  FixRecord readings;
-  readings.chain = Chain7B;
-  readings.latMinutes = 3360.0;
-  readings.lonMinutes = 660.0;
-  ComputeReadings(readings);
+  FixRecord readings = ReadingsOfTheMark(RedGreen);
   readings.purpleReading[0] = '\0';
-  readings.pair = RedGreen;
-  const GeoPosition start{3365.0, 665.0};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SearchFix(readings, start));
+    benchmark::DoNotOptimize(SearchFix(readings, kStart));
   }
 }
 BENCHMARK(BM_SearchFixTwoReadings);
