@@ -99,8 +99,9 @@ inline constexpr double kLowestLongitudeMinutes = 60.0;
 inline constexpr double kHighestLongitudeMinutes = 1200.0;
 
 // Steps taken at the most before SolveFix gives up. A start a few minutes of
-// arc from the fix settles in 2 to 5 steps; weak crossings near a station or
-// a baseline's extension take a few more.
+// arc from the fix settles in 2 to 7 steps, one 30 to 60 minutes off mostly
+// in up to 14; weak crossings near a station or a baseline's extension take
+// more, or never settle.
 constexpr int kMaxFixSteps = 20;
 
 // Solves the fix of the record's readings from its approximate position with
