@@ -1,7 +1,5 @@
 #include "cli/csv_dialect.h"
 
-#include <array>
-
 namespace skerrit::cli {
 
 std::size_t FindLineEnd(std::string_view bytes) {
@@ -17,8 +15,7 @@ std::size_t FindLineEnd(std::string_view bytes) {
 }
 
 char DetectDelimiter(std::string_view headerLine) {
-  constexpr std::array<char, 3> kCandidates = {',', ';', '\t'};
-  std::array<std::size_t, 3> counts = {};
+  std::array<std::size_t, kDelimiterCandidates.size()> counts = {};
   bool quoted = false;
   for (const char c : headerLine) {
     if (c == '"') {
@@ -27,17 +24,17 @@ char DetectDelimiter(std::string_view headerLine) {
     }
     if (quoted)
       continue;
-    for (std::size_t k = 0; k < kCandidates.size(); ++k) {
-      if (c == kCandidates[k])
+    for (std::size_t k = 0; k < kDelimiterCandidates.size(); ++k) {
+      if (c == kDelimiterCandidates[k])
         ++counts[k];
     }
   }
   std::size_t best = 0;
-  for (std::size_t k = 1; k < kCandidates.size(); ++k) {
+  for (std::size_t k = 1; k < kDelimiterCandidates.size(); ++k) {
     if (counts[k] > counts[best])
       best = k;
   }
-  return kCandidates[best];
+  return kDelimiterCandidates[best];
 }
 
 }  // namespace skerrit::cli

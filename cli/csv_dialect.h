@@ -2,6 +2,7 @@
 // which delimiter the file uses.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -10,6 +11,9 @@ namespace skerrit::cli {
 // The offset of the first CR or LF outside double quotes, or npos when the
 // bytes hold no complete line yet.
 std::size_t FindLineEnd(std::string_view bytes);
+
+// The delimiters a file may use, in the order that settles a tie.
+inline constexpr std::array<char, 3> kDelimiterCandidates = {',', ';', '\t'};
 
 // The delimiter of a header line: whichever of comma, semicolon and tab occurs
 // most often outside double quotes; comma when none does, and on a tie the

@@ -22,11 +22,11 @@ void CsvOutput::Begin(const HeaderMap& header) {
        {"line", "name", "chain", "red", "green", "purple", "pair", "lat", "lon", "wgs84_lat",
         "wgs84_lon", "error_m", "error_minor_m", "error_azimuth", "crossing_angle", "residual",
         "other_lat", "other_lon", "other_km"})
-    writer_.Field(name);
+    writer_.HeaderField(name);
   for (const std::string& name : header.carriedNames)
-    writer_.Field(name);
-  writer_.Field("status");
-  writer_.Field("message");
+    writer_.HeaderField(name);
+  writer_.HeaderField("status");
+  writer_.HeaderField("message");
   writer_.EndRecord();
 }
 

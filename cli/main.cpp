@@ -1,7 +1,10 @@
 // skerrit-convert: converts a CSV file of Decca marks to positions and
 // readings, row by row, with the dialog's rules.
+#include <fcntl.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -28,10 +31,32 @@ std::optional<double> LaneSigmaOf(std::string_view text) {
   return sigma;
 }
 
+// A standard descriptor that was closed (`>&-`) is opened on /dev/null before
+// anything else is opened, or the next file opened would take its number: the
+// output would go into the spooled input, a message into the output file. It
+// is opened the other way round (standard input for writing, the others for
+// reading), so that using it fails as it did while closed: a closed standard
+// output still makes the write, and the run, fail.
+bool ReserveStandardDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened != descriptor) {
+      if (opened >= 0)
+        close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using skerrit::cli::OutputFormat;
+  if (!ReserveStandardDescriptors())
+    return skerrit::cli::kUsageOrInputError;
   skerrit::cli::ConversionOptions options;
 
   CLI::App app{std::string(skerrit::cli::kHelpDescription), "skerrit-convert"};
