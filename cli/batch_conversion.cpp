@@ -33,10 +33,10 @@ std::string_view FieldAt(std::span<const std::string> fields, std::size_t index)
 // and handed to the writer.
 class ConversionSink final : public CsvRowSink {
  public:
-  ConversionSink(const ConversionOptions& options, InputEncoding encoding, std::FILE* output,
+  ConversionSink(const ConversionOptions& options, bool windows1252, std::FILE* output,
                  std::FILE* errors, ProgressLine& progress, std::string inputName)
       : options_(options),
-        encoding_(encoding),
+        windows1252_(windows1252),
         output_(output),
         errors_(errors),
         progress_(progress),
@@ -81,7 +81,7 @@ class ConversionSink final : public CsvRowSink {
     } else {
       // A spreadsheet that wrote a byte-order mark, or Windows-1252, reads
       // UTF-8 back only with the mark.
-      const bool mark = reader_->HadByteOrderMark() || encoding_ == InputEncoding::Windows1252;
+      const bool mark = reader_->HadByteOrderMark() || windows1252_;
       writer_ = std::make_unique<CsvOutput>(output_, reader_->Delimiter(),
                                             reader_->HeaderEndsInCrlf(), mark);
     }
@@ -107,7 +107,7 @@ class ConversionSink final : public CsvRowSink {
   }
 
   const ConversionOptions& options_;
-  InputEncoding encoding_;
+  bool windows1252_;  // some line of the input is
   std::FILE* output_;
   std::FILE* errors_;
   ProgressLine& progress_;
@@ -130,8 +130,10 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     Report(errors, inputName, error);
     return kUsageOrInputError;
   }
-  if (input.Encoding() == InputEncoding::Windows1252)
-    Report(errors, inputName, "not valid UTF-8, read as Windows-1252");
+  if (input.FirstWindows1252Line() != 0)
+    Report(errors, inputName,
+           "line " + std::to_string(input.FirstWindows1252Line()) +
+               ": not valid UTF-8, read as Windows-1252 (as is any later line like it)");
 
   OutputFile output;
   const std::string outputName = options.output.empty() ? "-" : options.output;
@@ -141,8 +143,9 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   }
 
   ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
-  ConversionSink sink(options, input.Encoding(), output.Stream(), errors, progress, inputName);
-  CsvReader reader(input.Encoding(), sink);
+  ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
+                      inputName);
+  CsvReader reader(sink);
   sink.SetReader(reader);
 
   std::vector<char> chunk(kReadBytes);

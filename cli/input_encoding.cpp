@@ -43,6 +43,48 @@ bool Utf8Validator::Feed(std::string_view bytes) {
   return valid_;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Validator validator;
+  validator.Feed(bytes);
+  return validator.Complete();
+}
+
+bool LineEncodingScan::Feed(std::string_view bytes) {
+  if (firstInvalid_ != 0)
+    return false;
+  if (start_.size() < kByteOrderMark.size())
+    start_.append(bytes.substr(0, kByteOrderMark.size() - start_.size()));
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) {
+      if (!line_.Feed(bytes.substr(pos))) {
+        firstInvalid_ = lineNumber_;
+        return false;
+      }
+      afterCr_ = false;
+      return true;
+    }
+    // A sequence left unfinished at the break is as invalid as a wrong byte.
+    line_.Feed(bytes.substr(pos, end - pos));
+    if (!line_.Complete()) {
+      firstInvalid_ = lineNumber_;
+      return false;
+    }
+    line_ = Utf8Validator();
+    if (bytes[end] == '\r' || !(afterCr_ && end == pos))
+      ++lineNumber_;
+    afterCr_ = bytes[end] == '\r';
+    pos = end + 1;
+  }
+  return true;
+}
+
+void LineEncodingScan::Finish() {
+  if (firstInvalid_ == 0 && !line_.Complete())
+    firstInvalid_ = lineNumber_;
+}
+
 namespace {
 
 // Code points of the bytes 80 to 9F; the rest of the upper half equals Latin-1.

@@ -57,20 +57,21 @@ bool InputSource::Open(const std::string& path, std::string& error) {
 bool InputSource::CheckAndRewind(std::string& error) {
   const long start = std::ftell(stream_);
   std::vector<char> chunk(kChunkBytes);
-  Utf8Validator validator;
+  LineEncodingScan scan;
   std::size_t got = 0;
+  // The first line that is not UTF-8 settles all there is to know.
   while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
-    if (!validator.Feed(std::string_view(chunk.data(), got)))
+    if (!scan.Feed(std::string_view(chunk.data(), got)))
       break;
   }
   if (std::ferror(stream_)) {
     error = "cannot read: " + Reason();
     return false;
   }
-  // The loop stops early at the first invalid byte, so all was read only
-  // when the end was reached.
-  const bool allValid = std::feof(stream_) != 0 && validator.Complete();
-  encoding_ = allValid ? InputEncoding::Utf8 : InputEncoding::Windows1252;
+  if (std::feof(stream_))
+    scan.Finish();
+  if (!Settle(scan, error))
+    return false;
   std::clearerr(stream_);
   if (std::fseek(stream_, start, SEEK_SET) != 0) {
     error = "cannot read: " + Reason();
@@ -86,10 +87,10 @@ bool InputSource::SpoolAndCheck(std::string& error) {
     return false;
   }
   std::vector<char> chunk(kChunkBytes);
-  Utf8Validator validator;
+  LineEncodingScan scan;
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
-    validator.Feed(std::string_view(chunk.data(), got));
+    scan.Feed(std::string_view(chunk.data(), got));
     if (std::fwrite(chunk.data(), 1, got, spool) != got) {
       error = "cannot make a temporary copy of the input: " + Reason();
       std::fclose(spool);
@@ -110,7 +111,17 @@ bool InputSource::SpoolAndCheck(std::string& error) {
     std::fclose(stream_);
   stream_ = spool;
   ownsStream_ = true;
-  encoding_ = validator.Complete() ? InputEncoding::Utf8 : InputEncoding::Windows1252;
+  scan.Finish();
+  return Settle(scan, error);
+}
+
+bool InputSource::Settle(const LineEncodingScan& scan, std::string& error) {
+  const long line = scan.FirstInvalidLine();
+  if (line != 0 && scan.ByteOrderMark()) {
+    error = "line " + std::to_string(line) + ": " + std::string(kNotUtf8AfterMark);
+    return false;
+  }
+  firstWindows1252Line_ = line;
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/input_encoding.h"
+
 namespace skerrit::cli {
 namespace {
 
@@ -36,18 +38,25 @@ struct Outcome {
   std::string error;
   char delimiter;
   bool crlf;
+  bool byteOrderMark;
+  long firstWindows1252Line;
 };
 
 // Reads `bytes` handed over in pieces of `piece` bytes.
-Outcome Read(const std::string& bytes, std::size_t piece,
-             InputEncoding encoding = InputEncoding::Utf8) {
+Outcome Read(const std::string& bytes, std::size_t piece) {
   RecordingSink sink;
-  CsvReader reader(encoding, sink);
+  CsvReader reader(sink);
   bool ok = true;
   for (std::size_t pos = 0; ok && pos < bytes.size(); pos += piece)
     ok = reader.Feed(std::string_view(bytes).substr(pos, piece));
   ok = ok && reader.Finish();
-  return {sink.rows, ok, reader.Error(), reader.Delimiter(), reader.HeaderEndsInCrlf()};
+  return {sink.rows,
+          ok,
+          reader.Error(),
+          reader.Delimiter(),
+          reader.HeaderEndsInCrlf(),
+          reader.HadByteOrderMark(),
+          reader.FirstWindows1252Line()};
 }
 
 TEST(CsvReader, GivesTheSameRowsAndLinesWhateverThePieces) {
@@ -93,13 +102,75 @@ TEST(CsvReader, TakesTheDelimiterFromTheHeaderLine) {
   EXPECT_EQ(outcome.rows.back().fields, (std::vector<std::string>{"7B", "a\tb;c"}));
 }
 
+struct DialectCase {
+  std::string file;
+  char delimiter;
+  bool crlf;
+  std::vector<Row> rows;
+};
+
+TEST(CsvReader, TakesTheDialectFromTheFirstLineThatIsNotEmpty) {
+  const std::vector<DialectCase> cases = {
+      {"\nnavn;kæde\nVrag;7B\n", ';', false, {{2, {"navn", "kæde"}}, {3, {"Vrag", "7B"}}}},
+      {"\r\nchain,name\n7B,x\n", ',', false, {{2, {"chain", "name"}}, {3, {"7B", "x"}}}},
+      {"\r\n\n\rchain;x\r\n7B;y\r\n", ';', true, {{4, {"chain", "x"}}, {5, {"7B", "y"}}}},
+      {"\xEF\xBB\xBF\n\nchain\tx\r\n7B\ty", '\t', true, {{3, {"chain", "x"}}, {4, {"7B", "y"}}}},
+  };
+  for (const DialectCase& c : cases) {
+    for (std::size_t piece = 1; piece <= c.file.size(); ++piece) {
+      const Outcome outcome = Read(c.file, piece);
+      ASSERT_TRUE(outcome.ok) << c.file << ": " << outcome.error;
+      EXPECT_EQ(outcome.delimiter, c.delimiter) << c.file << " in pieces of " << piece;
+      EXPECT_EQ(outcome.crlf, c.crlf) << c.file << " in pieces of " << piece;
+      EXPECT_EQ(outcome.rows, c.rows) << c.file << " in pieces of " << piece;
+    }
+  }
+}
+
 TEST(CsvReader, ConvertsWindows1252BeforeParsing) {
   const Outcome outcome = Read(
       "navn;k\xE6"
       "de\nSk\xE6r;7B\n",
-      5, InputEncoding::Windows1252);
+      5);
   ASSERT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.rows, (std::vector<Row>{{1, {"navn", "kæde"}}, {2, {"Skær", "7B"}}}));
+}
+
+struct EncodingCase {
+  std::string file;
+  std::vector<Row> rows;
+  long firstWindows1252Line;
+};
+
+TEST(CsvReader, DecodesEachLineOnItsOwn) {
+  const std::vector<EncodingCase> cases = {
+      // One Windows-1252 byte after a UTF-8 header costs its own line only.
+      {"navn;kæde;nb\nSk\xF8r;7B;\"56:9\"\nBøje;0A;\n",
+       {{1, {"navn", "kæde", "nb"}}, {2, {"Skør", "7B", "56:9"}}, {3, {"Bøje", "0A", ""}}},
+       2},
+      // The lines of a quoted field, each in its own encoding.
+      {"chain;note\r\n7B;\"r\xF8"
+       "d\r\nblå\"\r\n",
+       {{1, {"chain", "note"}}, {2, {"7B", "rød\r\nblå"}}},
+       2},
+      // A sequence cut by a line break is no UTF-8 on either side of it.
+      {"chain\n\xC3\n\xA6x\n", {{1, {"chain"}}, {2, {"Ã"}}, {3, {"¦x"}}}, 2},
+      {"chain\r\rn\xE6ste", {{1, {"chain"}}, {3, {"næste"}}}, 3},
+      {"chain\nøst\n", {{1, {"chain"}}, {2, {"øst"}}}, 0},
+  };
+  for (const EncodingCase& c : cases) {
+    for (std::size_t piece = 1; piece <= c.file.size(); ++piece) {
+      const Outcome outcome = Read(c.file, piece);
+      ASSERT_TRUE(outcome.ok) << c.file << ": " << outcome.error;
+      EXPECT_EQ(outcome.rows, c.rows) << c.file << " in pieces of " << piece;
+      EXPECT_EQ(outcome.firstWindows1252Line, c.firstWindows1252Line) << c.file;
+    }
+    // The look-ahead over the whole input names the same line.
+    LineEncodingScan scan;
+    scan.Feed(c.file);
+    scan.Finish();
+    EXPECT_EQ(scan.FirstInvalidLine(), c.firstWindows1252Line) << c.file;
+  }
 }
 
 struct BrokenCase {
@@ -115,6 +186,8 @@ TEST(CsvReader, StopsAtBrokenCsvNamingTheLine) {
       {"\"chain\n", "line 1: a quoted field is not closed"},
       {"", "the file is empty: a header line is needed"},
       {"\xEF\xBB\xBF", "the file is empty: a header line is needed"},
+      {"\xEF\xBB\xBFname,chain\nSk\xF8r,7B\n",
+       "line 2: not valid UTF-8, though the file begins with a UTF-8 byte-order mark"},
   };
   for (const BrokenCase& c : cases) {
     const Outcome outcome = Read(c.file, 4);
@@ -132,10 +205,34 @@ TEST(CsvReader, RefusesAFieldBeyondTheLimitInsteadOfHoldingTheFile) {
       << outcome.error;
 }
 
+struct WideRowCase {
+  std::string row;    // the line after the header
+  std::string error;  // empty when the row is read
+};
+
+TEST(CsvReader, RefusesARowBeyondTheLimitsNamingItsLine) {
+  const std::size_t half = CsvReader::kMaxRowBytes / 2;
+  const std::vector<WideRowCase> cases = {
+      {std::string(CsvReader::kMaxRowFields - 1, ','), ""},
+      {std::string(CsvReader::kMaxRowFields, ','), "line 2: a row of more than 16384 fields"},
+      {std::string(half, 'x') + "," + std::string(half, 'y'), ""},
+      {std::string(half, 'x') + "," + std::string(half + 1, 'y'),
+       "line 2: a row longer than 1 MiB"},
+      // A line beyond ASCII is held until its end, for its encoding.
+      {std::string(CsvReader::kMaxRowBytes + 1, '\xF8'), "line 2: a row longer than 1 MiB"},
+  };
+  for (const WideRowCase& c : cases) {
+    const Outcome outcome = Read("chain\n" + c.row + "\n", 1 << 16);
+    EXPECT_EQ(outcome.ok, c.error.empty()) << c.error;
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.rows.size(), c.error.empty() ? 2u : 1u) << c.error;
+  }
+}
+
 TEST(CsvReader, StopsWhenTheSinkSaysSo) {
   RecordingSink sink;
   sink.stopAfter = 1;
-  CsvReader reader(InputEncoding::Utf8, sink);
+  CsvReader reader(sink);
   EXPECT_FALSE(reader.Feed("name\n7B\n9B\n"));
   EXPECT_FALSE(reader.Finish());
   EXPECT_EQ(sink.rows.size(), 1u);

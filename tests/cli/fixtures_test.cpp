@@ -125,7 +125,9 @@ TEST(Fixtures, Windows1252IsReadWithOneLineSayingSo) {
         throughPipe ? RunConvert({"-"}, std::nullopt, ReadFile(path)) : RunConvert({path});
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string name = throughPipe ? "standard input" : path;
-    EXPECT_EQ(run.err, "skerrit-convert: " + name + ": not valid UTF-8, read as Windows-1252\n");
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 1: not valid UTF-8, read as Windows-1252 (as is any later line "
+                           "like it)\n");
     // The output is UTF-8, marked so for the spreadsheet that wrote Windows-1252.
     ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
     const OutputTable table(run.out.substr(3), ';');
@@ -134,6 +136,102 @@ TEST(Fixtures, Windows1252IsReadWithOneLineSayingSo) {
     EXPECT_EQ(table.At(0, "red"), "1A 0.059");
     EXPECT_EQ(table.At(1, "name"), "Grøn bøje – nord");
   }
+}
+
+// A file and a pipe take different ways to look ahead at all the lines.
+RunResult RunOn(const std::string& text, bool throughPipe, const ScratchDirectory& scratch) {
+  if (throughPipe)
+    return RunConvert({"-"}, std::nullopt, text);
+  const auto path = scratch.Path() / "marks.csv";
+  WriteFile(path, text);
+  return RunConvert({path.string()});
+}
+
+TEST(Fixtures, OneWindows1252ByteCostsOnlyItsOwnLine) {
+  for (const bool throughPipe : {false, true}) {
+    SCOPED_TRACE(throughPipe ? "through a pipe" : "as a file");
+    ScratchDirectory scratch;
+    const RunResult run =
+        RunOn("navn;kæde;nb;el\nHavn;7B;56:9;10:13\nSk\xF8r;7B;56:9;10:13\nBøje;7B;56:9;10:13\n",
+              throughPipe, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string name =
+        throughPipe ? "standard input" : (scratch.Path() / "marks.csv").string();
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 3: not valid UTF-8, read as Windows-1252 (as is any later line "
+                           "like it)\n");
+    // Marked for the spreadsheet that wrote the Windows-1252 line.
+    ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
+    const OutputTable table(run.out.substr(3), ';');
+    ASSERT_EQ(table.RowCount(), 3u);
+    EXPECT_EQ(table.At(0, "name"), "Havn");
+    EXPECT_EQ(table.At(1, "name"), "Skør");
+    EXPECT_EQ(table.At(2, "name"), "Bøje");
+    EXPECT_EQ(table.At(2, "red"), "1A 0.059");
+  }
+}
+
+TEST(Fixtures, AfterAByteOrderMarkEveryLineMustBeUtf8) {
+  for (const bool throughPipe : {false, true}) {
+    SCOPED_TRACE(throughPipe ? "through a pipe" : "as a file");
+    ScratchDirectory scratch;
+    const RunResult run =
+        RunOn("\xEF\xBB\xBFname,chain,lat,lon\nHavn,7B,56:9,10:13\nSk\xF8r,7B,56:9,10:13\n",
+              throughPipe, scratch);
+    EXPECT_EQ(run.status, 2);
+    const std::string name =
+        throughPipe ? "standard input" : (scratch.Path() / "marks.csv").string();
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 3: not valid UTF-8, though the file begins with a UTF-8 "
+                           "byte-order mark\n");
+    EXPECT_EQ(run.out, "");  // found before anything is written
+  }
+}
+
+struct LeadingLinesCase {
+  std::string leading;
+  std::string fixture;
+  char delimiter;
+  long lines;  // that the leading ones add
+};
+
+TEST(Fixtures, EmptyLinesBeforeTheHeaderChangeOnlyTheLineNumbers) {
+  const std::vector<LeadingLinesCase> cases = {
+      {"\n", "danish_semicolon.csv", ';', 1},
+      {"\r\n", "english_comma_quoted.csv", ',', 1},
+      {"\r\n\r\r\n", "danish_semicolon.csv", ';', 3},
+  };
+  for (const LeadingLinesCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const RunResult plain = RunConvert({DataFile(c.fixture).string()});
+    const RunResult run =
+        RunConvert({"-"}, std::nullopt, c.leading + ReadFile(DataFile(c.fixture)));
+    EXPECT_EQ(run.status, plain.status) << run.err;
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);  // the header's LF, not the CRLF before it
+    const OutputTable before(plain.out, c.delimiter);
+    const OutputTable after(run.out, c.delimiter);
+    EXPECT_EQ(after.Header(), before.Header());
+    ASSERT_EQ(after.RowCount(), before.RowCount());
+    for (std::size_t row = 0; row < before.RowCount(); ++row) {
+      EXPECT_EQ(after.At(row, "line"), std::to_string(std::stol(before.At(row, "line")) + c.lines));
+      for (const std::string column : {"name", "lat", "lon", "status", "message"})
+        EXPECT_EQ(after.At(row, column), before.At(row, column)) << column;
+    }
+  }
+}
+
+TEST(Fixtures, NoNameColumnAndANulInAField) {
+  // Under the sanitizers: an absent column is an empty view with no data.
+  using namespace std::string_literals;
+  const RunResult run =
+      RunConvert({"-"}, std::nullopt, "chain,lat,lon,note\n7B,56:00,11:00,a\0b\n"s);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const OutputTable table(run.out, ',');
+  ASSERT_EQ(table.RowCount(), 1u);
+  EXPECT_EQ(table.At(0, "name"), "");
+  EXPECT_EQ(table.At(0, "status"), "ok");
+  // Quoted, for readers that would stop at the NUL.
+  EXPECT_NE(run.out.find(",\"a\0b\",ok,"s), std::string::npos) << run.out;
 }
 
 TEST(Fixtures, StandardInputGivesWhatTheFileGives) {
@@ -215,6 +313,40 @@ TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {
   for (std::size_t row = 0; row < before.RowCount(); ++row) {
     ExpectNear(after.At(row, "lat"), before.At(row, "lat"));
     ExpectNear(after.At(row, "lon"), before.At(row, "lon"));
+  }
+}
+
+struct CarriedNameCase {
+  std::string file;
+  char delimiter;
+  std::string carried;  // the name of the carried column
+};
+
+TEST(Fixtures, CarriedNamesHoldingAnyDelimiterConvertAgain) {
+  const std::string semicolons = "a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t;u;v;w;x;y;z";
+  const std::string commas = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z";
+  const std::vector<CarriedNameCase> cases = {
+      {"chain,\"" + semicolons + "\",lat,lon\n7B,x,56:9,10:13\n", ',', semicolons},
+      {"chain;\"" + commas + "\";lat;lon\n7B;x;56:9;10:13\n", ';', commas},
+      {"chain\t\"a\tb\"\tlat\tlon\n7B\tx\t56:9\t10:13\n", '\t', "a\tb"},
+  };
+  for (const CarriedNameCase& c : cases) {
+    SCOPED_TRACE(c.carried);
+    ScratchDirectory scratch;
+    const auto first = scratch.Path() / "first.csv";
+    WriteFile(scratch.Path() / "in.csv", c.file);
+    ASSERT_EQ(RunConvert({(scratch.Path() / "in.csv").string(), "-o", first.string()}).status, 0);
+    const RunResult again = RunConvert({first.string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const OutputTable before(ReadFile(first), c.delimiter);
+    const OutputTable after(again.out, c.delimiter);
+    EXPECT_EQ(before.Header(), HeaderWith({c.carried}));
+    EXPECT_EQ(after.Header(), before.Header());
+    ASSERT_EQ(after.RowCount(), 1u);
+    EXPECT_EQ(after.At(0, c.carried), "x");
+    EXPECT_EQ(after.At(0, "status"), "ok");
+    ExpectNear(after.At(0, "lat"), before.At(0, "lat"));
+    ExpectNear(after.At(0, "lon"), before.At(0, "lon"));
   }
 }
 

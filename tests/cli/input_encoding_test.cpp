@@ -57,6 +57,41 @@ TEST(Utf8Validator, StaysInvalidAfterAnInvalidByte) {
   EXPECT_FALSE(validator.Complete());
 }
 
+struct ScanCase {
+  std::string bytes;
+  bool byteOrderMark;
+  long firstInvalidLine;
+};
+
+TEST(LineEncodingScan, FindsTheFirstLineThatIsNotUtf8) {
+  const std::vector<ScanCase> cases = {
+      {"", false, 0},
+      {"navn;kæde\nøst", false, 0},
+      {"navn;kæde\nSk\xF8r\nøst\n", false, 2},
+      {"a\r\n\xF8", false, 2},  // CRLF ends one line
+      {"a\r\r\xF8", false, 3},  // and CR alone one each
+      {"a\n\n\n\xF8\n", false, 4},
+      {"a\n\xC3\n\xA6", false, 2},  // a sequence cut by the line break
+      {"a\n\xE2\x82", false, 2},    // or by the end
+      {"\xEF\xBB\xBFname\nSk\xF8r", true, 2},
+      {"\xEF\xBB\xBF", true, 0},
+      {"\xEF\xBB", false, 1},
+  };
+  for (const ScanCase& c : cases) {
+    LineEncodingScan whole;
+    whole.Feed(c.bytes);
+    whole.Finish();
+    EXPECT_EQ(whole.FirstInvalidLine(), c.firstInvalidLine) << c.bytes;
+    EXPECT_EQ(whole.ByteOrderMark(), c.byteOrderMark) << c.bytes;
+    LineEncodingScan pieces;
+    for (const char byte : c.bytes)
+      pieces.Feed(std::string(1, byte));
+    pieces.Finish();
+    EXPECT_EQ(pieces.FirstInvalidLine(), c.firstInvalidLine) << c.bytes;
+    EXPECT_EQ(pieces.ByteOrderMark(), c.byteOrderMark) << c.bytes;
+  }
+}
+
 TEST(Windows1252, BecomesUtf8) {
   std::string out;
   AppendWindows1252AsUtf8(
