@@ -8,10 +8,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace skerrit::cli {
 namespace {
+
+// As many links in a row as Linux follows before it gives ELOOP.
+constexpr int kMaxLinkHops = 40;
+// Names tried for the link of a complete unnamed file before giving up.
+constexpr int kLinkAttempts = 100;
+constexpr int kRandomLetters = 6;  // as many as mkstemp gives
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 
 // The temporary file's name for the signal handler, which may only call
 // async-signal-safe functions: a fixed buffer, set before any signal can need
@@ -54,6 +62,65 @@ std::string Reason() {
   return std::strerror(errno);
 }
 
+// The path at the end of a chain of symbolic links, which need not exist: a
+// link that points nowhere yet names the file to create. False (errno ELOOP)
+// for a chain that does not end.
+bool FollowLinks(std::string path, std::string& followed) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      followed = path;
+      return true;
+    }
+    std::vector<char> link(static_cast<std::size_t>(info.st_size) + 1);
+    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= link.size()) {
+      followed = path;  // changed under our feet: let opening it tell
+      return true;
+    }
+    const std::string next(link.data(), static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    // A relative link is relative to the directory the link is in.
+    path = next.starts_with('/') || slash == std::string::npos ? next
+                                                               : path.substr(0, slash + 1) + next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The temporary name of a target, less its last six letters: hidden, in the
+// target's directory, so that the rename into place stays on one file system.
+std::string TemporaryStem(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  return directory + "." + base + ".partial-";
+}
+
+std::string DescriptorPath(int descriptor) {
+  return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+// Links an unnamed file under `stem` and random letters, a name no file has
+// yet, in the form the named temporary file has.
+bool LinkUnderNewName(int descriptor, const std::string& stem, std::string& name) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  const std::string source = DescriptorPath(descriptor);
+  for (int attempt = 0; attempt < kLinkAttempts; ++attempt) {
+    name = stem;
+    for (int i = 0; i < kRandomLetters; ++i)
+      name += kLetters[pick(random)];
+    if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST)
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() {
@@ -65,32 +132,75 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     stream_ = stdout;
     return true;
   }
+  if (!FollowLinks(path, target_)) {
+    error = "cannot write: " + Reason();
+    target_.clear();
+    return false;
+  }
   struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+  if (stat(target_.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       error = "is a directory";
+      target_.clear();
       return false;
     }
-    // A device or a pipe (/dev/null, a FIFO) is written to as it is: renaming
-    // a file over it would put a regular file in its place.
-    stream_ = std::fopen(path.c_str(), "w");
-    if (stream_ == nullptr) {
+    if (!S_ISREG(info.st_mode)) {
+      // A device or a pipe (/dev/null, a FIFO) is written to as it is:
+      // renaming a file over it would put a regular file in its place.
+      target_.clear();
+      stream_ = std::fopen(path.c_str(), "w");
+      if (stream_ == nullptr) {
+        error = "cannot write: " + Reason();
+        return false;
+      }
+      direct_ = true;
+      return true;
+    }
+    // Renaming over a write-protected file would replace it without asking;
+    // root passes access(), so a file no one may write is refused as well.
+    if (access(target_.c_str(), W_OK) != 0)
       error = "cannot write: " + Reason();
+    else if ((info.st_mode & kWriteBits) == 0)
+      error = "cannot write: the file is write-protected";
+    if (!error.empty()) {
+      target_.clear();
       return false;
     }
-    direct_ = true;
+  }
+  if (OpenUnnamed(error))
     return true;
-  }
-  // Through a symbolic link the file it points to is replaced, not the link.
-  target_ = path;
-  if (char* resolved = realpath(path.c_str(), nullptr)) {
-    target_ = resolved;
-    std::free(resolved);
-  }
+  return error.empty() && OpenNamed(error);
+}
+
+// False with `error` empty when the file system has no unnamed files, or
+// there is no /proc to link one through.
+bool OutputFile::OpenUnnamed(std::string& error) {
+  const mode_t mode = TargetMode(target_);
   const std::size_t slash = target_.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string pattern = directory + "." + base + ".partial-XXXXXX";
+  const std::string directory = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+  const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (descriptor < 0) {
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+      error = "cannot write here: " + Reason();
+    return false;
+  }
+  if (access(DescriptorPath(descriptor).c_str(), F_OK) != 0) {
+    close(descriptor);
+    return false;
+  }
+  fchmod(descriptor, mode);
+  stream_ = fdopen(descriptor, "w");
+  if (stream_ == nullptr) {
+    error = "cannot write: " + Reason();
+    close(descriptor);
+    return false;
+  }
+  unnamed_ = true;
+  return true;
+}
+
+bool OutputFile::OpenNamed(std::string& error) {
+  std::string pattern = TemporaryStem(target_) + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());
@@ -127,15 +237,31 @@ bool OutputFile::Commit(std::string& error) {
   }
   bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   written = written && fsync(fileno(stream_)) == 0;
-  if (written)
-    error.clear();
-  else
+  if (!written) {
     error = "cannot write: " + Reason();
+    Abandon();
+    return false;
+  }
+  return Replace(error);
+}
+
+// The complete file takes the target's place: an unnamed one is linked under
+// a temporary name first, as a link cannot replace a file but a rename can.
+bool OutputFile::Replace(std::string& error) {
+  error.clear();
+  if (unnamed_) {
+    if (!LinkUnderNewName(fileno(stream_), TemporaryStem(target_), temporary_)) {
+      temporary_.clear();
+      error = "cannot replace the file: " + Reason();
+    } else {
+      WatchSignals(temporary_);
+    }
+  }
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
-  if (written && !closed)
+  if (error.empty() && !closed)
     error = "cannot write: " + Reason();
-  if (!written || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (!error.empty() || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     if (error.empty())
       error = "cannot replace the file: " + Reason();
     Abandon();

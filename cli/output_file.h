@@ -1,8 +1,10 @@
-// The output: standard output, or a file that is written under a temporary
-// name in its own directory and renamed into place only once it is complete,
-// so that a failed run never leaves a half-written file and an existing file
-// is replaced only by a whole one. A target that is not a regular file (a
-// device such as /dev/null, a FIFO) is written to directly.
+// The output: standard output, or a file that is written unnamed in its
+// target's directory and given its name only once it is complete, so that a
+// failed or killed run never leaves a half-written file and an existing file
+// is replaced only by a whole one. Where the file system has no unnamed
+// files (O_TMPFILE), it is written under a hidden temporary name instead,
+// removed on failure and on SIGINT, SIGTERM and SIGHUP. A target that is not
+// a regular file (a device such as /dev/null, a FIFO) is written to directly.
 #pragma once
 
 #include <cstdio>
@@ -17,13 +19,15 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // `path` empty or "-" means standard output. A symbolic link is followed:
-  // the file it points to is replaced. False, with the reason in `error`,
-  // when the output cannot be opened or the temporary file cannot be made.
+  // `path` empty or "-" means standard output. Symbolic links are followed:
+  // the file they point to is replaced, or created when it does not exist.
+  // False, with the reason in `error`, when the output cannot be opened or
+  // the temporary file cannot be made, or when the target is a
+  // write-protected file (refused even for root, who could write it).
   bool Open(const std::string& path, std::string& error);
   std::FILE* Stream() const { return stream_; }
 
-  // Flushes and closes the output and renames it into place. False, with the
+  // Flushes and closes the output and puts it in place. False, with the
   // reason in `error`, when anything of it fails; the temporary file is then
   // removed and an existing target is left as it was.
   bool Commit(std::string& error);
@@ -31,10 +35,15 @@ class OutputFile {
   void Abandon();
 
  private:
+  bool OpenUnnamed(std::string& error);
+  bool OpenNamed(std::string& error);
+  bool Replace(std::string& error);
+
   std::FILE* stream_ = nullptr;
-  bool direct_ = false;  // a device or pipe, written to without a temporary
-  std::string target_;   // the file to replace; empty when written directly
-  std::string temporary_;
+  bool direct_ = false;    // a device or pipe, written to without a temporary
+  bool unnamed_ = false;   // an O_TMPFILE file, linked into place at the end
+  std::string target_;     // the file to replace; empty when written directly
+  std::string temporary_;  // the temporary file's name, while it has one
 };
 
 }  // namespace skerrit::cli

@@ -4,8 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
       {{"--colour", "-"},
        "chain\n",
        "skerrit-convert: The following argument was not expected: --colour (see --help)"},
+      // A line of nothing but delimiters is not held whole.
+      {{"-"},
+       "chain\n" + std::string(16384, ',') + "\n",
+       "skerrit-convert: standard input: line 2: a row of more than 16384 fields"},
   };
   for (const InputErrorCase& c : cases) {
     const RunResult run = RunConvert(c.arguments, std::nullopt, c.stdinText);
@@ -119,6 +124,56 @@ TEST(ExitStatus, TheHelpExampleIsTrue) {
             "skerrit-convert: " + marks.string() +
                 expected.substr(summary + std::string("skerrit-convert: marks.csv").size()));
   EXPECT_EQ(run.status, 1);
+}
+
+struct ClosedDescriptorCase {
+  int closed;
+  std::vector<std::string> arguments;  // "OUT" stands for the output file
+  std::string stdinFixture;            // through a pipe; "<" before it: as a file
+  int status;
+  std::string err;  // when standard error is open
+};
+
+// A file the program opens must not take the number of a closed standard
+// descriptor: the output would go into the spooled input, a message into the
+// output file.
+TEST(ExitStatus, AClosedStandardDescriptorTakesNothingElsesPlace) {
+  const std::vector<ClosedDescriptorCase> cases = {
+      {1,
+       {"-"},
+       "danish_semicolon.csv",
+       2,
+       "skerrit-convert: standard output: cannot write: Bad file descriptor\n"},
+      {2, {"-", "-o", "OUT"}, "windows1252.csv", 0, ""},
+      {2, {"--format", "gpx", "-", "-o", "OUT"}, "<refused.csv", 1, ""},
+      {0, {"-"}, "", 2, "skerrit-convert: standard input: cannot read: Bad file descriptor\n"},
+  };
+  for (const ClosedDescriptorCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed) + " closed, " + c.stdinFixture);
+    ScratchDirectory scratch;
+    const std::string out = (scratch.Path() / "out").string();
+    std::vector<std::string> arguments = c.arguments;
+    std::replace(arguments.begin(), arguments.end(), std::string("OUT"), out);
+    const bool asFile = c.stdinFixture.starts_with("<");
+    const std::string fixture = asFile ? c.stdinFixture.substr(1) : c.stdinFixture;
+    const auto run = [&](int closed) {
+      if (asFile)
+        return RunConvert(arguments, DataFile(fixture), "", closed);
+      return RunConvert(arguments, std::nullopt, fixture.empty() ? "" : ReadFile(DataFile(fixture)),
+                        closed);
+    };
+    const RunResult closedRun = run(c.closed);
+    EXPECT_EQ(closedRun.status, c.status) << closedRun.err;
+    if (c.closed != 2) {
+      EXPECT_EQ(closedRun.err, c.err);
+    }
+    if (c.status == 2)
+      continue;
+    // What was written is what a run with every descriptor open writes.
+    const std::string written = ReadFile(out);
+    EXPECT_EQ(run(-1).status, c.status);
+    EXPECT_EQ(written, ReadFile(out));
+  }
 }
 
 class OutputFileRun : public ::testing::Test {
@@ -197,6 +252,68 @@ TEST_F(OutputFileRun, AnInterruptedRunLeavesNoPartialFile) {
     EXPECT_EQ(ReadFile(target_), "the old contents\n");
   }
   EXPECT_EQ(scratch_.Entries(), (std::vector<std::string>{"many.csv", "positions.csv"}));
+}
+
+// Nothing has a name until the output is complete, so a run killed at any
+// moment leaves nothing behind.
+TEST_F(OutputFileRun, AKilledRunLeavesNoFileBehind) {
+  const auto input = scratch_.Path() / "many.csv";
+  std::string rows = "chain,lat,lon\n";
+  for (int i = 0; i < 200000; ++i)
+    rows += "7B,56:09.000,10:13.000\n";
+  WriteFile(input, rows);
+  WriteFile(target_, "the old contents\n");
+  const std::vector<std::string> before = scratch_.Entries();
+
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(SKERRIT_CONVERT, SKERRIT_CONVERT, input.c_str(), "-o", target_.c_str(), nullptr);
+    _exit(127);
+  }
+  // Kill it once it writes the output: a descriptor of the program's open
+  // for writing in the directory, named or not.
+  const auto writing = [&] {
+    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, ignored)) {
+      const std::string file = std::filesystem::read_symlink(entry.path(), ignored).string();
+      if (file.starts_with(scratch_.Path().string()) && file != input.string())
+        return true;
+    }
+    return false;
+  };
+  std::vector<std::string> whileWriting;
+  bool killed = false;
+  int status = 0;
+  for (int poll = 0; poll < 20000 && !killed; ++poll) {
+    if (writing()) {
+      whileWriting = scratch_.Entries();
+      kill(child, SIGKILL);
+      killed = true;
+    } else if (waitpid(child, &status, WNOHANG) == child) {
+      break;
+    }
+    usleep(100);
+  }
+  if (killed)
+    waitpid(child, &status, 0);
+  ASSERT_TRUE(killed) << "the run ended before it was seen writing";
+  EXPECT_EQ(whileWriting, before);
+  EXPECT_EQ(scratch_.Entries(), before);
+  EXPECT_EQ(ReadFile(target_), "the old contents\n");
+}
+
+TEST_F(OutputFileRun, AWriteProtectedTargetIsRefused) {
+  WriteFile(target_, "the old contents\n");
+  ASSERT_EQ(chmod(target_.c_str(), 0444), 0);
+  const RunResult run = RunConvert({DataFile("danish_semicolon.csv").string(), "-o", target_});
+  EXPECT_EQ(run.status, 2);
+  // Root may write any file, so the mode decides.
+  EXPECT_EQ(run.err, "skerrit-convert: " + target_ + ": cannot write: " +
+                         (geteuid() == 0 ? "the file is write-protected" : "Permission denied") +
+                         "\n");
+  EXPECT_EQ(ReadFile(target_), "the old contents\n");
+  EXPECT_EQ(scratch_.Entries(), std::vector<std::string>{"positions.csv"});
 }
 
 TEST_F(OutputFileRun, AnUnwritableTargetIsAnErrorNamingIt) {

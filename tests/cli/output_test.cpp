@@ -18,13 +18,18 @@
 namespace skerrit::cli {
 namespace {
 
-std::string Written(char delimiter, bool crlf, const std::vector<std::string_view>& fields) {
+std::string Written(char delimiter, bool crlf, const std::vector<std::string_view>& fields,
+                    bool header = false) {
   char* buffer = nullptr;
   std::size_t size = 0;
   std::FILE* out = open_memstream(&buffer, &size);
   CsvWriter writer(out, delimiter, crlf);
-  for (const std::string_view field : fields)
-    writer.Field(field);
+  for (const std::string_view field : fields) {
+    if (header)
+      writer.HeaderField(field);
+    else
+      writer.Field(field);
+  }
   writer.EndRecord();
   std::fclose(out);
   std::string text(buffer, size);
@@ -39,6 +44,15 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(Written('\t', false, {"a\tb", "a;b", " blank "}), "\"a\tb\"\ta;b\t blank \n");
   // A column the row lacks: a view without any data behind it.
   EXPECT_EQ(Written(',', false, {std::string_view(), "x", std::string_view()}), ",x,\n");
+  using namespace std::string_literals;
+  EXPECT_EQ(Written(',', false, {"a\0b"s, "x"}), "\"a\0b\",x\n"s);
+}
+
+TEST(CsvWriter, QuotesAHeaderNameThatHoldsAnyDelimiter) {
+  // Unquoted, such names would make the next run take another delimiter.
+  EXPECT_EQ(Written(',', false, {"a;b", "t\tx", "plain", "a,b", "say \"hi\""}, true),
+            "\"a;b\",\"t\tx\",plain,\"a,b\",\"say \"\"hi\"\"\"\n");
+  EXPECT_EQ(Written('\t', false, {"a,b", "dybde"}, true), "\"a,b\"\tdybde\n");
 }
 
 TEST(XmlSafeText, ReplacesWhatXmlCannotCarry) {
@@ -84,6 +98,8 @@ TEST_F(OutputFileTest, TheTargetAppearsOnlyWhenCommitted) {
   ASSERT_TRUE(output.Open(target_, error)) << error;
   std::fputs("line,name\n", output.Stream());
   EXPECT_FALSE(std::filesystem::exists(target_));
+  // Not even a temporary name, which a killed run would leave behind.
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
   ASSERT_TRUE(output.Commit(error)) << error;
   EXPECT_EQ(Contents(target_), "line,name\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
@@ -150,6 +166,51 @@ TEST_F(OutputFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   EXPECT_TRUE(std::filesystem::is_symlink(target_));
   EXPECT_EQ(Contents(real), "new\n");
   EXPECT_EQ(Entries().size(), 2u);
+}
+
+struct LinkCase {
+  std::vector<std::pair<std::string, std::string>> links;  // name, what it points to
+  std::string created;                                     // the file that is written
+};
+
+TEST_F(OutputFileTest, ALinkThatPointsNowhereCreatesTheFileItNames) {
+  std::filesystem::create_directories(directory_ / "sub");
+  const std::vector<LinkCase> cases = {
+      {{{"marks.csv", "real.csv"}}, "real.csv"},
+      {{{"marks.csv", "sub/real.csv"}}, "sub/real.csv"},
+      {{{"marks.csv", "middle.csv"}, {"middle.csv", "sub/../real.csv"}}, "real.csv"},
+      {{{"marks.csv", (directory_ / "sub" / "real.csv").string()}}, "sub/real.csv"},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.created);
+    for (const auto& [name, pointsTo] : c.links)
+      std::filesystem::create_symlink(pointsTo, directory_ / name);
+    OutputFile output;
+    std::string error;
+    ASSERT_TRUE(output.Open(target_, error)) << error;
+    std::fputs("new\n", output.Stream());
+    ASSERT_TRUE(output.Commit(error)) << error;
+    for (const auto& link : c.links)
+      EXPECT_TRUE(std::filesystem::is_symlink(directory_ / link.first)) << link.first;
+    EXPECT_EQ(Contents((directory_ / c.created).string()), "new\n");
+    for (const auto& link : c.links)
+      std::filesystem::remove(directory_ / link.first);
+    std::filesystem::remove(directory_ / c.created);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"sub"});
+  }
+}
+
+TEST_F(OutputFileTest, AWriteProtectedFileIsRefusedAndLeftAsItWas) {
+  { std::ofstream(target_) << "old\n"; }
+  ASSERT_EQ(chmod(target_.c_str(), 0444), 0);
+  OutputFile output;
+  std::string error;
+  EXPECT_FALSE(output.Open(target_, error));
+  // As root by the mode alone, for others by access() as well.
+  EXPECT_EQ(error, geteuid() == 0 ? "cannot write: the file is write-protected"
+                                  : "cannot write: Permission denied");
+  EXPECT_EQ(Contents(target_), "old\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
 }
 
 TEST_F(OutputFileTest, ADirectoryIsNoTarget) {

@@ -49,7 +49,7 @@ std::vector<std::string> ScratchDirectory::Entries() const {
 
 RunResult RunConvert(const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile,
-                     const std::string& stdinText) {
+                     const std::string& stdinText, int closedDescriptor) {
   ScratchDirectory capture;
   const std::string outPath = (capture.Path() / "out").string();
   const std::string errPath = (capture.Path() / "err").string();
@@ -76,6 +76,8 @@ RunResult RunConvert(const std::vector<std::string>& arguments,
     dup2(err, 2);
     if (!stdinFile)
       close(pipeEnds[1]);
+    if (closedDescriptor >= 0)
+      close(closedDescriptor);
     execv(pointers[0], pointers.data());
     _exit(127);
   }

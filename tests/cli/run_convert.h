@@ -15,10 +15,11 @@ struct RunResult {
 };
 
 // Runs the program with `arguments`. Standard input is the file `stdinFile`
-// when given, else a pipe that carries `stdinText`.
+// when given, else a pipe that carries `stdinText`. `closedDescriptor` (0, 1
+// or 2) is closed before the program starts, as `>&-` does in a shell.
 RunResult RunConvert(const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile = std::nullopt,
-                     const std::string& stdinText = "");
+                     const std::string& stdinText = "", int closedDescriptor = -1);
 
 // A fixture file under tests/cli/data.
 std::filesystem::path DataFile(const std::string& name);
