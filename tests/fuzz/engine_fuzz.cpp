@@ -1,0 +1,378 @@
+// The engine on records made from the input: SolveFix, ComputeReadings, the
+// fix search and the whole calculation, each on raw values (any chain number,
+// positions that are NaN, infinite or huge, reading texts of any bytes) and
+// on readings computed at a position inside the area of positions.
+//
+// Input, front to back (see InputBytes; short inputs are padded with zeros):
+//   uint8   flags: bits 0 to 2 drop the computed red, green, purple reading;
+//           bit 3 gives the search an approximate position; bit 4 starts from
+//           the raw position instead of near the computed one; bits 5 and 6
+//           replace the computed red, green or purple (1 to 3) reading with
+//           the first raw text
+//   int32   chain, raw (SolveFix only; the rest take it modulo 4)
+//   int32   pair, raw (SolveFix of the computed readings takes it modulo 4)
+//   double  latitude, longitude, minutes of arc, raw
+//   uint32  latitude, longitude of the computed position, as fractions of
+//           the area of positions
+//   int16   latitude, longitude of the start from the computed position,
+//           hundredths of a minute of arc
+//   uint16  reading error of the ellipse: (value + 1) / 65536 lanes
+//   the red, green and purple reading texts, each ended by a line feed
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "engine/calculation.h"
+#include "engine/fix_search.h"
+#include "engine/lattice.h"
+#include "engine/reading_text.h"
+#include "fuzz_check.h"
+#include "input_bytes.h"
+#include "text/lane_reading.h"
+
+namespace skerrit::fuzz {
+namespace {
+
+constexpr std::uint8_t kDropRed = 1 << 0;
+constexpr std::uint8_t kDropGreen = 1 << 1;
+constexpr std::uint8_t kDropPurple = 1 << 2;
+constexpr std::uint8_t kGiveApproximate = 1 << 3;
+constexpr std::uint8_t kStartFromRaw = 1 << 4;
+constexpr int kReplaceShift = 5;
+constexpr std::uint8_t kReplaceMask = 3;
+
+// A raw text may run past the record's field, which cuts it.
+constexpr std::size_t kRawTextBytes = kReadingSize + 4;
+constexpr double kHundredthsPerMinute = 100.0;
+constexpr double kSigmaSteps = 65536.0;
+
+constexpr double kMetresPerKilometre = 1000.0;
+
+// Raw values are brought into the table's chains and the pairs SolveFix takes
+// (Auto included) by their remainder.
+constexpr std::uint32_t kChainCount = 4;
+constexpr std::uint32_t kPairCount = 4;
+
+bool InArea(double latMinutes, double lonMinutes) {
+  return latMinutes >= kLowestLatitudeMinutes && latMinutes <= kHighestLatitudeMinutes &&
+         lonMinutes >= kLowestLongitudeMinutes && lonMinutes <= kHighestLongitudeMinutes;
+}
+
+bool InArea(GeoPosition position) {
+  return InArea(position.latMinutes, position.lonMinutes);
+}
+
+std::string PositionText(double latMinutes, double lonMinutes) {
+  return Exact(latMinutes) + ", " + Exact(lonMinutes);
+}
+
+std::string PositionText(GeoPosition position) {
+  return PositionText(position.latMinutes, position.lonMinutes);
+}
+
+std::string TextOf(const char (&field)[kReadingSize]) {
+  return std::string(field, strnlen(field, kReadingSize));
+}
+
+std::string RecordText(const FixRecord& record) {
+  return "chain " + std::to_string(record.chain) + ", pair " + std::to_string(record.pair) +
+         ", readings " + Quoted(TextOf(record.redReading)) + " " +
+         Quoted(TextOf(record.greenReading)) + " " + Quoted(TextOf(record.purpleReading)) +
+         ", position " + PositionText(record.latMinutes, record.lonMinutes);
+}
+
+bool SameOrBothNaN(double before, double after) {
+  if (std::isnan(before) && std::isnan(after))
+    return true;
+  return std::memcmp(&before, &after, sizeof before) == 0;
+}
+
+bool IsFixPair(PatternPair pair, ChainId chain) {
+  if (chain == Chain0A)
+    return pair == RedGreen;
+  return pair == RedGreen || pair == RedPurple || pair == GreenPurple;
+}
+
+void CheckSolveFix(const FixRecord& given) {
+  FixRecord record = given;
+  const int solved = SolveFix(record);
+  const std::string detail = RecordText(given) + " -> " + RecordText(record);
+  Require(solved == 0 || solved == 1, "SolveFix answers 0 or 1", detail);
+  if (given.chain < Chain7B || given.chain > Chain9B)
+    Require(solved == 0, "SolveFix refuses a chain outside the table", detail);
+  if (solved == 1) {
+    Require(InArea(record.latMinutes, record.lonMinutes),
+            "a fix of SolveFix is finite and inside the area of positions", detail);
+  } else {
+    Require(SameOrBothNaN(given.latMinutes, record.latMinutes) &&
+                SameOrBothNaN(given.lonMinutes, record.lonMinutes),
+            "a failed SolveFix leaves the position as it came in", detail);
+  }
+}
+
+// Every reading is in its standard form and in range: NormalizeReading
+// accepts it unchanged.
+void CheckReadingAccepted(const std::string& reading, int pattern, const std::string& detail) {
+  Require(!reading.empty(), "a position inside the area has a reading of every pattern",
+          "pattern " + std::to_string(pattern) + ", " + detail);
+  int valid = -1;
+  const std::string standard = NormalizeReading(reading, pattern, valid);
+  Require(valid == 1 && standard == reading,
+          "a computed reading is accepted unchanged by NormalizeReading",
+          "pattern " + std::to_string(pattern) + " gave " + Quoted(standard) + ", " + detail);
+}
+
+// ComputeReadings on `given`, whose chain is one of the table's. Returns the
+// record with its readings.
+FixRecord CheckComputeReadings(const FixRecord& given) {
+  FixRecord record = given;
+  ComputeReadings(record);
+  const std::string detail = RecordText(given) + " -> " + RecordText(record);
+  Require(SameOrBothNaN(given.latMinutes, record.latMinutes) &&
+              SameOrBothNaN(given.lonMinutes, record.lonMinutes),
+          "ComputeReadings leaves the position as it was", detail);
+  Require(IsFixPair(record.pair, record.chain),
+          "ComputeReadings names a pair of the chain's patterns", detail);
+  if (record.chain == Chain0A)
+    Require(std::memcmp(record.purpleReading, given.purpleReading, kReadingSize) == 0,
+            "ComputeReadings leaves the purple reading of \"0A\" untouched", detail);
+  if (InArea(record.latMinutes, record.lonMinutes)) {
+    CheckReadingAccepted(TextOf(record.redReading), 1, detail);
+    CheckReadingAccepted(TextOf(record.greenReading), 2, detail);
+    if (record.chain != Chain0A)
+      CheckReadingAccepted(TextOf(record.purpleReading), 3, detail);
+  }
+  return record;
+}
+
+void CheckOtherCrossing(const std::optional<OtherCrossing>& other, const std::string& detail) {
+  if (!other)
+    return;
+  Require(InArea(other->position), "another crossing is finite and inside the area of positions",
+          PositionText(other->position) + ", " + detail);
+  Require(std::isfinite(other->distanceKm) &&
+              other->distanceKm * kMetresPerKilometre > kSameCrossingMetres,
+          "another crossing lies more than kSameCrossingMetres from the fix",
+          Exact(other->distanceKm) + " km, " + detail);
+}
+
+void CheckResidual(const std::optional<double>& residual, bool threeReadings,
+                   const std::string& detail) {
+  if (!threeReadings) {
+    Require(!residual, "a fix of two readings has no residual", detail);
+    return;
+  }
+  Require(residual.has_value() && std::fabs(*residual) <= kAgreeingLanes,
+          "a fix of three readings has a residual that agrees",
+          (residual ? Exact(*residual) : std::string("none")) + ", " + detail);
+}
+
+std::string ApproximateText(std::optional<GeoPosition> approximate) {
+  return approximate ? "from " + PositionText(*approximate) : std::string("from the middle");
+}
+
+void CheckSearch(const FixRecord& readings, std::optional<GeoPosition> approximate) {
+  const FixSearchResult result = SearchFix(readings, approximate);
+  const bool three = readings.pair == Auto && readings.chain != Chain0A;
+  const std::string detail = RecordText(readings) + " " + ApproximateText(approximate);
+  switch (result.outcome) {
+    case FixOutcome::Found:
+      Require(InArea(result.fix), "a fix found is finite and inside the area of positions",
+              PositionText(result.fix) + ", " + detail);
+      Require(IsFixPair(result.pair, readings.chain), "a fix found names its pair", detail);
+      CheckResidual(result.residualLanes, three, detail);
+      CheckOtherCrossing(result.other, detail);
+      break;
+    case FixOutcome::NoFix:
+      break;
+    case FixOutcome::ReadingsDisagree:
+      Require(three, "only three readings can disagree", detail);
+      break;
+    case FixOutcome::TwoCrossings:
+      Require(!three && !approximate,
+              "only two readings without an approximate position are refused as two crossings",
+              detail);
+      break;
+  }
+}
+
+void CheckEllipse(const std::optional<ErrorEllipse>& ellipse, const std::string& detail) {
+  if (!ellipse)
+    return;
+  const std::string figures = "axes " + Exact(ellipse->semiMajorMetres) + " " +
+                              Exact(ellipse->semiMinorMetres) + ", azimuth " +
+                              Exact(ellipse->majorAzimuthDegrees) + ", crossing " +
+                              Exact(ellipse->crossingAngleDegrees) + ", " + detail;
+  Require(std::isfinite(ellipse->semiMajorMetres) && std::isfinite(ellipse->semiMinorMetres) &&
+              ellipse->semiMinorMetres >= 0.0 &&
+              ellipse->semiMajorMetres >= ellipse->semiMinorMetres,
+          "an ellipse has finite axes, the major at least the minor, neither negative", figures);
+  Require(ellipse->majorAzimuthDegrees >= 0.0 && ellipse->majorAzimuthDegrees < 180.0,
+          "an ellipse's azimuth lies in [0, 180)", figures);
+  Require(ellipse->crossingAngleDegrees >= 0.0 && ellipse->crossingAngleDegrees <= 90.0,
+          "a crossing angle lies in [0, 90]", figures);
+}
+
+void CheckCalculation(const CalculationRequest& request) {
+  const CalculationResult result = Calculate(request);
+  const std::string detail = "chain " + std::to_string(request.chain) + ", readings " +
+                             Quoted(request.red) + " " + Quoted(request.green) + " " +
+                             Quoted(request.purple) + " " + ApproximateText(request.position) +
+                             ", sigma " + Exact(request.laneSigma) + ", outcome " +
+                             std::to_string(static_cast<int>(result.outcome));
+  CheckEllipse(result.ellipse, detail);
+  if (request.chain == Chain0A)
+    Require(result.purple.empty(), "a calculation on \"0A\" has no purple reading", detail);
+  switch (result.outcome) {
+    case CalculationOutcome::Fix:
+      Require(InArea(result.position), "a fix is finite and inside the area of positions",
+              PositionText(result.position) + ", " + detail);
+      Require(result.ellipse.has_value(), "a fix has an ellipse", detail);
+      Require(result.red == request.red && result.green == request.green &&
+                  (request.chain == Chain0A || result.purple == request.purple),
+              "a fix carries the readings as given", detail);
+      CheckResidual(result.residualLanes,
+                    !request.red.empty() && !request.green.empty() && !request.purple.empty() &&
+                        request.chain != Chain0A,
+                    detail);
+      CheckOtherCrossing(result.other, detail);
+      break;
+    case CalculationOutcome::Readings:
+      if (InArea(*request.position)) {
+        CheckReadingAccepted(result.red, 1, detail);
+        CheckReadingAccepted(result.green, 2, detail);
+        if (request.chain != Chain0A)
+          CheckReadingAccepted(result.purple, 3, detail);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// The standard form of a typed reading, or empty when it is refused, as the
+// front ends hand readings to the calculation.
+std::string Standard(const std::string& typed, int pattern) {
+  int valid = 0;
+  std::string standard = NormalizeReading(typed, pattern, valid);
+  return valid == 1 ? standard : std::string();
+}
+
+// The readings of `record` with a present reading's pair, for the search.
+std::optional<FixRecord> AsSearch(FixRecord record) {
+  const std::optional<PatternPair> pair =
+      PairForReadings(record.redReading[0] != '\0', record.greenReading[0] != '\0',
+                      record.purpleReading[0] != '\0');
+  if (!pair)
+    return std::nullopt;
+  record.pair = *pair;
+  return record;
+}
+
+CalculationRequest AsRequest(const FixRecord& record, std::optional<GeoPosition> position,
+                             double laneSigma) {
+  CalculationRequest request;
+  request.chain = record.chain;
+  request.red = Standard(TextOf(record.redReading), 1);
+  request.green = Standard(TextOf(record.greenReading), 2);
+  request.purple = Standard(TextOf(record.purpleReading), 3);
+  request.position = position;
+  request.laneSigma = laneSigma;
+  return request;
+}
+
+// One of the area's positions: `fraction` of the way from its lowest bound
+// to its highest, bounds included.
+double InsideArea(std::uint32_t fraction, double lowest, double highest) {
+  return lowest + (highest - lowest) * (static_cast<double>(fraction) / UINT32_MAX);
+}
+
+}  // namespace
+}  // namespace skerrit::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace skerrit;
+  using namespace skerrit::fuzz;
+  InputBytes input(data, size);
+  const auto flags = input.Next<std::uint8_t>();
+  const auto rawChain = input.Next<std::int32_t>();
+  const auto rawPair = input.Next<std::int32_t>();
+  const auto rawLat = input.Next<double>();
+  const auto rawLon = input.Next<double>();
+  const auto areaLat = input.Next<std::uint32_t>();
+  const auto areaLon = input.Next<std::uint32_t>();
+  const auto startLat = input.Next<std::int16_t>();
+  const auto startLon = input.Next<std::int16_t>();
+  const double laneSigma = (input.Next<std::uint16_t>() + 1.0) / kSigmaSteps;
+  const std::string rawRed = input.NextLine(kRawTextBytes);
+  const std::string rawGreen = input.NextLine(kRawTextBytes);
+  const std::string rawPurple = input.NextLine(kRawTextBytes);
+
+  FixRecord raw;
+  raw.chain = static_cast<ChainId>(rawChain);
+  raw.pair = static_cast<PatternPair>(rawPair);
+  raw.latMinutes = rawLat;
+  raw.lonMinutes = rawLon;
+  StoreReadingText(rawRed, raw.redReading);
+  StoreReadingText(rawGreen, raw.greenReading);
+  StoreReadingText(rawPurple, raw.purpleReading);
+  CheckSolveFix(raw);
+
+  // From here on a chain of the table.
+  raw.chain = static_cast<ChainId>(static_cast<std::uint32_t>(rawChain) % kChainCount);
+  CheckSolveFix(raw);
+  CheckComputeReadings(raw);
+  const std::optional<GeoPosition> rawApproximate =
+      flags & kGiveApproximate ? std::optional<GeoPosition>({rawLat, rawLon}) : std::nullopt;
+  if (const std::optional<FixRecord> search = AsSearch(raw))
+    CheckSearch(*search, rawApproximate);
+  CheckCalculation(AsRequest(raw, GeoPosition{rawLat, rawLon}, laneSigma));
+  CheckCalculation(AsRequest(raw, rawApproximate, laneSigma));
+
+  // Readings of a position inside the area, some dropped or replaced, solved
+  // from near there or from the raw position.
+  FixRecord at = raw;
+  at.latMinutes = InsideArea(areaLat, kLowestLatitudeMinutes, kHighestLatitudeMinutes);
+  at.lonMinutes = InsideArea(areaLon, kLowestLongitudeMinutes, kHighestLongitudeMinutes);
+  FixRecord readings = CheckComputeReadings(at);
+  FixRecord none;
+  none.chain = at.chain;
+  CheckCalculation(AsRequest(none, GeoPosition{at.latMinutes, at.lonMinutes}, laneSigma));
+  if (flags & kDropRed)
+    readings.redReading[0] = '\0';
+  if (flags & kDropGreen)
+    readings.greenReading[0] = '\0';
+  if (flags & kDropPurple)
+    readings.purpleReading[0] = '\0';
+  switch ((flags >> kReplaceShift) & kReplaceMask) {
+    case 1:
+      StoreReadingText(rawRed, readings.redReading);
+      break;
+    case 2:
+      StoreReadingText(rawRed, readings.greenReading);
+      break;
+    case 3:
+      StoreReadingText(rawRed, readings.purpleReading);
+      break;
+    default:
+      break;
+  }
+  const GeoPosition start = flags & kStartFromRaw
+                                ? GeoPosition{rawLat, rawLon}
+                                : GeoPosition{at.latMinutes + startLat / kHundredthsPerMinute,
+                                              at.lonMinutes + startLon / kHundredthsPerMinute};
+  readings.latMinutes = start.latMinutes;
+  readings.lonMinutes = start.lonMinutes;
+  readings.pair = static_cast<PatternPair>(static_cast<std::uint32_t>(rawPair) % kPairCount);
+  CheckSolveFix(readings);
+  const std::optional<GeoPosition> approximate =
+      flags & kGiveApproximate ? std::optional<GeoPosition>(start) : std::nullopt;
+  if (const std::optional<FixRecord> search = AsSearch(readings))
+    CheckSearch(*search, approximate);
+  CheckCalculation(AsRequest(readings, approximate, laneSigma));
+  return 0;
+}
