@@ -12,10 +12,13 @@ inline constexpr std::string_view kHelpDescription =
 
 inline constexpr std::string_view kHelpDetails = R"(Input:
   A CSV file (quoted fields, CRLF or LF, an optional byte-order mark) or "-" for
-  standard input. The delimiter (comma, semicolon or tab) is taken from the header
-  line. A file that is not valid UTF-8 is read as Windows-1252 (one line on
-  standard error says so); the output is always UTF-8. Standard input is first
-  copied to a temporary file, so that its encoding is known before any output.
+  standard input. The header is the first line that is not empty; the delimiter
+  (comma, semicolon or tab) is taken from it. Each line is read as UTF-8 where it
+  is valid and else as Windows-1252 (one line on standard error names the first
+  such line); after a UTF-8 byte-order mark a line that is not UTF-8 is an error.
+  The output is always UTF-8. A row may hold up to 16384 fields and 1 MiB.
+  Standard input is first copied to a temporary file, so that its encoding is
+  known before any output.
   Header names, in any order and case: name/navn, chain/kæde (required),
   red/rød, green/grøn, purple/violet, lat/nb, lon/el. Other columns are carried
   through unchanged; columns named like the computed ones (line, pair,
