@@ -3,10 +3,14 @@
 #   ./dev.sh run     install what is missing, build, start the dialog
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+# Each builds with the release preset of CMakePresets.json, into build/.
+# SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
+# ci (warnings as errors, as CI does), sanitize or dev.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-build="${SKERRIT_BUILD_DIR:-$here/build}"
+# The presets are read from the current directory.
+cd "$here"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
@@ -26,25 +30,26 @@ install_missing() {
 }
 
 configure_and_build() {
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE="${1:-Release}" "${@:2}"
-  cmake --build "$build" -j"$(nproc)"
+  cmake --preset "$1"
+  cmake --build --preset "$1" -j"$(nproc)"
 }
 
 case "${1:-}" in
   run)
     install_missing
-    configure_and_build Release
-    exec "$build/ui/skerrit"
+    configure_and_build release
+    exec build/ui/skerrit
     ;;
   test)
+    preset="${SKERRIT_PRESET:-release}"
     install_missing
-    configure_and_build Release
-    ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+    configure_and_build "$preset"
+    ctest --preset "$preset" -j"$(nproc)"
     ;;
   bench)
     install_missing
-    configure_and_build Release
-    "$build/bench/skerrit_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    configure_and_build release
+    build/bench/skerrit_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     ;;
   *)
     echo "usage: $0 run|test|bench" >&2

@@ -7,13 +7,12 @@
 #
 #   bench/convert/throughput.sh [path/to/skerrit-convert] [rows]
 #
-# Build it as Release first, e.g.
-#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release &&
-#   cmake --build build-release --target skerrit-convert
+# Build it as Release first, e.g. with the release preset (into build/):
+#   cmake --preset release && cmake --build --preset release --target skerrit-convert
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
-convert=${1:-build-release/cli/skerrit-convert}
+convert=${1:-build/cli/skerrit-convert}
 rows=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
