@@ -3,6 +3,7 @@
 #   ./dev.sh run     install what is missing, build, start the dialog
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh package install what is missing, build, make the Debian package
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,8 +47,14 @@ case "${1:-}" in
     configure_and_build Release
     "$build/bench/skerrit_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     ;;
+  package)
+    packages+=(dpkg-dev file)  # dpkg-shlibdeps finds the dependencies; CPack runs file
+    install_missing
+    configure_and_build Release -DCMAKE_INSTALL_PREFIX=/usr
+    (cd "$build" && cpack -G DEB)
+    ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|package" >&2
     exit 2
     ;;
 esac
