@@ -3,6 +3,7 @@
 #   ./dev.sh run     install what is missing, build, start the dialog
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#   ./dev.sh package install what is missing, build, make the Debian package
 # Each builds with the release preset of CMakePresets.json, into build/.
 # SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
 # ci (warnings as errors, as CI does), sanitize or dev.
@@ -51,8 +52,16 @@ case "${1:-}" in
     configure_and_build release
     build/bench/skerrit_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     ;;
+  package)
+    packages+=(dpkg-dev file)  # dpkg-shlibdeps finds the dependencies; CPack runs file
+    install_missing
+    # Installed under /usr, so that the paths the man pages name are the package's.
+    cmake --preset release -DCMAKE_INSTALL_PREFIX=/usr
+    cmake --build --preset release -j"$(nproc)"
+    (cd build && cpack -G DEB)
+    ;;
   *)
-    echo "usage: $0 run|test|bench" >&2
+    echo "usage: $0 run|test|bench|package" >&2
     exit 2
     ;;
 esac

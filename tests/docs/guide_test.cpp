@@ -1,0 +1,137 @@
+// The user guide says what the program says: every warning and status line
+// in the program's own words, the typed examples as the fields really take
+// them, and nothing that it needs from outside the one file.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "cli/row_conversion.h"
+#include "engine/names.h"
+#include "text/field_rules.h"
+#include "text/lane_reading.h"
+#include "ui/data_exchange.h"
+#include "ui/fix_status.h"
+
+namespace skerrit {
+namespace {
+
+const std::string& Guide() {
+  static const std::string text = [] {
+    std::ifstream file(SKERRIT_GUIDE_FILE, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }();
+  return text;
+}
+
+// The guide's table with this id, from its start tag to its end tag.
+std::string Table(const std::string& id) {
+  const std::string& guide = Guide();
+  const std::size_t start = guide.find("<table id=\"" + id + "\">");
+  if (start == std::string::npos)
+    return {};
+  return guide.substr(start, guide.find("</table>", start) - start);
+}
+
+TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
+  ASSERT_FALSE(Guide().empty()) << SKERRIT_GUIDE_FILE;
+  const std::string_view messages[] = {
+      kLatitudeWarning,
+      kLongitudeWarning,
+      kRedWarning,
+      kGreenWarning,
+      kPurpleWarning,
+      kTwoReadingsWarning,
+      kNoFixWarning,
+      kReadingsDisagreeWarning,
+      cli::kTwoCrossingsWarning,
+      cli::kUnknownChainWarning,
+      kWgs84Status,
+  };
+  for (const std::string_view message : messages)
+    EXPECT_NE(Guide().find(message), std::string::npos) << message;
+  // The position and reading fields hold 9 characters.
+  EXPECT_NE(Guide().find(LimitMessage(9)), std::string::npos) << LimitMessage(9);
+}
+
+// The status line's examples are what the dialog writes for those figures.
+TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
+  const ErrorEllipse ellipse{125.0, 52.0, 58.0, 58.0};
+  const std::string lines[] = {
+      UncertaintyText(ellipse),
+      OtherCrossingText(41.1, "56:13.212", "15:26.030"),
+  };
+  for (const std::string& line : lines)
+    EXPECT_NE(Guide().find(line), std::string::npos) << line;
+}
+
+TEST(GuideTest, NamesTheChainsAndPairsAsTheDialogShowsThem) {
+  for (const ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B})
+    EXPECT_NE(Guide().find(ChainName(chain)), std::string::npos) << ChainName(chain);
+  for (const PatternPair pair : {RedGreen, RedPurple, GreenPurple})
+    EXPECT_NE(Guide().find(PairName(pair)), std::string::npos) << PairName(pair);
+}
+
+// Each row of the table of positions: typed, then shown.
+TEST(GuideTest, PositionExamplesAreWhatTheFieldShows) {
+  const std::string table = Table("positionsformer");
+  const std::regex row(
+      R"re(<tr><td><code>([^<]*)</code></td><td><code>([^<]*)</code></td></tr>)re");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
+       it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string typed = (*it)[1];
+    int valid = 0;
+    EXPECT_EQ(ValidatePositionText(typed, kLatitudeKind, valid), (*it)[2].str()) << typed;
+    EXPECT_EQ(valid, 1) << typed;
+  }
+  EXPECT_GT(rows, 0) << "no table of positions";
+}
+
+// Each row of the table of readings: typed, the field's colour, then shown.
+TEST(GuideTest, ReadingExamplesAreWhatTheFieldShows) {
+  const std::string table = Table("aflaesningsformer");
+  const std::regex row(
+      R"re(<tr><td><code>([^<]*)</code></td><td class="(red|green|purple)">[^<]*</td><td><code>([^<]*)</code>)re");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
+       it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string typed = (*it)[1];
+    const std::string colour = (*it)[2];
+    const int pattern = colour == "red" ? 1 : colour == "green" ? 2 : 3;
+    int valid = 0;
+    EXPECT_EQ(NormalizeReading(typed, pattern, valid), (*it)[3].str()) << typed << " " << colour;
+    EXPECT_EQ(valid, 1) << typed << " " << colour;
+  }
+  EXPECT_GT(rows, 0) << "no table of readings";
+}
+
+// The guide is opened from disk, perhaps with no network: it loads nothing
+// and links only to its own sections.
+TEST(GuideTest, StandsAlone) {
+  const std::string& guide = Guide();
+  for (const std::string_view outside : {"http:", "https:", "src=", "<link", "url(", "@import"})
+    EXPECT_EQ(guide.find(outside), std::string::npos) << outside;
+
+  std::set<std::string> ids;
+  const std::regex id(R"re(\bid="([^"]*)")re");
+  for (auto it = std::sregex_iterator(guide.begin(), guide.end(), id); it != std::sregex_iterator();
+       ++it)
+    ids.insert((*it)[1]);
+  const std::regex link(R"re(\bhref="([^"]*)")re");
+  for (auto it = std::sregex_iterator(guide.begin(), guide.end(), link);
+       it != std::sregex_iterator(); ++it) {
+    const std::string target = (*it)[1];
+    ASSERT_FALSE(target.empty());
+    EXPECT_EQ(target[0], '#') << target;
+    EXPECT_EQ(ids.count(target.substr(1)), 1u) << target;
+  }
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,0 +1,104 @@
+// The converter's man page is written by hand: it must name the options that
+// --help names, and no others, the output columns in --help's order and the
+// version that --version prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string RunConvert(const std::string& arguments) {
+  std::string out;
+  FILE* pipe = popen((std::string(SKERRIT_CONVERT) + " " + arguments).c_str(), "r");
+  if (pipe == nullptr)
+    return out;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, got);
+  pclose(pipe);
+  return out;
+}
+
+// The page's source with font changes dropped and "\-" read as "-".
+std::string ManPage() {
+  std::ifstream file(SKERRIT_CONVERT_MAN_PAGE, std::ios::binary);
+  std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
+  return std::regex_replace(page, std::regex(R"(\\-)"), "-");
+}
+
+// The text from the line that begins with `first` up to the next line that
+// begins with `end`.
+std::string Between(const std::string& text, const std::string& first, const std::string& end) {
+  const std::size_t start = text.find("\n" + first);
+  if (start == std::string::npos)
+    return {};
+  const std::size_t stop = text.find("\n" + end, start + 1);
+  return text.substr(start + 1, stop == std::string::npos ? std::string::npos : stop - start - 1);
+}
+
+std::set<std::string> OptionsIn(const std::string& text) {
+  std::set<std::string> options;
+  const std::regex option(R"((?:^|[\s,"])(--?[a-z][a-z-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it)
+    options.insert((*it)[1]);
+  return options;
+}
+
+std::string WithoutBlanks(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n' || c == '\t'; });
+  return text;
+}
+
+TEST(ConvertManPageTest, NamesTheOptionsOfHelp) {
+  const std::string help = RunConvert("--help");
+  // The first column of --help's list of options, up to the blank line.
+  std::string helpNames;
+  std::istringstream lines(Between(help, "Options:", "\n"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  -", 0) == 0)
+      helpNames += line.substr(0, line.find("  ", 2)) + "\n";
+  }
+  const std::set<std::string> fromHelp = OptionsIn(helpNames);
+  ASSERT_FALSE(fromHelp.empty()) << help;
+
+  // The headings of the page's OPTIONS section, each the line after ".TP".
+  std::string pageNames;
+  std::istringstream pageLines(Between(ManPage(), ".SH OPTIONS", ".SH "));
+  bool heading = false;
+  for (std::string line; std::getline(pageLines, line);) {
+    if (heading)
+      pageNames += line + "\n";
+    heading = line == ".TP";
+  }
+  EXPECT_EQ(OptionsIn(pageNames), fromHelp);
+}
+
+TEST(ConvertManPageTest, ListsTheOutputColumnsOfHelp) {
+  const std::string help = RunConvert("--help");
+  const std::string helpColumns = WithoutBlanks(Between(help, "  line,", "  One row"));
+  ASSERT_FALSE(helpColumns.empty()) << help;
+  const std::string output = Between(ManPage(), ".SH OUTPUT", ".SH ");
+  EXPECT_EQ(WithoutBlanks(Between(output, "line,", ".fi")), helpColumns);
+}
+
+TEST(ConvertManPageTest, CarriesTheVersionOfTheProgram) {
+  std::string version = RunConvert("--version");
+  while (!version.empty() && version.back() == '\n')
+    version.pop_back();
+  ASSERT_FALSE(version.empty());
+  const std::string page = ManPage();
+  const std::string title = page.substr(0, page.find('\n'));
+  ASSERT_EQ(title.rfind(".TH ", 0), 0u) << title;
+  EXPECT_NE(title.find(version), std::string::npos) << title;
+}
+
+}  // namespace
