@@ -15,6 +15,7 @@
 #include "cli/result.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
+#include "res/version.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
 
   CLI::App app{std::string(skerrit::cli::kHelpDescription), "skerrit-convert"};
   app.footer(std::string(skerrit::cli::kHelpDetails));
-  app.set_version_flag("--version", "skerrit-convert " SKERRIT_VERSION);
+  app.set_version_flag("--version", std::string("skerrit-convert ") + skerrit::kApplicationVersion);
   app.add_option("input", options.input, "CSV file to convert, or - for standard input")
       ->required();
   app.add_option("-o,--output", options.output,

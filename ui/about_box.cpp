@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "res/version.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
 
@@ -39,7 +40,8 @@ CAboutBox::CAboutBox(QWidget* parent)
   auto* icon = new QLabel(this);
   icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
   icon->setGeometry(QRect(QPoint(units.X(11), units.Y(17)), QSize(kIconPixels, kIconPixels)));
-  AddText(this, units, QStringLiteral("Skerrit Version 1.10"), 40, 10, 119, 8);
+  AddText(this, units, QStringLiteral("Skerrit Version ") + QString::fromLatin1(kReleaseName), 40,
+          10, 119, 8);
   AddText(this, units, QStringLiteral("Skerrit-udviklerne 2026"), 40, 25, 119, 8);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setGeometry(units.Rect(178, 7, 32, 14));
