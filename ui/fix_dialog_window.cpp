@@ -37,6 +37,10 @@ constexpr int kTemplateHeight = 110;
 constexpr int kStatusLines = 3;        // uncertainty, the other crossing, the datum
 constexpr int kStatusLineHeight = 10;  // a line of text with its leading
 constexpr int kDialogHeight = kTemplateHeight + kStatusLines * kStatusLineHeight + 2;
+constexpr int kEditWidth = 45;
+constexpr int kEditHeight = 12;
+constexpr int kButtonWidth = 31;
+constexpr int kButtonHeight = 13;
 
 const char* const kAboutEntry = "&About Skerrit...";
 
@@ -79,7 +83,8 @@ constexpr ControlId kNoId = static_cast<ControlId>(-1);
 
 }  // namespace
 
-// One control of template 102. Positions and sizes are in dialog units.
+// One control of template 102. Positions and sizes are in dialog units; a
+// mark takes the size of its bitmap instead.
 struct TemplateControl {
   enum class Kind { ChainList, Edit, Button, Text, Frame, Mark };
   enum Style : unsigned {
@@ -107,14 +112,15 @@ using Style = TemplateControl::Style;
 // "&Udregn"; "&WGS84" never takes it over, the other buttons take it while
 // they have the focus. The chain list is as high as an edit, closed.
 const TemplateControl kTemplate[] = {
-    {Kind::ChainList, ControlId::Chain, "", 11, 12, 48, 12},
-    {Kind::Edit, ControlId::ApproxLat, "", 70, 12, 45, 12},
-    {Kind::Edit, ControlId::ApproxLon, "", 129, 12, 45, 12},
-    {Kind::Edit, ControlId::Red, "", 11, 51, 45, 12},
-    {Kind::Edit, ControlId::Green, "", 70, 51, 45, 12},
-    {Kind::Edit, ControlId::Purple, "", 129, 51, 45, 12},
-    {Kind::Button, ControlId::Calculate, "&Udregn", 74, 94, 31, 13, Style::kDefault},
-    {Kind::Button, ControlId::Exit, "E&xit", 147, 94, 31, 13},
+    {Kind::ChainList, ControlId::Chain, "", 11, 12, 48, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLat, "", 70, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLon, "", 129, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Red, "", 11, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Green, "", 70, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Purple, "", 129, 51, kEditWidth, kEditHeight},
+    {Kind::Button, ControlId::Calculate, "&Udregn", 74, 94, kButtonWidth, kButtonHeight,
+     Style::kDefault},
+    {Kind::Button, ControlId::Exit, "E&xit", 147, 94, kButtonWidth, kButtonHeight},
     {Kind::Text, kNoId, "Kæde:", 11, 2, 22, 8},
     {Kind::Text, kNoId, "Ca pos. NB:", 70, 2, 39, 8},
     {Kind::Text, kNoId, "EL:", 129, 2, 12, 8},
@@ -122,17 +128,17 @@ const TemplateControl kTemplate[] = {
     {Kind::Text, kNoId, "00.01-23.99", 17, 41, 39, 8},
     {Kind::Text, kNoId, "30.00-47.99", 76, 41, 39, 8},
     {Kind::Text, kNoId, "50.00-79.99", 135, 41, 39, 8},
-    {Kind::Edit, ControlId::PairName, "", 11, 79, 45, 12, Style::kReadOnly},
+    {Kind::Edit, ControlId::PairName, "", 11, 79, kEditWidth, kEditHeight, Style::kReadOnly},
     {Kind::Text, kNoId, "Beste combi.", 11, 70, 42, 8},
-    {Kind::Edit, ControlId::FixLat, "", 70, 79, 45, 12, Style::kReadOnly},
+    {Kind::Edit, ControlId::FixLat, "", 70, 79, kEditWidth, kEditHeight, Style::kReadOnly},
     {Kind::Text, kNoId, "Pos. NB", 70, 70, 27, 8},
-    {Kind::Edit, ControlId::FixLon, "", 129, 79, 45, 12, Style::kReadOnly},
+    {Kind::Edit, ControlId::FixLon, "", 129, 79, kEditWidth, kEditHeight, Style::kReadOnly},
     {Kind::Text, kNoId, "Pos. EL", 129, 70, 26, 8},
-    {Kind::Button, ControlId::Clear, "Slet", 110, 94, 31, 13},
+    {Kind::Button, ControlId::Clear, "Slet", 110, 94, kButtonWidth, kButtonHeight},
     {Kind::Mark, kNoId, "", 11, 43, 5, 4, Style::kPlain, 1},
     {Kind::Mark, kNoId, "", 70, 43, 5, 4, Style::kPlain, 2},
     {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, 3},
-    {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, 31, 13,
+    {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
      Style::kNeverDefault | Style::kDisabled},
 };
 
