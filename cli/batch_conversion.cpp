@@ -13,6 +13,7 @@
 #include "cli/input_source.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
+#include "cli/reason_text.h"
 #include "cli/row_conversion.h"
 
 namespace skerrit::cli {
@@ -23,10 +24,6 @@ constexpr std::size_t kReadBytes = 1 << 16;
 void Report(std::FILE* errors, const std::string& file, const std::string& what) {
   const std::string line = "skerrit-convert: " + file + ": " + what + "\n";
   std::fputs(line.c_str(), errors);
-}
-
-std::string_view FieldAt(std::span<const std::string> fields, std::size_t index) {
-  return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
 }
 
 // Takes the rows from the reader: the header first, then each row converted
@@ -42,11 +39,18 @@ class ConversionSink final : public CsvRowSink {
         progress_(progress),
         inputName_(std::move(inputName)) {}
 
-  void SetReader(const CsvReader& reader) { reader_ = &reader; }
+  Result<void> OnHeader(long, std::span<const std::string> names,
+                        const CsvDialect& dialect) override {
+    Result<HeaderMap> header = MapHeader(std::vector<std::string>(names.begin(), names.end()));
+    if (!header)
+      return Failure{header.Reason()};
+    header_ = std::move(*header);
+    writer_ = MakeWriter(dialect);
+    writer_->Begin(*header_);
+    return {};
+  }
 
-  bool OnRow(long line, std::span<const std::string> fields) override {
-    if (!header_)
-      return StartWith(fields);
+  Result<void> OnRow(long line, std::span<const std::string> fields) override {
     ++rows_;
     const RowFields known = KnownFields(fields);
     const RowResult result = HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
@@ -54,11 +58,9 @@ class ConversionSink final : public CsvRowSink {
     if (!result.ok)
       ++failed_;
     writer_->Row(line, fields, result);
-    return true;
+    return {};
   }
 
-  // The header could not be used; the reason.
-  const std::string& HeaderError() const { return headerError_; }
   bool SawHeader() const { return header_.has_value(); }
   void End() {
     if (writer_)
@@ -68,34 +70,26 @@ class ConversionSink final : public CsvRowSink {
   std::uint64_t Failed() const { return failed_; }
 
  private:
-  bool StartWith(std::span<const std::string> fields) {
-    header_ = MapHeader(std::vector<std::string>(fields.begin(), fields.end()), headerError_);
-    if (!header_)
-      return false;
+  std::unique_ptr<ResultWriter> MakeWriter(const CsvDialect& dialect) {
     if (options_.format == OutputFormat::Gpx) {
       const auto report = [this](const std::string& line) {
         progress_.Clear();  // the line would otherwise run on from the progress line
         std::fputs(line.c_str(), errors_);
       };
-      writer_ = std::make_unique<GpxOutput>(output_, report, inputName_);
-    } else {
-      // A spreadsheet that wrote a byte-order mark, or Windows-1252, reads
-      // UTF-8 back only with the mark.
-      const bool mark = reader_->HadByteOrderMark() || windows1252_;
-      writer_ = std::make_unique<CsvOutput>(output_, reader_->Delimiter(),
-                                            reader_->HeaderEndsInCrlf(), mark);
+      return std::make_unique<GpxOutput>(output_, report, inputName_);
     }
-    writer_->Begin(*header_);
-    return true;
+    // A spreadsheet that wrote a byte-order mark, or Windows-1252, reads
+    // UTF-8 back only with the mark.
+    return std::make_unique<CsvOutput>(output_, dialect.delimiter, dialect.crlf,
+                                       dialect.byteOrderMark || windows1252_);
   }
 
   RowFields KnownFields(std::span<const std::string> fields) const {
     const auto at = [&](KnownColumn column) {
       return FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
-    return RowFields{at(KnownColumn::Name),  at(KnownColumn::Chain),  at(KnownColumn::Red),
-                     at(KnownColumn::Green), at(KnownColumn::Purple), at(KnownColumn::Lat),
-                     at(KnownColumn::Lon)};
+    return RowFields{at(KnownColumn::Chain),  at(KnownColumn::Red), at(KnownColumn::Green),
+                     at(KnownColumn::Purple), at(KnownColumn::Lat), at(KnownColumn::Lon)};
   }
 
   bool HasExtraFields(std::span<const std::string> fields) const {
@@ -112,76 +106,48 @@ class ConversionSink final : public CsvRowSink {
   std::FILE* errors_;
   ProgressLine& progress_;
   std::string inputName_;
-  const CsvReader* reader_ = nullptr;
   std::optional<HeaderMap> header_;
-  std::string headerError_;
   std::unique_ptr<ResultWriter> writer_;
   std::uint64_t rows_ = 0;
   std::uint64_t failed_ = 0;
 };
 
-}  // namespace
-
-int RunConversion(const ConversionOptions& options, std::FILE* errors) {
-  const std::string inputName = InputDisplayName(options.input);
-  std::string error;
-  InputSource input;
-  if (!input.Open(options.input, error)) {
-    Report(errors, inputName, error);
-    return kUsageOrInputError;
-  }
+// The notice that some lines are read as Windows-1252, before any row.
+void ReportWindows1252(const InputSource& input, const std::string& inputName, std::FILE* errors) {
   if (input.FirstWindows1252Line() != 0)
     Report(errors, inputName,
-           "line " + std::to_string(input.FirstWindows1252Line()) +
-               ": not valid UTF-8, read as Windows-1252 (as is any later line like it)");
+           AtLine(input.FirstWindows1252Line()) +
+               "not valid UTF-8, read as Windows-1252 (as is any later line like it)");
+}
 
-  OutputFile output;
-  const std::string outputName = options.output.empty() ? "-" : options.output;
-  if (!output.Open(options.output, error)) {
-    Report(errors, outputName, error);
-    return kUsageOrInputError;
-  }
-
-  ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
-  ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
-                      inputName);
+// Reads the whole input into the sink, the progress drawn on the way. Fails
+// for broken CSV, a header that cannot be used, a read error, or an input
+// without a header line.
+Result<void> ReadRows(const InputSource& input, ConversionSink& sink, ProgressLine& progress) {
   CsvReader reader(sink);
-  sink.SetReader(reader);
-
   std::vector<char> chunk(kReadBytes);
   std::uint64_t bytesRead = 0;
-  bool reading = true;
   std::size_t got = 0;
-  while (reading && (got = std::fread(chunk.data(), 1, chunk.size(), input.Stream())) > 0) {
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), input.Stream())) > 0) {
     bytesRead += got;
-    reading = reader.Feed(std::string_view(chunk.data(), got));
+    const Result<void> fed = reader.Feed(std::string_view(chunk.data(), got));
     progress.Update(bytesRead, sink.Rows());
+    if (!fed)
+      return fed;
   }
-  if (reading && std::ferror(input.Stream())) {
-    progress.Clear();
-    Report(errors, inputName, "cannot read");
-    output.Abandon();
-    return kUsageOrInputError;
-  }
-  if (reading)
-    reading = reader.Finish();
-  progress.Clear();
-  if (!reading || !sink.SawHeader()) {
-    if (!sink.HeaderError().empty())
-      error = sink.HeaderError();
-    else if (!reader.Error().empty())
-      error = reader.Error();
-    else
-      error = "no header line";
-    Report(errors, inputName, error);
-    output.Abandon();
-    return kUsageOrInputError;
-  }
-  sink.End();
-  if (!output.Commit(error)) {
-    Report(errors, outputName == "-" ? "standard output" : outputName, error);
-    return kUsageOrInputError;
-  }
+  if (std::ferror(input.Stream()))
+    return Failure{"cannot read"};
+  if (Result<void> finished = reader.Finish(); !finished)
+    return finished;
+  if (!sink.SawHeader())
+    return Failure{"no header line"};
+  return {};
+}
+
+// The exit status of a run that wrote its output, and the line that counts
+// the rows that failed.
+int FinalStatus(const ConversionSink& sink, const ConversionOptions& options,
+                const std::string& inputName, std::FILE* errors) {
   if (sink.Failed() == 0)
     return kAllConverted;
   Report(
@@ -190,6 +156,42 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
           (options.format == OutputFormat::Gpx ? " rows failed and are not in the GPX output"
                                                : " rows failed; their status column reads error"));
   return kSomeRowsFailed;
+}
+
+}  // namespace
+
+int RunConversion(const ConversionOptions& options, std::FILE* errors) {
+  const std::string inputName = InputDisplayName(options.input);
+  InputSource input;
+  if (const Result<void> opened = input.Open(options.input); !opened) {
+    Report(errors, inputName, opened.Reason());
+    return kUsageOrInputError;
+  }
+  ReportWindows1252(input, inputName, errors);
+
+  OutputFile output;
+  const std::string outputName = options.output.empty() ? "-" : options.output;
+  if (const Result<void> opened = output.Open(options.output); !opened) {
+    Report(errors, outputName, opened.Reason());
+    return kUsageOrInputError;
+  }
+
+  ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
+  ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
+                      inputName);
+  const Result<void> read = ReadRows(input, sink, progress);
+  progress.Clear();
+  if (!read) {
+    Report(errors, inputName, read.Reason());
+    output.Abandon();
+    return kUsageOrInputError;
+  }
+  sink.End();
+  if (const Result<void> committed = output.Commit(); !committed) {
+    Report(errors, outputName == "-" ? "standard output" : outputName, committed.Reason());
+    return kUsageOrInputError;
+  }
+  return FinalStatus(sink, options, inputName, errors);
 }
 
 }  // namespace skerrit::cli

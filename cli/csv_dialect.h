@@ -1,5 +1,5 @@
-// What the header line tells about the rest of a CSV file: where it ends and
-// which delimiter the file uses.
+// What the header line tells about the rest of a CSV file: where it ends,
+// which delimiter the file uses and how its lines end.
 #pragma once
 
 #include <array>
@@ -7,6 +7,14 @@
 #include <string_view>
 
 namespace skerrit::cli {
+
+// The form of a file, settled by its start and its header line; the CSV
+// output repeats it.
+struct CsvDialect {
+  char delimiter = ',';
+  bool crlf = false;           // the header line ends in CRLF
+  bool byteOrderMark = false;  // the file begins with the UTF-8 byte-order mark
+};
 
 // The offset of the first CR or LF outside double quotes, or npos when the
 // bytes hold no complete line yet.

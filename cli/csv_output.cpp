@@ -3,13 +3,6 @@
 #include <string>
 
 namespace skerrit::cli {
-namespace {
-
-std::string_view FieldAt(std::span<const std::string> fields, std::size_t index) {
-  return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
-}
-
-}  // namespace
 
 CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark)
     : out_(out), writer_(out, delimiter, crlf), byteOrderMark_(byteOrderMark) {}

@@ -1,25 +1,21 @@
 #include "cli/csv_reader.h"
 
+#include <csv.h>
+
 #include <algorithm>
 #include <utility>
+#include <vector>
 
-#include "cli/csv_dialect.h"
 #include "cli/input_encoding.h"
+#include "cli/reason_text.h"
 
 namespace skerrit::cli {
 namespace {
-
-// libcsv's state between rows (ROW_NOT_BEGUN in its source).
-constexpr int kRowNotBegun = 0;
 
 // Blanks around fields are data: RFC 4180 keeps them, and a carried-through
 // column must come out as it went in.
 int NoSpace(unsigned char) {
   return 0;
-}
-
-std::string AtLine(long line) {
-  return "line " + std::to_string(line) + ": ";
 }
 
 std::string Mebibytes(std::size_t bytes) {
@@ -36,25 +32,78 @@ std::size_t AsciiPrefix(std::string_view bytes) {
 
 }  // namespace
 
-CsvReader::CsvReader(CsvRowSink& sink) : sink_(sink) {
+// libcsv and the state around it: the line count, the encoding of each line
+// and the row being gathered.
+class CsvReader::Parser {
+ public:
+  explicit Parser(CsvRowSink& sink);
+  ~Parser();
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  Result<void> Feed(std::string_view bytes);
+  Result<void> Finish();
+  long FirstWindows1252Line() const { return firstWindows1252Line_; }
+
+ private:
+  static void OnField(void* data, std::size_t length, void* self);
+  static void OnRowEnd(int terminator, void* self);
+
+  Result<void> Outcome() const;
+  bool TakeHeader(bool atEnd);
+  bool ParseBody(std::string_view bytes);
+  bool TakeLinePiece(std::string_view piece, bool endsLine);
+  bool ParseUndecided(std::string_view bytes);
+  bool Parse(std::string_view bytes);
+  bool Fail(std::string reason);
+
+  CsvRowSink& sink_;
+  csv_parser parser_{};
+  bool markChecked_ = false;
+  bool headerSeen_ = false;   // the header line is complete and the dialect known
+  bool headerTaken_ = false;  // the sink has the header row
+  bool rowBegun_ = false;     // libcsv holds part of a row
+  bool stopped_ = false;
+  bool afterCr_ = false;  // the last byte parsed was a CR; a LF now ends no other line
+  CsvDialect dialect_;
+  long line_ = 1;     // line of the next byte to parse
+  long rowLine_ = 1;  // line on which the current row began
+  long firstWindows1252Line_ = 0;
+  std::string pending_;    // the start of the file, held until the header line is complete
+  std::string undecided_;  // an unfinished line from its first byte beyond ASCII
+  std::string converted_;  // a line's bytes in UTF-8, when it is Windows-1252
+  std::vector<std::string> fields_;  // reused from row to row
+  std::size_t fieldCount_ = 0;
+  std::size_t rowBytes_ = 0;       // in the fields of the current row
+  std::size_t fieldCapacity_ = 0;  // what the strings of fields_ hold on to
+  std::string reason_;             // why reading stopped
+};
+
+CsvReader::Parser::Parser(CsvRowSink& sink) : sink_(sink) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0)
     Fail("out of memory");
   csv_set_space_func(&parser_, NoSpace);
 }
 
-CsvReader::~CsvReader() {
+CsvReader::Parser::~Parser() {
   csv_free(&parser_);
 }
 
-bool CsvReader::Fail(std::string message) {
-  if (error_.empty())
-    error_ = std::move(message);
+bool CsvReader::Parser::Fail(std::string reason) {
+  if (!stopped_)
+    reason_ = std::move(reason);
   stopped_ = true;
   return false;
 }
 
-void CsvReader::OnField(void* data, std::size_t length, void* self) {
-  auto& reader = *static_cast<CsvReader*>(self);
+Result<void> CsvReader::Parser::Outcome() const {
+  if (stopped_)
+    return Failure{reason_};
+  return {};
+}
+
+void CsvReader::Parser::OnField(void* data, std::size_t length, void* self) {
+  auto& reader = *static_cast<Parser*>(self);
   if (reader.stopped_)
     return;
   if (reader.fieldCount_ == kMaxRowFields) {
@@ -75,15 +124,21 @@ void CsvReader::OnField(void* data, std::size_t length, void* self) {
   reader.fieldCapacity_ += field.capacity() - held;  // assign never gives capacity back
 }
 
-void CsvReader::OnRowEnd(int, void* self) {
-  auto& reader = *static_cast<CsvReader*>(self);
+void CsvReader::Parser::OnRowEnd(int, void* self) {
+  auto& reader = *static_cast<Parser*>(self);
   const std::size_t count = reader.fieldCount_;
   reader.fieldCount_ = 0;
   reader.rowBytes_ = 0;
+  reader.rowBegun_ = false;
   if (reader.stopped_)
     return;
-  if (!reader.sink_.OnRow(reader.rowLine_, std::span(reader.fields_.data(), count)))
-    reader.stopped_ = true;
+  const std::span<const std::string> row(reader.fields_.data(), count);
+  const Result<void> taken = reader.headerTaken_
+                                 ? reader.sink_.OnRow(reader.rowLine_, row)
+                                 : reader.sink_.OnHeader(reader.rowLine_, row, reader.dialect_);
+  reader.headerTaken_ = true;
+  if (!taken)
+    reader.Fail(taken.Reason());
   // Each string keeps room for the longest field it held; rows of different
   // shapes could pile that up beyond any one row, so past a row's worth it
   // is let go.
@@ -93,25 +148,28 @@ void CsvReader::OnRowEnd(int, void* self) {
   }
 }
 
-bool CsvReader::Feed(std::string_view bytes) {
-  if (stopped_)
-    return false;
-  if (headerSeen_)
-    return ParseBody(bytes);
-  pending_.append(bytes);
-  return TakeHeader(false);
+Result<void> CsvReader::Parser::Feed(std::string_view bytes) {
+  if (!stopped_) {
+    if (headerSeen_) {
+      ParseBody(bytes);
+    } else {
+      pending_.append(bytes);
+      TakeHeader(false);
+    }
+  }
+  return Outcome();
 }
 
 // Before the header: a byte-order mark at the very start, empty lines, and
 // the header line itself, held until it is complete so that the delimiter
 // and the line end are known before any of it is parsed.
-bool CsvReader::TakeHeader(bool atEnd) {
+bool CsvReader::Parser::TakeHeader(bool atEnd) {
   if (!markChecked_) {
     if (!atEnd && pending_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending_))
       return true;  // may yet become the mark
     markChecked_ = true;
-    byteOrderMark_ = pending_.starts_with(kByteOrderMark);
-    if (byteOrderMark_)
+    dialect_.byteOrderMark = pending_.starts_with(kByteOrderMark);
+    if (dialect_.byteOrderMark)
       pending_.erase(0, kByteOrderMark.size());
   }
   // Empty lines hold no fields: parsed at once, only to be counted.
@@ -131,14 +189,14 @@ bool CsvReader::TakeHeader(bool atEnd) {
     return true;
   }
   headerSeen_ = true;
-  delimiter_ = DetectDelimiter(std::string_view(pending_).substr(0, end));
-  headerCrlf_ = end != std::string::npos && pending_.compare(end, 2, "\r\n") == 0;
-  csv_set_delim(&parser_, static_cast<unsigned char>(delimiter_));
+  dialect_.delimiter = DetectDelimiter(std::string_view(pending_).substr(0, end));
+  dialect_.crlf = end != std::string::npos && pending_.compare(end, 2, "\r\n") == 0;
+  csv_set_delim(&parser_, static_cast<unsigned char>(dialect_.delimiter));
   const std::string held = std::exchange(pending_, {});
   return ParseBody(held);
 }
 
-bool CsvReader::ParseBody(std::string_view bytes) {
+bool CsvReader::Parser::ParseBody(std::string_view bytes) {
   // One line at a time, so that every row knows the line it begins on and
   // every line is decoded on its own.
   std::size_t pos = 0;
@@ -155,7 +213,7 @@ bool CsvReader::ParseBody(std::string_view bytes) {
 // A piece of one line, with the line break when `endsLine`. Up to the line's
 // first byte beyond ASCII both encodings read alike, so that much is parsed
 // at once; the rest of the line waits for its end to be decoded.
-bool CsvReader::TakeLinePiece(std::string_view piece, bool endsLine) {
+bool CsvReader::Parser::TakeLinePiece(std::string_view piece, bool endsLine) {
   const bool lfOfCrlf = endsLine && afterCr_ && piece == "\n";
   afterCr_ = endsLine && piece.back() == '\r';
   if (undecided_.empty()) {
@@ -166,10 +224,9 @@ bool CsvReader::TakeLinePiece(std::string_view piece, bool endsLine) {
   }
   if (!endsLine) {
     undecided_.append(piece);
-    if (undecided_.size() > kMaxRowBytes) {
-      const long row = parser_.pstate == kRowNotBegun ? line_ : rowLine_;
-      return Fail(AtLine(row) + "a row longer than " + Mebibytes(kMaxRowBytes));
-    }
+    if (undecided_.size() > kMaxRowBytes)
+      return Fail(AtLine(rowBegun_ ? rowLine_ : line_) + "a row longer than " +
+                  Mebibytes(kMaxRowBytes));
     return true;
   }
   if (!undecided_.empty()) {
@@ -186,10 +243,10 @@ bool CsvReader::TakeLinePiece(std::string_view piece, bool endsLine) {
 }
 
 // The bytes of a line from its first beyond ASCII to its end.
-bool CsvReader::ParseUndecided(std::string_view bytes) {
+bool CsvReader::Parser::ParseUndecided(std::string_view bytes) {
   if (IsValidUtf8(bytes))
     return Parse(bytes);
-  if (byteOrderMark_)
+  if (dialect_.byteOrderMark)
     return Fail(AtLine(line_) + std::string(kNotUtf8AfterMark));
   if (firstWindows1252Line_ == 0)
     firstWindows1252Line_ = line_;
@@ -198,11 +255,16 @@ bool CsvReader::ParseUndecided(std::string_view bytes) {
   return Parse(converted_);
 }
 
-bool CsvReader::Parse(std::string_view bytes) {
+// `bytes` never run on past a line break, so a row can end only with their
+// last byte. libcsv passes over line breaks between rows, and any other byte
+// begins one.
+bool CsvReader::Parser::Parse(std::string_view bytes) {
   if (bytes.empty())
     return !stopped_;
-  if (parser_.pstate == kRowNotBegun)
+  if (!rowBegun_) {
     rowLine_ = line_;
+    rowBegun_ = bytes.find_first_not_of("\r\n") != std::string_view::npos;
+  }
   if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, this) != bytes.size())
     return Fail(AtLine(line_) + "a double quote that does not belong there");
   if (csv_get_buffer_size(&parser_) > kMaxFieldBytes)
@@ -211,25 +273,43 @@ bool CsvReader::Parse(std::string_view bytes) {
   return !stopped_;
 }
 
-bool CsvReader::Finish() {
+Result<void> CsvReader::Parser::Finish() {
   if (stopped_)
-    return false;
+    return Outcome();
   if (!headerSeen_) {
     if (!TakeHeader(true))
-      return false;
+      return Outcome();
     // No line at all, or a byte-order mark alone; empty lines alone are a
     // file whose header is missing.
-    if (!headerSeen_ && line_ == 1)
-      return Fail("the file is empty: a header line is needed");
+    if (!headerSeen_ && line_ == 1) {
+      Fail("the file is empty: a header line is needed");
+      return Outcome();
+    }
   }
   if (!undecided_.empty()) {
     const std::string last = std::exchange(undecided_, {});
     if (!ParseUndecided(last))
-      return false;
+      return Outcome();
   }
   if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
-    return Fail(AtLine(rowLine_) + "a quoted field is not closed");
-  return !stopped_;
+    Fail(AtLine(rowLine_) + "a quoted field is not closed");
+  return Outcome();
+}
+
+CsvReader::CsvReader(CsvRowSink& sink) : parser_(std::make_unique<Parser>(sink)) {}
+
+CsvReader::~CsvReader() = default;
+
+Result<void> CsvReader::Feed(std::string_view bytes) {
+  return parser_->Feed(bytes);
+}
+
+Result<void> CsvReader::Finish() {
+  return parser_->Finish();
+}
+
+long CsvReader::FirstWindows1252Line() const {
+  return parser_->FirstWindows1252Line();
 }
 
 }  // namespace skerrit::cli

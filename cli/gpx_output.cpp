@@ -85,7 +85,7 @@ void GpxOutput::Row(long line, std::span<const std::string> fields, const RowRes
     reportFailure_(report);
     return;
   }
-  std::string name = nameIndex_ < fields.size() ? fields[nameIndex_] : std::string();
+  std::string name(FieldAt(fields, nameIndex_));
   if (name.empty())
     name = "line " + std::to_string(line);
 

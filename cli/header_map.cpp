@@ -75,7 +75,7 @@ bool IsComputedColumnName(std::string_view name) {
   return false;
 }
 
-std::optional<HeaderMap> MapHeader(const std::vector<std::string>& names, std::string& error) {
+Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
   HeaderMap map;
   map.known.fill(HeaderMap::kAbsent);
   map.fieldCount = names.size();
@@ -83,9 +83,8 @@ std::optional<HeaderMap> MapHeader(const std::vector<std::string>& names, std::s
     if (const auto column = KnownColumnOf(names[i])) {
       std::size_t& index = map.known[static_cast<std::size_t>(*column)];
       if (index != HeaderMap::kAbsent) {
-        error = "the header names the column " + std::string(KnownColumnName(*column)) +
-                " twice (\"" + names[index] + "\" and \"" + names[i] + "\")";
-        return std::nullopt;
+        return Failure{"the header names the column " + std::string(KnownColumnName(*column)) +
+                       " twice (\"" + names[index] + "\" and \"" + names[i] + "\")"};
       }
       index = i;
     } else if (!IsComputedColumnName(names[i])) {
@@ -93,11 +92,13 @@ std::optional<HeaderMap> MapHeader(const std::vector<std::string>& names, std::s
       map.carriedNames.push_back(names[i]);
     }
   }
-  if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent) {
-    error = "the header has no chain column (chain or kæde)";
-    return std::nullopt;
-  }
+  if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent)
+    return Failure{"the header has no chain column (chain or kæde)"};
   return map;
+}
+
+std::string_view FieldAt(std::span<const std::string> fields, std::size_t index) {
+  return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
 }
 
 }  // namespace skerrit::cli

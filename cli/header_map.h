@@ -5,9 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/result.h"
 
 namespace skerrit::cli {
 
@@ -43,8 +46,12 @@ struct HeaderMap {
   std::size_t fieldCount = 0;
 };
 
-// The map of a header row, or in `error` why the header cannot be used: no
-// chain column, or a known column named twice.
-std::optional<HeaderMap> MapHeader(const std::vector<std::string>& names, std::string& error);
+// The map of a header row. Fails when the header cannot be used: no chain
+// column, or a known column named twice.
+Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
+
+// The field at `index` (a HeaderMap index) of a row: empty for kAbsent, and
+// for a field that a short row lacks.
+std::string_view FieldAt(std::span<const std::string> fields, std::size_t index);
 
 }  // namespace skerrit::cli

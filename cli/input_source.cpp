@@ -2,18 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "cli/reason_text.h"
 
 namespace skerrit::cli {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;
 
-std::string Reason() {
-  return std::strerror(errno);
-}
+constexpr std::string_view kCannotRead = "cannot read";
+constexpr std::string_view kCannotCopy = "cannot make a temporary copy of the input";
 
 }  // namespace
 
@@ -26,35 +25,29 @@ InputSource::~InputSource() {
     std::fclose(stream_);
 }
 
-bool InputSource::Open(const std::string& path, std::string& error) {
+Result<void> InputSource::Open(const std::string& path) {
   if (path == "-") {
     stream_ = stdin;
   } else {
     stream_ = std::fopen(path.c_str(), "rb");
-    if (stream_ == nullptr) {
-      error = "cannot open: " + Reason();
-      return false;
-    }
+    if (stream_ == nullptr)
+      return SystemFailure("cannot open");
     ownsStream_ = true;
   }
   struct stat info {};
-  if (fstat(fileno(stream_), &info) != 0) {
-    error = "cannot read: " + Reason();
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    error = "is a directory";
-    return false;
-  }
+  if (fstat(fileno(stream_), &info) != 0)
+    return SystemFailure(kCannotRead);
+  if (S_ISDIR(info.st_mode))
+    return Failure{"is a directory"};
   regularFile_ = S_ISREG(info.st_mode);
   size_ = static_cast<std::uint64_t>(info.st_size);
   if (regularFile_ && std::fseek(stream_, 0, SEEK_CUR) == 0)
-    return CheckAndRewind(error);
+    return CheckAndRewind();
   regularFile_ = false;
-  return SpoolAndCheck(error);
+  return SpoolAndCheck();
 }
 
-bool InputSource::CheckAndRewind(std::string& error) {
+Result<void> InputSource::CheckAndRewind() {
   const long start = std::ftell(stream_);
   std::vector<char> chunk(kChunkBytes);
   LineEncodingScan scan;
@@ -64,65 +57,53 @@ bool InputSource::CheckAndRewind(std::string& error) {
     if (!scan.Feed(std::string_view(chunk.data(), got)))
       break;
   }
-  if (std::ferror(stream_)) {
-    error = "cannot read: " + Reason();
-    return false;
-  }
+  if (std::ferror(stream_))
+    return SystemFailure(kCannotRead);
   if (std::feof(stream_))
     scan.Finish();
-  if (!Settle(scan, error))
-    return false;
+  if (Result<void> settled = Settle(scan); !settled)
+    return settled;
   std::clearerr(stream_);
-  if (std::fseek(stream_, start, SEEK_SET) != 0) {
-    error = "cannot read: " + Reason();
-    return false;
-  }
-  return true;
+  if (std::fseek(stream_, start, SEEK_SET) != 0)
+    return SystemFailure(kCannotRead);
+  return {};
 }
 
-bool InputSource::SpoolAndCheck(std::string& error) {
+Result<void> InputSource::SpoolAndCheck() {
   std::FILE* spool = std::tmpfile();
-  if (spool == nullptr) {
-    error = "cannot make a temporary copy of the input: " + Reason();
-    return false;
-  }
+  if (spool == nullptr)
+    return SystemFailure(kCannotCopy);
+  const auto failWith = [spool](std::string_view what) {
+    Failure failure = SystemFailure(what);
+    std::fclose(spool);
+    return failure;
+  };
   std::vector<char> chunk(kChunkBytes);
   LineEncodingScan scan;
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
     scan.Feed(std::string_view(chunk.data(), got));
-    if (std::fwrite(chunk.data(), 1, got, spool) != got) {
-      error = "cannot make a temporary copy of the input: " + Reason();
-      std::fclose(spool);
-      return false;
-    }
+    if (std::fwrite(chunk.data(), 1, got, spool) != got)
+      return failWith(kCannotCopy);
   }
-  if (std::ferror(stream_)) {
-    error = "cannot read: " + Reason();
-    std::fclose(spool);
-    return false;
-  }
-  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0) {
-    error = "cannot make a temporary copy of the input: " + Reason();
-    std::fclose(spool);
-    return false;
-  }
+  if (std::ferror(stream_))
+    return failWith(kCannotRead);
+  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
+    return failWith(kCannotCopy);
   if (ownsStream_)
     std::fclose(stream_);
   stream_ = spool;
   ownsStream_ = true;
   scan.Finish();
-  return Settle(scan, error);
+  return Settle(scan);
 }
 
-bool InputSource::Settle(const LineEncodingScan& scan, std::string& error) {
+Result<void> InputSource::Settle(const LineEncodingScan& scan) {
   const long line = scan.FirstInvalidLine();
-  if (line != 0 && scan.ByteOrderMark()) {
-    error = "line " + std::to_string(line) + ": " + std::string(kNotUtf8AfterMark);
-    return false;
-  }
+  if (line != 0 && scan.ByteOrderMark())
+    return Failure{AtLine(line) + std::string(kNotUtf8AfterMark)};
   firstWindows1252Line_ = line;
-  return true;
+  return {};
 }
 
 }  // namespace skerrit::cli

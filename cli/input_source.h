@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cli/input_encoding.h"
+#include "cli/result.h"
 
 namespace skerrit::cli {
 
@@ -27,9 +28,9 @@ class InputSource {
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
 
-  // False, with the reason in `error`, when the input cannot be opened or
-  // read, or holds a line that is not UTF-8 after a byte-order mark.
-  bool Open(const std::string& path, std::string& error);
+  // Fails when the input cannot be opened or read, or holds a line that is
+  // not UTF-8 after a byte-order mark.
+  Result<void> Open(const std::string& path);
 
   std::FILE* Stream() const { return stream_; }
   // The first line that is read as Windows-1252, or 0 when all are UTF-8.
@@ -39,9 +40,9 @@ class InputSource {
   std::uint64_t Size() const { return size_; }
 
  private:
-  bool CheckAndRewind(std::string& error);
-  bool SpoolAndCheck(std::string& error);
-  bool Settle(const LineEncodingScan& scan, std::string& error);
+  Result<void> CheckAndRewind();
+  Result<void> SpoolAndCheck();
+  Result<void> Settle(const LineEncodingScan& scan);
 
   std::FILE* stream_ = nullptr;
   bool ownsStream_ = false;

@@ -7,28 +7,51 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/batch_conversion.h"
 #include "cli/help_text.h"
+#include "cli/result.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
+#include "res/version.h"
 
 namespace {
+
+using skerrit::cli::Failure;
+using skerrit::cli::OutputFormat;
+using skerrit::cli::Result;
 
 // A reading error beyond a whole lane leaves no lane to stand behind.
 constexpr double kHighestLaneSigma = 1.0;
 
+std::string LaneSigmaRange() {
+  return "above 0 and at most " + skerrit::FormatFixed(kHighestLaneSigma, 0);
+}
+
 // The --lane-error value, read without the locale: the text is a decimal
 // number above 0 and at most kHighestLaneSigma, and nothing else.
-std::optional<double> LaneSigmaOf(std::string_view text) {
+Result<double> LaneSigmaOf(const std::string& text) {
   std::size_t taken = 0;
   const double sigma = skerrit::ReadLeadingDecimal(text, &taken);
   if (taken == 0 || taken != text.size() || !(sigma > 0.0 && sigma <= kHighestLaneSigma))
-    return std::nullopt;
+    return Failure{text + " is not a number " + LaneSigmaRange()};
   return sigma;
+}
+
+Result<OutputFormat> FormatOf(const std::string& text) {
+  if (text == "gpx")
+    return OutputFormat::Gpx;
+  if (text == "csv")
+    return OutputFormat::Csv;
+  return Failure{text + " is neither csv nor gpx"};
+}
+
+// The message for a refused option, which points to the help.
+int RefuseOption(std::string_view option, const std::string& reason) {
+  std::cerr << "skerrit-convert: " << option << ": " << reason << " (see --help)\n";
+  return skerrit::cli::kUsageOrInputError;
 }
 
 // A standard descriptor that was closed (`>&-`) is opened on /dev/null before
@@ -54,14 +77,13 @@ bool ReserveStandardDescriptors() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using skerrit::cli::OutputFormat;
   if (!ReserveStandardDescriptors())
     return skerrit::cli::kUsageOrInputError;
   skerrit::cli::ConversionOptions options;
 
   CLI::App app{std::string(skerrit::cli::kHelpDescription), "skerrit-convert"};
   app.footer(std::string(skerrit::cli::kHelpDetails));
-  app.set_version_flag("--version", "skerrit-convert " SKERRIT_VERSION);
+  app.set_version_flag("--version", std::string("skerrit-convert ") + skerrit::kApplicationVersion);
   app.add_option("input", options.input, "CSV file to convert, or - for standard input")
       ->required();
   app.add_option("-o,--output", options.output,
@@ -70,10 +92,8 @@ int main(int argc, char** argv) {
   std::string format = "csv";
   app.add_option("--format", format, "csv (default) or gpx")->type_name("csv|gpx");
   std::string laneError;
-  const std::string laneErrorRange =
-      "above 0 and at most " + skerrit::FormatFixed(kHighestLaneSigma, 0);
   app.add_option("--lane-error", laneError,
-                 "reading error for the error ellipse, lanes (" + laneErrorRange + "; default " +
+                 "reading error for the error ellipse, lanes (" + LaneSigmaRange() + "; default " +
                      skerrit::FormatFixed(skerrit::kDefaultLaneSigma, 2) + ")")
       ->type_name("SIGMA");
 
@@ -88,20 +108,14 @@ int main(int argc, char** argv) {
     std::cerr << "skerrit-convert: " << message << " (see --help)\n";
     return skerrit::cli::kUsageOrInputError;
   }
-  if (format == "gpx") {
-    options.format = OutputFormat::Gpx;
-  } else if (format != "csv") {
-    std::cerr << "skerrit-convert: --format: " << format
-              << " is neither csv nor gpx (see --help)\n";
-    return skerrit::cli::kUsageOrInputError;
-  }
+  const Result<OutputFormat> chosenFormat = FormatOf(format);
+  if (!chosenFormat)
+    return RefuseOption("--format", chosenFormat.Reason());
+  options.format = *chosenFormat;
   if (app.count("--lane-error") > 0) {
-    const std::optional<double> sigma = LaneSigmaOf(laneError);
-    if (!sigma) {
-      std::cerr << "skerrit-convert: --lane-error: " << laneError << " is not a number "
-                << laneErrorRange << " (see --help)\n";
-      return skerrit::cli::kUsageOrInputError;
-    }
+    const Result<double> sigma = LaneSigmaOf(laneError);
+    if (!sigma)
+      return RefuseOption("--lane-error", sigma.Reason());
     options.laneSigma = *sigma;
   }
   return skerrit::cli::RunConversion(options, stderr);

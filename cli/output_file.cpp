@@ -8,8 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <vector>
+
+#include "cli/reason_text.h"
 
 namespace skerrit::cli {
 namespace {
@@ -20,6 +23,10 @@ constexpr int kMaxLinkHops = 40;
 constexpr int kLinkAttempts = 100;
 constexpr int kRandomLetters = 6;  // as many as mkstemp gives
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+constexpr std::string_view kCannotWrite = "cannot write";
+constexpr std::string_view kCannotWriteHere = "cannot write here";
+constexpr std::string_view kCannotReplace = "cannot replace the file";
 
 // The temporary file's name for the signal handler, which may only call
 // async-signal-safe functions: a fixed buffer, set before any signal can need
@@ -56,10 +63,6 @@ mode_t TargetMode(const std::string& target) {
   const mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
-}
-
-std::string Reason() {
-  return std::strerror(errno);
 }
 
 // The path at the end of a chain of symbolic links, which need not exist: a
@@ -127,61 +130,61 @@ OutputFile::~OutputFile() {
   Abandon();
 }
 
-bool OutputFile::Open(const std::string& path, std::string& error) {
+Result<void> OutputFile::Open(const std::string& path) {
   if (path.empty() || path == "-") {
     stream_ = stdout;
-    return true;
+    return {};
   }
   if (!FollowLinks(path, target_)) {
-    error = "cannot write: " + Reason();
     target_.clear();
-    return false;
+    return SystemFailure(kCannotWrite);
   }
   struct stat info {};
   if (stat(target_.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
-      error = "is a directory";
       target_.clear();
-      return false;
+      return Failure{"is a directory"};
     }
     if (!S_ISREG(info.st_mode)) {
       // A device or a pipe (/dev/null, a FIFO) is written to as it is:
       // renaming a file over it would put a regular file in its place.
       target_.clear();
       stream_ = std::fopen(path.c_str(), "w");
-      if (stream_ == nullptr) {
-        error = "cannot write: " + Reason();
-        return false;
-      }
+      if (stream_ == nullptr)
+        return SystemFailure(kCannotWrite);
       direct_ = true;
-      return true;
+      return {};
     }
     // Renaming over a write-protected file would replace it without asking;
     // root passes access(), so a file no one may write is refused as well.
+    std::optional<Failure> refused;
     if (access(target_.c_str(), W_OK) != 0)
-      error = "cannot write: " + Reason();
+      refused = SystemFailure(kCannotWrite);
     else if ((info.st_mode & kWriteBits) == 0)
-      error = "cannot write: the file is write-protected";
-    if (!error.empty()) {
+      refused = Failure{std::string(kCannotWrite) + ": the file is write-protected"};
+    if (refused) {
       target_.clear();
-      return false;
+      return *refused;
     }
   }
-  if (OpenUnnamed(error))
-    return true;
-  return error.empty() && OpenNamed(error);
+  Result<bool> unnamed = OpenUnnamed();
+  if (!unnamed)
+    return Failure{unnamed.Reason()};
+  if (*unnamed)
+    return {};
+  return OpenNamed();
 }
 
-// False with `error` empty when the file system has no unnamed files, or
-// there is no /proc to link one through.
-bool OutputFile::OpenUnnamed(std::string& error) {
+// False when the file system has no unnamed files, or there is no /proc to
+// link one through.
+Result<bool> OutputFile::OpenUnnamed() {
   const mode_t mode = TargetMode(target_);
   const std::size_t slash = target_.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
   const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (descriptor < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      error = "cannot write here: " + Reason();
+      return SystemFailure(kCannotWriteHere);
     return false;
   }
   if (access(DescriptorPath(descriptor).c_str(), F_OK) != 0) {
@@ -191,85 +194,81 @@ bool OutputFile::OpenUnnamed(std::string& error) {
   fchmod(descriptor, mode);
   stream_ = fdopen(descriptor, "w");
   if (stream_ == nullptr) {
-    error = "cannot write: " + Reason();
+    Failure failure = SystemFailure(kCannotWrite);
     close(descriptor);
-    return false;
+    return failure;
   }
   unnamed_ = true;
   return true;
 }
 
-bool OutputFile::OpenNamed(std::string& error) {
+Result<void> OutputFile::OpenNamed() {
   std::string pattern = TemporaryStem(target_) + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());
-  if (descriptor < 0) {
-    error = "cannot write here: " + Reason();
-    return false;
-  }
+  if (descriptor < 0)
+    return SystemFailure(kCannotWriteHere);
   temporary_ = name.data();
   WatchSignals(temporary_);
   fchmod(descriptor, TargetMode(target_));
   stream_ = fdopen(descriptor, "w");
   if (stream_ == nullptr) {
-    error = "cannot write: " + Reason();
+    Failure failure = SystemFailure(kCannotWrite);
     close(descriptor);
     Abandon();
-    return false;
+    return failure;
   }
-  return true;
+  return {};
 }
 
-bool OutputFile::Commit(std::string& error) {
-  if (stream_ == nullptr) {
-    error = "no output is open";
-    return false;
-  }
+Result<void> OutputFile::Commit() {
+  if (stream_ == nullptr)
+    return Failure{"no output is open"};
   if (target_.empty()) {
     bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     if (direct_)
       written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
     if (!written)
-      error = "cannot write: " + Reason();
-    return written;
+      return SystemFailure(kCannotWrite);
+    return {};
   }
   bool written = std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
   written = written && fsync(fileno(stream_)) == 0;
   if (!written) {
-    error = "cannot write: " + Reason();
+    Failure failure = SystemFailure(kCannotWrite);
     Abandon();
-    return false;
+    return failure;
   }
-  return Replace(error);
+  return Replace();
 }
 
 // The complete file takes the target's place: an unnamed one is linked under
 // a temporary name first, as a link cannot replace a file but a rename can.
-bool OutputFile::Replace(std::string& error) {
-  error.clear();
+Result<void> OutputFile::Replace() {
+  std::optional<Failure> failure;
   if (unnamed_) {
     if (!LinkUnderNewName(fileno(stream_), TemporaryStem(target_), temporary_)) {
       temporary_.clear();
-      error = "cannot replace the file: " + Reason();
+      failure = SystemFailure(kCannotReplace);
     } else {
       WatchSignals(temporary_);
     }
   }
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
-  if (error.empty() && !closed)
-    error = "cannot write: " + Reason();
-  if (!error.empty() || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    if (error.empty())
-      error = "cannot replace the file: " + Reason();
+  if (!failure && !closed)
+    failure = SystemFailure(kCannotWrite);
+  if (!failure && std::rename(temporary_.c_str(), target_.c_str()) != 0)
+    failure = SystemFailure(kCannotReplace);
+  if (failure) {
     Abandon();
-    return false;
+    return *failure;
   }
   temporary_.clear();
   StopWatching();
-  return true;
+  return {};
 }
 
 void OutputFile::Abandon() {

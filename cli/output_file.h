@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/result.h"
+
 namespace skerrit::cli {
 
 class OutputFile {
@@ -21,23 +23,23 @@ class OutputFile {
 
   // `path` empty or "-" means standard output. Symbolic links are followed:
   // the file they point to is replaced, or created when it does not exist.
-  // False, with the reason in `error`, when the output cannot be opened or
-  // the temporary file cannot be made, or when the target is a
-  // write-protected file (refused even for root, who could write it).
-  bool Open(const std::string& path, std::string& error);
+  // Fails when the output cannot be opened or the temporary file cannot be
+  // made, or when the target is a write-protected file (refused even for
+  // root, who could write it).
+  Result<void> Open(const std::string& path);
   std::FILE* Stream() const { return stream_; }
 
-  // Flushes and closes the output and puts it in place. False, with the
-  // reason in `error`, when anything of it fails; the temporary file is then
-  // removed and an existing target is left as it was.
-  bool Commit(std::string& error);
+  // Flushes and closes the output and puts it in place. Fails when anything
+  // of it fails; the temporary file is then removed and an existing target is
+  // left as it was.
+  Result<void> Commit();
   // Closes and removes the temporary file; the target is left as it was.
   void Abandon();
 
  private:
-  bool OpenUnnamed(std::string& error);
-  bool OpenNamed(std::string& error);
-  bool Replace(std::string& error);
+  Result<bool> OpenUnnamed();
+  Result<void> OpenNamed();
+  Result<void> Replace();
 
   std::FILE* stream_ = nullptr;
   bool direct_ = false;    // a device or pipe, written to without a temporary

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "cli/result.h"
 #include "engine/calculation.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
@@ -55,61 +56,56 @@ void WriteEllipse(const ErrorEllipse& ellipse, RowResult& result) {
   result.crossingAngle = Rounded(ellipse.crossingAngleDegrees, 0);
 }
 
-RowResult Refused(const RowFields& fields, std::string_view column, std::string_view warning) {
-  RowResult result;
-  result.chain = fields.chain;
-  result.red = fields.red;
-  result.green = fields.green;
-  result.purple = fields.purple;
-  result.lat = fields.lat;
-  result.lon = fields.lon;
-  if (!column.empty()) {
-    result.message = column;
-    result.message += ": ";
-  }
-  result.message += warning;
-  return result;
+// A refusal for one column: its name, ": " and the dialog's warning.
+Failure Refusal(std::string_view column, std::string_view warning) {
+  return Failure{std::string(column) + ": " + std::string(warning)};
 }
 
-}  // namespace
+// A row whose texts passed their tests: what it asks the engine, and the
+// position in standard form (empty when the fix is sought from the middle).
+struct TestedRow {
+  CalculationRequest request;
+  std::string lat;
+  std::string lon;
+};
 
-RowResult RefusedRow(const RowFields& fields, std::string_view message) {
-  return Refused(fields, {}, message);
-}
-
-RowResult ConvertRow(const RowFields& fields, double laneSigma) {
+// The texts tested in the dialog's tab order; the first refused one decides.
+Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
   const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
   if (!chain)
-    return Refused(fields, "chain", kUnknownChainWarning);
+    return Refusal("chain", kUnknownChainWarning);
 
   const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
   const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
 
-  CalculationRequest request;
+  TestedRow row;
+  CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
   int valid = 0;
-  std::string lat;
-  std::string lon;
   if (!fromMiddle) {
-    lat = ValidatePositionText(std::string(fields.lat), kLatitudeKind, valid);
+    row.lat = ValidatePositionText(std::string(fields.lat), kLatitudeKind, valid);
     if (!valid)
-      return Refused(fields, "lat", kLatitudeWarning);
-    lon = ValidatePositionText(std::string(fields.lon), kLongitudeKind, valid);
+      return Refusal("lat", kLatitudeWarning);
+    row.lon = ValidatePositionText(std::string(fields.lon), kLongitudeKind, valid);
     if (!valid)
-      return Refused(fields, "lon", kLongitudeWarning);
-    request.position = GeoPosition{ParseAngleText(lat), ParseAngleText(lon)};
+      return Refusal("lon", kLongitudeWarning);
+    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
   }
   request.red = NormalizeReading(std::string(fields.red), 1, valid);
   if (!valid)
-    return Refused(fields, "red", ReadingWarning(1));
+    return Refusal("red", ReadingWarning(1));
   request.green = NormalizeReading(std::string(fields.green), 2, valid);
   if (!valid)
-    return Refused(fields, "green", ReadingWarning(2));
+    return Refusal("green", ReadingWarning(2));
   request.purple = NormalizeReading(std::string(fields.purple), 3, valid);
   if (!valid)
-    return Refused(fields, "purple", ReadingWarning(3));
+    return Refusal("purple", ReadingWarning(3));
+  return row;
+}
 
+// The engine's answer, or the warning for a calculation that gives none.
+Result<CalculationResult> Calculated(const RowFields& fields, const CalculationRequest& request) {
   CalculationResult calculation = Calculate(request);
   switch (calculation.outcome) {
     case CalculationOutcome::Readings:
@@ -119,33 +115,21 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma) {
       const std::string_view present = !fields.red.empty()     ? "red"
                                        : !fields.green.empty() ? "green"
                                                                : "purple";
-      return Refused(fields, present, kTwoReadingsWarning);
+      return Refusal(present, kTwoReadingsWarning);
     }
     case CalculationOutcome::NoFix:
-      return Refused(fields, {}, kNoFixWarning);
+      return Failure{std::string(kNoFixWarning)};
     case CalculationOutcome::ReadingsDisagree:
-      return Refused(fields, {}, kReadingsDisagreeWarning);
+      return Failure{std::string(kReadingsDisagreeWarning)};
     case CalculationOutcome::TwoCrossings:
-      return Refused(fields, {}, kTwoCrossingsWarning);
+      return Failure{std::string(kTwoCrossingsWarning)};
   }
+  return calculation;
+}
 
-  RowResult result;
-  result.ok = true;
-  result.chain = ChainName(*chain);
-  result.red = std::move(calculation.red);
-  result.green = std::move(calculation.green);
-  result.purple = std::move(calculation.purple);
-  result.pair = PairName(calculation.pair);
-  if (calculation.outcome == CalculationOutcome::Readings) {
-    // The position as typed, in standard form.
-    result.lat = std::move(lat);
-    result.lon = std::move(lon);
-  } else {
-    result.lat = FormatAngleText(calculation.position.latMinutes);
-    result.lon = FormatAngleText(calculation.position.lonMinutes);
-  }
-  result.wgs84Lat = Wgs84Degrees(result.lat, kWgs84LatShiftMinutes);
-  result.wgs84Lon = Wgs84Degrees(result.lon, kWgs84LonShiftMinutes);
+// How good the position is: its ellipse, the residual of a third reading,
+// the other crossing of two.
+void WriteQuality(const CalculationResult& calculation, RowResult& result) {
   if (calculation.ellipse)
     WriteEllipse(*calculation.ellipse, result);
   if (calculation.residualLanes)
@@ -155,7 +139,52 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma) {
     result.otherLon = FormatAngleText(calculation.other->position.lonMinutes);
     result.otherKm = Rounded(calculation.other->distanceKm, kOtherKmDecimals);
   }
+}
+
+RowResult Converted(TestedRow row, CalculationResult calculation) {
+  RowResult result;
+  result.ok = true;
+  result.chain = ChainName(row.request.chain);
+  result.red = std::move(calculation.red);
+  result.green = std::move(calculation.green);
+  result.purple = std::move(calculation.purple);
+  result.pair = PairName(calculation.pair);
+  if (calculation.outcome == CalculationOutcome::Readings) {
+    // The position as typed, in standard form.
+    result.lat = std::move(row.lat);
+    result.lon = std::move(row.lon);
+  } else {
+    result.lat = FormatAngleText(calculation.position.latMinutes);
+    result.lon = FormatAngleText(calculation.position.lonMinutes);
+  }
+  result.wgs84Lat = Wgs84Degrees(result.lat, kWgs84LatShiftMinutes);
+  result.wgs84Lon = Wgs84Degrees(result.lon, kWgs84LonShiftMinutes);
+  WriteQuality(calculation, result);
   return result;
+}
+
+}  // namespace
+
+RowResult RefusedRow(const RowFields& fields, std::string_view message) {
+  RowResult result;
+  result.chain = fields.chain;
+  result.red = fields.red;
+  result.green = fields.green;
+  result.purple = fields.purple;
+  result.lat = fields.lat;
+  result.lon = fields.lon;
+  result.message = message;
+  return result;
+}
+
+RowResult ConvertRow(const RowFields& fields, double laneSigma) {
+  Result<TestedRow> tested = TestFields(fields, laneSigma);
+  if (!tested)
+    return RefusedRow(fields, tested.Reason());
+  Result<CalculationResult> calculation = Calculated(fields, tested->request);
+  if (!calculation)
+    return RefusedRow(fields, calculation.Reason());
+  return Converted(std::move(*tested), std::move(*calculation));
 }
 
 }  // namespace skerrit::cli

@@ -13,7 +13,6 @@ namespace skerrit::cli {
 
 // The texts of the known columns of one row; a missing column is empty.
 struct RowFields {
-  std::string_view name = {};
   std::string_view chain = {};
   std::string_view red = {};
   std::string_view green = {};

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
-#include <algorithm>
 
+#include "res/version.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
 
@@ -15,17 +15,6 @@ namespace {
 constexpr int kBoxWidth = 217;  // dialog units
 constexpr int kBoxHeight = 58;
 constexpr int kIconPixels = 32;
-
-// Plain text: an "&" is shown and marks no mnemonic. Never cut.
-void AddText(QWidget* box, const DialogUnits& units, const QString& text, int x, int y, int width,
-             int height) {
-  auto* label = new QLabel(text, box);
-  label->setTextFormat(Qt::PlainText);
-  QRect area = units.Rect(x, y, width, height);
-  area.setWidth(std::max(area.width(), label->sizeHint().width()));
-  area.setHeight(std::max(area.height(), label->sizeHint().height()));
-  label->setGeometry(area);
-}
 
 }  // namespace
 
@@ -39,12 +28,13 @@ CAboutBox::CAboutBox(QWidget* parent)
   auto* icon = new QLabel(this);
   icon->setPixmap(ApplicationIcon().pixmap(kIconPixels, kIconPixels));
   icon->setGeometry(QRect(QPoint(units.X(11), units.Y(17)), QSize(kIconPixels, kIconPixels)));
-  AddText(this, units, QStringLiteral("Skerrit Version 1.10"), 40, 10, 119, 8);
-  AddText(this, units, QStringLiteral("Skerrit-udviklerne 2026"), 40, 25, 119, 8);
+  AddStaticText(this, units, QStringLiteral("Skerrit Version ") + QString::fromLatin1(kReleaseName),
+                40, 10, 119, 8);
+  AddStaticText(this, units, QStringLiteral("Skerrit-udviklerne 2026"), 40, 25, 119, 8);
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setGeometry(units.Rect(178, 7, 32, 14));
   ok->setDefault(true);
-  AddText(this, units, QString::fromLatin1(kHomePageAddress), 40, 40, 119, 10);
+  AddStaticText(this, units, QString::fromLatin1(kHomePageAddress), 40, 40, 119, 10);
   auto* www = new QPushButton(QStringLiteral("www"), this);
   www->setGeometry(units.Rect(178, 37, 32, 14));
   www->setAutoDefault(false);

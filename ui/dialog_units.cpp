@@ -1,7 +1,8 @@
 #include "ui/dialog_units.h"
 
 #include <QFontMetrics>
-#include <QString>
+#include <QLabel>
+#include <algorithm>
 
 namespace skerrit {
 namespace {
@@ -32,6 +33,17 @@ int DialogUnits::Y(int units) const {
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
   return QRect(X(x), Y(y), X(width), Y(height));
+}
+
+QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, const QString& text, int x, int y,
+                      int width, int height) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  QRect area = units.Rect(x, y, width, height);
+  area.setWidth(std::max(area.width(), label->sizeHint().width()));
+  area.setHeight(std::max(area.height(), label->sizeHint().height()));
+  label->setGeometry(area);
+  return label;
 }
 
 }  // namespace skerrit

@@ -5,6 +5,10 @@
 
 #include <QFont>
 #include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
 
 namespace skerrit {
 
@@ -23,5 +27,11 @@ class DialogUnits {
   int baseWidth_;   // pixels per 4 horizontal units
   int baseHeight_;  // pixels per 8 vertical units
 };
+
+// A static text of a template, placed in dialog units: plain text (an "&" is
+// shown and marks no mnemonic), and never cut: it takes at least the size
+// its text needs.
+QLabel* AddStaticText(QWidget* parent, const DialogUnits& units, const QString& text, int x, int y,
+                      int width, int height);
 
 }  // namespace skerrit

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
+#include "res/version.h"
 #include "ui/app_icon.h"
 #include "ui/fix_dialog_window.h"
-#include "ui/version.h"
 
 namespace skerrit {
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "engine/calculation.h"
-#include "engine/decimal.h"
 #include "engine/names.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
@@ -40,16 +39,15 @@ const std::array<FieldTestRow, 5> kFieldTests = {{
     {ControlId::Purple, &CFixDlg::m_purple, 0, 3, "", kPurpleWarning},
 }};
 
-const FieldTestRow& FieldOf(ControlId control) {
-  return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
-                       [control](const FieldTestRow& field) { return field.control == control; });
+// The test of a field, or none for a control that is not tested.
+const FieldTestRow* FieldOf(ControlId control) {
+  const auto found =
+      std::find_if(kFieldTests.begin(), kFieldTests.end(),
+                   [control](const FieldTestRow& field) { return field.control == control; });
+  return found == kFieldTests.end() ? nullptr : &*found;
 }
 
 }  // namespace
-
-std::string LimitMessage(int limit) {
-  return "Please enter no more than " + FormatFixed(limit, 0) + " characters.";
-}
 
 CFixDlg::CFixDlg(DialogBinding& binding) : binding_(binding) {}
 
@@ -58,24 +56,27 @@ void CFixDlg::OnInitDialog() {
 }
 
 void CFixDlg::OnKillFocusApproxLat() {
-  OnKillFocus(FieldOf(ControlId::ApproxLat));
+  OnKillFocus(ControlId::ApproxLat);
 }
 void CFixDlg::OnKillFocusApproxLon() {
-  OnKillFocus(FieldOf(ControlId::ApproxLon));
+  OnKillFocus(ControlId::ApproxLon);
 }
 void CFixDlg::OnKillFocusRed() {
-  OnKillFocus(FieldOf(ControlId::Red));
+  OnKillFocus(ControlId::Red);
 }
 void CFixDlg::OnKillFocusGreen() {
-  OnKillFocus(FieldOf(ControlId::Green));
+  OnKillFocus(ControlId::Green);
 }
 void CFixDlg::OnKillFocusPurple() {
-  OnKillFocus(FieldOf(ControlId::Purple));
+  OnKillFocus(ControlId::Purple);
 }
 
-void CFixDlg::OnKillFocus(const FieldTestRow& field) {
+void CFixDlg::OnKillFocus(ControlId control) {
+  const FieldTestRow* field = FieldOf(control);
+  if (field == nullptr)
+    return;
   binding_.ReadFields(*this);
-  if (TestField(field))
+  if (TestField(*field))
     binding_.ShowFields(*this);
 }
 

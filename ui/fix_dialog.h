@@ -18,7 +18,9 @@ class CFixDlg {
   // Shows the initial texts when the window opens.
   void OnInitDialog();
 
-  // Lost-focus tests of the five input fields.
+  // Lost-focus tests of the five input fields, one procedure with the data
+  // of each; a control that is not one of them is not tested.
+  void OnKillFocus(ControlId control);
   void OnKillFocusApproxLat();
   void OnKillFocusApproxLon();
   void OnKillFocusRed();
@@ -48,7 +50,6 @@ class CFixDlg {
   std::string m_status;
 
  private:
-  void OnKillFocus(const FieldTestRow& field);
   bool TestField(const FieldTestRow& field);
   void Calculate();
   void ComposeStatus();

@@ -22,8 +22,6 @@
 #include "ui/dialog_units.h"
 #include "ui/max_length_validator.h"
 
-#include <algorithm>
-
 #ifdef Q_OS_WIN
 #define NOMINMAX
 #include <windows.h>
@@ -80,6 +78,70 @@ class DepthGuard {
   int& depth_;
 };
 
+// The identifier of a control that has none.
+constexpr ControlId kNoId = static_cast<ControlId>(-1);
+
+}  // namespace
+
+// One control of template 102. Positions and sizes are in dialog units; a
+// mark takes the size of its bitmap instead.
+struct TemplateControl {
+  enum class Kind { ChainList, Edit, Button, Text, Frame, Mark };
+  enum Style : unsigned {
+    kPlain = 0,
+    kReadOnly = 1u << 0,      // an edit that shows results only
+    kDefault = 1u << 1,       // the button that Enter starts
+    kNeverDefault = 1u << 2,  // a button that never takes Enter over, even with the focus
+    kDisabled = 1u << 3,      // until the program enables it
+  };
+
+  Kind kind;
+  ControlId id;
+  const char* text;  // UTF-8
+  int x, y, width, height;
+  unsigned style = kPlain;
+  int pattern = 0;  // a mark: the pattern whose colour it shows, 1 to 3
+};
+
+namespace {
+
+using Kind = TemplateControl::Kind;
+using Style = TemplateControl::Style;
+
+// In template order, which is the order of the Tab key. Enter starts
+// "&Udregn"; "&WGS84" never takes it over, the other buttons take it while
+// they have the focus. The chain list is as high as an edit, closed.
+const TemplateControl kTemplate[] = {
+    {Kind::ChainList, ControlId::Chain, "", 11, 12, 48, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLat, "", 70, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLon, "", 129, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Red, "", 11, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Green, "", 70, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Purple, "", 129, 51, kEditWidth, kEditHeight},
+    {Kind::Button, ControlId::Calculate, "&Udregn", 74, 94, kButtonWidth, kButtonHeight,
+     Style::kDefault},
+    {Kind::Button, ControlId::Exit, "E&xit", 147, 94, kButtonWidth, kButtonHeight},
+    {Kind::Text, kNoId, "Kæde:", 11, 2, 22, 8},
+    {Kind::Text, kNoId, "Ca pos. NB:", 70, 2, 39, 8},
+    {Kind::Text, kNoId, "EL:", 129, 2, 12, 8},
+    {Kind::Frame, kNoId, "Decca kordinater", 7, 29, 171, 38},
+    {Kind::Text, kNoId, "00.01-23.99", 17, 41, 39, 8},
+    {Kind::Text, kNoId, "30.00-47.99", 76, 41, 39, 8},
+    {Kind::Text, kNoId, "50.00-79.99", 135, 41, 39, 8},
+    {Kind::Edit, ControlId::PairName, "", 11, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Beste combi.", 11, 70, 42, 8},
+    {Kind::Edit, ControlId::FixLat, "", 70, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Pos. NB", 70, 70, 27, 8},
+    {Kind::Edit, ControlId::FixLon, "", 129, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Pos. EL", 129, 70, 26, 8},
+    {Kind::Button, ControlId::Clear, "Slet", 110, 94, kButtonWidth, kButtonHeight},
+    {Kind::Mark, kNoId, "", 11, 43, 5, 4, Style::kPlain, 1},
+    {Kind::Mark, kNoId, "", 70, 43, 5, 4, Style::kPlain, 2},
+    {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, 3},
+    {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
+     Style::kNeverDefault | Style::kDisabled},
+};
+
 }  // namespace
 
 FixDialogWindow::FixDialogWindow(QWidget* parent)
@@ -107,107 +169,78 @@ void FixDialogWindow::BuildTemplate() {
   const DialogUnits units(font());
   setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
 
-  // Created in template order, which is the order of the Tab key.
-  chain_ = new QComboBox(this);
-  chain_->addItems(
-      {QStringLiteral("7B"), QStringLiteral("10B"), QStringLiteral("0A"), QStringLiteral("9B")});
-  chain_->setEditable(false);
-  chain_->setGeometry(units.Rect(11, 12, 48, kEditHeight));
-  controls_[ControlId::Chain] = chain_;
-
-  AddEdit(ControlId::ApproxLat, 70, 12, false);
-  AddEdit(ControlId::ApproxLon, 129, 12, false);
-  AddEdit(ControlId::Red, 11, 51, false);
-  AddEdit(ControlId::Green, 70, 51, false);
-  AddEdit(ControlId::Purple, 129, 51, false);
-  QPushButton* calculate = AddButton(ControlId::Calculate, "&Udregn", 74, 94);
-  QPushButton* exit = AddButton(ControlId::Exit, "E&xit", 147, 94);
-  AddLabel(QStringLiteral("Kæde:"), 11, 2, 22, 8);
-  AddLabel(QStringLiteral("Ca pos. NB:"), 70, 2, 39, 8);
-  AddLabel(QStringLiteral("EL:"), 129, 2, 12, 8);
-  auto* frame = new QGroupBox(QStringLiteral("Decca kordinater"), this);
-  frame->setGeometry(units.Rect(7, 29, 171, 38));
-  AddLabel(QStringLiteral("00.01-23.99"), 17, 41, 39, 8);
-  AddLabel(QStringLiteral("30.00-47.99"), 76, 41, 39, 8);
-  AddLabel(QStringLiteral("50.00-79.99"), 135, 41, 39, 8);
-  QLineEdit* pairName = AddEdit(ControlId::PairName, 11, 79, true);
-  AddLabel(QStringLiteral("Beste combi."), 11, 70, 42, 8);
-  QLineEdit* fixLat = AddEdit(ControlId::FixLat, 70, 79, true);
-  AddLabel(QStringLiteral("Pos. NB"), 70, 70, 27, 8);
-  QLineEdit* fixLon = AddEdit(ControlId::FixLon, 129, 79, true);
-  AddLabel(QStringLiteral("Pos. EL"), 129, 70, 26, 8);
-  QPushButton* clear = AddButton(ControlId::Clear, "Slet", 110, 94);
-  AddMark(1, 11, 43);
-  AddMark(2, 70, 43);
-  AddMark(3, 129, 43);
-  wgs84_ = AddButton(ControlId::Wgs84, "&WGS84", 7, 94);
-  wgs84_->setEnabled(false);
+  QWidget* previous = nullptr;
+  for (const TemplateControl& control : kTemplate) {
+    QWidget* widget = AddControl(control, units);
+    if (control.id == kNoId)
+      continue;
+    controls_[control.id] = widget;
+    if (previous != nullptr)
+      setTabOrder(previous, widget);
+    previous = widget;
+  }
 
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
   status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   status_->setGeometry(units.Rect(7, kTemplateHeight, 171, kStatusLines * kStatusLineHeight));
   controls_[ControlId::Status] = status_;
+}
 
-  // The frame only draws a border: below the fields, so that clicks reach them.
-  frame->lower();
-
-  // Enter starts "&Udregn". "&WGS84" never takes Enter over, even while it has
-  // the focus; the other buttons take it while they have the focus.
-  calculate->setDefault(true);
-  wgs84_->setAutoDefault(false);
-
-  QWidget* previous = chain_;
-  for (QWidget* next :
-       {controls_[ControlId::ApproxLat], controls_[ControlId::ApproxLon], controls_[ControlId::Red],
-        controls_[ControlId::Green], controls_[ControlId::Purple], static_cast<QWidget*>(calculate),
-        static_cast<QWidget*>(exit), static_cast<QWidget*>(pairName), static_cast<QWidget*>(fixLat),
-        static_cast<QWidget*>(fixLon), static_cast<QWidget*>(clear),
-        static_cast<QWidget*>(wgs84_)}) {
-    setTabOrder(previous, next);
-    previous = next;
+QWidget* FixDialogWindow::AddControl(const TemplateControl& control, const DialogUnits& units) {
+  const QString text = QString::fromUtf8(control.text);
+  const QRect area = units.Rect(control.x, control.y, control.width, control.height);
+  switch (control.kind) {
+    case Kind::ChainList:
+      chain_ = new QComboBox(this);
+      chain_->addItems({QStringLiteral("7B"), QStringLiteral("10B"), QStringLiteral("0A"),
+                        QStringLiteral("9B")});
+      chain_->setEditable(false);
+      chain_->setGeometry(area);
+      return chain_;
+    case Kind::Edit: {
+      auto* edit = new QLineEdit(this);
+      edit->setGeometry(area);
+      edit->setValidator(new MaxLengthValidator(LimitOf(control.id), edit));
+      const bool readOnly = (control.style & Style::kReadOnly) != 0;
+      edit->setReadOnly(readOnly);
+      if (!readOnly)
+        edit->installEventFilter(this);
+      return edit;
+    }
+    case Kind::Button: {
+      auto* button = new QPushButton(text, this);
+      button->setGeometry(area);
+      const ControlId id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { ButtonClicked(id); });
+      if ((control.style & Style::kDefault) != 0)
+        button->setDefault(true);
+      if ((control.style & Style::kNeverDefault) != 0)
+        button->setAutoDefault(false);
+      if ((control.style & Style::kDisabled) != 0)
+        button->setEnabled(false);
+      if (control.id == ControlId::Wgs84)
+        wgs84_ = button;
+      return button;
+    }
+    case Kind::Text:
+      return AddStaticText(this, units, text, control.x, control.y, control.width, control.height);
+    case Kind::Frame: {
+      auto* frame = new QGroupBox(text, this);
+      frame->setGeometry(area);
+      frame->lower();  // it only draws a border: below the fields, so that clicks reach them
+      return frame;
+    }
+    case Kind::Mark: {
+      // A picture control takes the size of its bitmap.
+      auto* mark = new QLabel(this);
+      const QPixmap bitmap = PatternMark(control.pattern);
+      mark->setPixmap(bitmap);
+      mark->setGeometry(QRect(area.topLeft(), bitmap.deviceIndependentSize().toSize()));
+      return mark;
+    }
   }
-}
-
-QLineEdit* FixDialogWindow::AddEdit(ControlId control, int x, int y, bool readOnly) {
-  const DialogUnits units(font());
-  auto* edit = new QLineEdit(this);
-  edit->setGeometry(units.Rect(x, y, kEditWidth, kEditHeight));
-  edit->setValidator(new MaxLengthValidator(LimitOf(control), edit));
-  edit->setReadOnly(readOnly);
-  if (!readOnly)
-    edit->installEventFilter(this);
-  controls_[control] = edit;
-  return edit;
-}
-
-QPushButton* FixDialogWindow::AddButton(ControlId control, const char* text, int x, int y) {
-  const DialogUnits units(font());
-  auto* button = new QPushButton(QString::fromUtf8(text), this);
-  button->setGeometry(units.Rect(x, y, kButtonWidth, kButtonHeight));
-  connect(button, &QPushButton::clicked, this, [this, control] { ButtonClicked(control); });
-  controls_[control] = button;
-  return button;
-}
-
-// A static text is never cut: it takes at least the width its text needs.
-void FixDialogWindow::AddLabel(const QString& text, int x, int y, int width, int height) {
-  const DialogUnits units(font());
-  auto* label = new QLabel(text, this);
-  label->setTextFormat(Qt::PlainText);
-  QRect area = units.Rect(x, y, width, height);
-  area.setWidth(std::max(area.width(), label->sizeHint().width()));
-  area.setHeight(std::max(area.height(), label->sizeHint().height()));
-  label->setGeometry(area);
-}
-
-// A picture control takes the size of its bitmap.
-void FixDialogWindow::AddMark(int pattern, int x, int y) {
-  const DialogUnits units(font());
-  auto* mark = new QLabel(this);
-  const QPixmap bitmap = PatternMark(pattern);
-  mark->setPixmap(bitmap);
-  mark->setGeometry(QRect(QPoint(units.X(x), units.Y(y)), bitmap.deviceIndependentSize().toSize()));
+  return nullptr;
 }
 
 QWidget* FixDialogWindow::Control(ControlId control) const {
@@ -291,32 +324,10 @@ void FixDialogWindow::RunQueuedFieldTest() {
   const ControlId control = pendingFieldTests_.front();
   pendingFieldTests_.pop_front();
   const int boxesBefore = boxesShown_;
-  RunFieldTest(control);
+  controller_.OnKillFocus(control);
   // The user is sent back to the field; the fields left on the way are not tested.
   if (boxesShown_ != boxesBefore)
     pendingFieldTests_.clear();
-}
-
-void FixDialogWindow::RunFieldTest(ControlId control) {
-  switch (control) {
-    case ControlId::ApproxLat:
-      controller_.OnKillFocusApproxLat();
-      break;
-    case ControlId::ApproxLon:
-      controller_.OnKillFocusApproxLon();
-      break;
-    case ControlId::Red:
-      controller_.OnKillFocusRed();
-      break;
-    case ControlId::Green:
-      controller_.OnKillFocusGreen();
-      break;
-    case ControlId::Purple:
-      controller_.OnKillFocusPurple();
-      break;
-    default:
-      break;
-  }
 }
 
 // A click that left a field runs after that field's test, and only when the
@@ -352,17 +363,15 @@ void FixDialogWindow::RunCommand(ControlId control) {
   }
 }
 
-int FixDialogWindow::ShowBox(const QString& text) {
+void FixDialogWindow::ShowBox(const QString& text) {
   ++boxesShown_;
-  int result = 0;
   {
     const DepthGuard open(boxDepth_);
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok, this);
-    result = box.exec();
+    box.exec();
   }
   activateWindow();
-  return result;
 }
 
 void FixDialogWindow::OpenAbout() {

@@ -13,10 +13,12 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace skerrit {
+
+class DialogUnits;
+struct TemplateControl;
 
 class FixDialogWindow : public QDialog, public DialogBinding {
   Q_OBJECT
@@ -44,18 +46,14 @@ class FixDialogWindow : public QDialog, public DialogBinding {
 
  private:
   void BuildTemplate();
-  QLineEdit* AddEdit(ControlId control, int x, int y, bool readOnly);
-  QPushButton* AddButton(ControlId control, const char* text, int x, int y);
-  void AddLabel(const QString& text, int x, int y, int width, int height);
-  void AddMark(int pattern, int x, int y);
+  QWidget* AddControl(const TemplateControl& control, const DialogUnits& units);
 
   void FieldLeft(ControlId control);
   void RunQueuedFieldTest();
-  void RunFieldTest(ControlId control);
   void ButtonClicked(ControlId control);
   void RunCommand(ControlId control);
 
-  int ShowBox(const QString& text);
+  void ShowBox(const QString& text);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
   void OpenHelp();

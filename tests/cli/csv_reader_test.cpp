@@ -22,13 +22,22 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << " [" << field << "]";
 }
 
+// Takes the header as the first row.
 class RecordingSink final : public CsvRowSink {
  public:
-  bool OnRow(long line, std::span<const std::string> fields) override {
+  Result<void> OnHeader(long line, std::span<const std::string> names,
+                        const CsvDialect& headerDialect) override {
+    dialect = headerDialect;
+    return OnRow(line, names);
+  }
+  Result<void> OnRow(long line, std::span<const std::string> fields) override {
     rows.push_back({line, {fields.begin(), fields.end()}});
-    return rows.size() < stopAfter;
+    if (rows.size() < stopAfter)
+      return {};
+    return Failure{"enough rows"};
   }
   std::vector<Row> rows;
+  CsvDialect dialect;
   std::size_t stopAfter = static_cast<std::size_t>(-1);
 };
 
@@ -46,16 +55,17 @@ struct Outcome {
 Outcome Read(const std::string& bytes, std::size_t piece) {
   RecordingSink sink;
   CsvReader reader(sink);
-  bool ok = true;
-  for (std::size_t pos = 0; ok && pos < bytes.size(); pos += piece)
-    ok = reader.Feed(std::string_view(bytes).substr(pos, piece));
-  ok = ok && reader.Finish();
+  Result<void> read;
+  for (std::size_t pos = 0; read && pos < bytes.size(); pos += piece)
+    read = reader.Feed(std::string_view(bytes).substr(pos, piece));
+  if (read)
+    read = reader.Finish();
   return {sink.rows,
-          ok,
-          reader.Error(),
-          reader.Delimiter(),
-          reader.HeaderEndsInCrlf(),
-          reader.HadByteOrderMark(),
+          static_cast<bool>(read),
+          read.Reason(),
+          sink.dialect.delimiter,
+          sink.dialect.crlf,
+          sink.dialect.byteOrderMark,
           reader.FirstWindows1252Line()};
 }
 
@@ -233,10 +243,14 @@ TEST(CsvReader, StopsWhenTheSinkSaysSo) {
   RecordingSink sink;
   sink.stopAfter = 1;
   CsvReader reader(sink);
-  EXPECT_FALSE(reader.Feed("name\n7B\n9B\n"));
-  EXPECT_FALSE(reader.Finish());
+  const Result<void> fed = reader.Feed("name\n7B\n9B\n");
+  EXPECT_FALSE(fed);
+  const Result<void> finished = reader.Finish();
+  EXPECT_FALSE(finished);
   EXPECT_EQ(sink.rows.size(), 1u);
-  EXPECT_TRUE(reader.Error().empty());
+  // The sink's own reason, nothing of the reader's.
+  EXPECT_EQ(fed.Reason(), "enough rows");
+  EXPECT_EQ(finished.Reason(), "enough rows");
 }
 
 }  // namespace

@@ -94,6 +94,13 @@ TEST(ExitStatus, HelpExplainsWithAnExample) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
+// The release that the About box calls "Version 1.10".
+TEST(ExitStatus, VersionNamesTheRelease) {
+  const RunResult run = RunConvert({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "skerrit-convert 1.1.0.1\n");
+}
+
 // The example in --help is what the program does.
 TEST(ExitStatus, TheHelpExampleIsTrue) {
   const std::string help = RunConvert({"--help"}).out;

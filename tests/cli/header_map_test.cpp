@@ -47,9 +47,8 @@ TEST(KnownColumnOf, TakesEnglishAndDanishNamesInAnyCase) {
 }
 
 TEST(MapHeader, FindsKnownColumnsAndCarriesTheRest) {
-  std::string error;
-  const auto map = MapHeader({"Dybde", "kæde", "NB", "Status", "note", "el", "line"}, error);
-  ASSERT_TRUE(map) << error;
+  const auto map = MapHeader({"Dybde", "kæde", "NB", "Status", "note", "el", "line"});
+  ASSERT_TRUE(map) << map.Reason();
   EXPECT_EQ(map->known[static_cast<std::size_t>(KnownColumn::Chain)], 1u);
   EXPECT_EQ(map->known[static_cast<std::size_t>(KnownColumn::Lat)], 2u);
   EXPECT_EQ(map->known[static_cast<std::size_t>(KnownColumn::Lon)], 5u);
@@ -61,13 +60,13 @@ TEST(MapHeader, FindsKnownColumnsAndCarriesTheRest) {
 }
 
 TEST(MapHeader, RefusesAHeaderWithoutChainOrWithAColumnTwice) {
-  std::string error;
-  EXPECT_FALSE(MapHeader({"navn", "rød", "grøn"}, error));
-  EXPECT_NE(error.find("no chain column"), std::string::npos) << error;
-  error.clear();
-  EXPECT_FALSE(MapHeader({"chain", "lat", "NB"}, error));
-  EXPECT_NE(error.find("lat"), std::string::npos) << error;
-  EXPECT_NE(error.find("twice"), std::string::npos) << error;
+  const auto noChain = MapHeader({"navn", "rød", "grøn"});
+  EXPECT_FALSE(noChain);
+  EXPECT_NE(noChain.Reason().find("no chain column"), std::string::npos) << noChain.Reason();
+  const auto twice = MapHeader({"chain", "lat", "NB"});
+  EXPECT_FALSE(twice);
+  EXPECT_NE(twice.Reason().find("lat"), std::string::npos) << twice.Reason();
+  EXPECT_NE(twice.Reason().find("twice"), std::string::npos) << twice.Reason();
 }
 
 struct DelimiterCase {

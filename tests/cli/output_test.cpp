@@ -94,13 +94,14 @@ class OutputFileTest : public ::testing::Test {
 
 TEST_F(OutputFileTest, TheTargetAppearsOnlyWhenCommitted) {
   OutputFile output;
-  std::string error;
-  ASSERT_TRUE(output.Open(target_, error)) << error;
+  const Result<void> opened = output.Open(target_);
+  ASSERT_TRUE(opened) << opened.Reason();
   std::fputs("line,name\n", output.Stream());
   EXPECT_FALSE(std::filesystem::exists(target_));
   // Not even a temporary name, which a killed run would leave behind.
   EXPECT_EQ(Entries(), std::vector<std::string>{});
-  ASSERT_TRUE(output.Commit(error)) << error;
+  const Result<void> committed = output.Commit();
+  ASSERT_TRUE(committed) << committed.Reason();
   EXPECT_EQ(Contents(target_), "line,name\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
 }
@@ -109,15 +110,15 @@ TEST_F(OutputFileTest, AbandoningLeavesAnOldTargetAsItWasAndNoTemporary) {
   { std::ofstream(target_) << "old\n"; }
   {
     OutputFile output;
-    std::string error;
-    ASSERT_TRUE(output.Open(target_, error)) << error;
+    const Result<void> opened = output.Open(target_);
+    ASSERT_TRUE(opened) << opened.Reason();
     std::fputs("half a file", output.Stream());
     output.Abandon();
   }
   {
     OutputFile output;  // dropped without a commit
-    std::string error;
-    ASSERT_TRUE(output.Open(target_, error)) << error;
+    const Result<void> opened = output.Open(target_);
+    ASSERT_TRUE(opened) << opened.Reason();
     std::fputs("half a file", output.Stream());
   }
   EXPECT_EQ(Contents(target_), "old\n");
@@ -128,10 +129,11 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissions) {
   { std::ofstream(target_) << "old\n"; }
   ASSERT_EQ(chmod(target_.c_str(), 0640), 0);
   OutputFile output;
-  std::string error;
-  ASSERT_TRUE(output.Open(target_, error)) << error;
+  const Result<void> opened = output.Open(target_);
+  ASSERT_TRUE(opened) << opened.Reason();
   std::fputs("new\n", output.Stream());
-  ASSERT_TRUE(output.Commit(error)) << error;
+  const Result<void> committed = output.Commit();
+  ASSERT_TRUE(committed) << committed.Reason();
   struct stat info {};
   ASSERT_EQ(stat(target_.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -144,10 +146,11 @@ TEST_F(OutputFileTest, AFifoIsWrittenToAndStaysAFifo) {
   std::string received;
   std::thread reader([&] { received = Contents(target_); });
   OutputFile output;
-  std::string error;
-  ASSERT_TRUE(output.Open(target_, error)) << error;
+  const Result<void> opened = output.Open(target_);
+  ASSERT_TRUE(opened) << opened.Reason();
   std::fputs("through the pipe\n", output.Stream());
-  EXPECT_TRUE(output.Commit(error)) << error;
+  const Result<void> committed = output.Commit();
+  EXPECT_TRUE(committed) << committed.Reason();
   reader.join();
   EXPECT_EQ(received, "through the pipe\n");
   EXPECT_TRUE(std::filesystem::is_fifo(target_));
@@ -159,10 +162,11 @@ TEST_F(OutputFileTest, ALinkKeepsPointingAtTheReplacedFile) {
   { std::ofstream(real) << "old\n"; }
   std::filesystem::create_symlink("real.csv", target_);
   OutputFile output;
-  std::string error;
-  ASSERT_TRUE(output.Open(target_, error)) << error;
+  const Result<void> opened = output.Open(target_);
+  ASSERT_TRUE(opened) << opened.Reason();
   std::fputs("new\n", output.Stream());
-  ASSERT_TRUE(output.Commit(error)) << error;
+  const Result<void> committed = output.Commit();
+  ASSERT_TRUE(committed) << committed.Reason();
   EXPECT_TRUE(std::filesystem::is_symlink(target_));
   EXPECT_EQ(Contents(real), "new\n");
   EXPECT_EQ(Entries().size(), 2u);
@@ -186,10 +190,11 @@ TEST_F(OutputFileTest, ALinkThatPointsNowhereCreatesTheFileItNames) {
     for (const auto& [name, pointsTo] : c.links)
       std::filesystem::create_symlink(pointsTo, directory_ / name);
     OutputFile output;
-    std::string error;
-    ASSERT_TRUE(output.Open(target_, error)) << error;
+    const Result<void> opened = output.Open(target_);
+    ASSERT_TRUE(opened) << opened.Reason();
     std::fputs("new\n", output.Stream());
-    ASSERT_TRUE(output.Commit(error)) << error;
+    const Result<void> committed = output.Commit();
+    ASSERT_TRUE(committed) << committed.Reason();
     for (const auto& link : c.links)
       EXPECT_TRUE(std::filesystem::is_symlink(directory_ / link.first)) << link.first;
     EXPECT_EQ(Contents((directory_ / c.created).string()), "new\n");
@@ -204,27 +209,28 @@ TEST_F(OutputFileTest, AWriteProtectedFileIsRefusedAndLeftAsItWas) {
   { std::ofstream(target_) << "old\n"; }
   ASSERT_EQ(chmod(target_.c_str(), 0444), 0);
   OutputFile output;
-  std::string error;
-  EXPECT_FALSE(output.Open(target_, error));
+  const Result<void> opened = output.Open(target_);
+  EXPECT_FALSE(opened);
   // As root by the mode alone, for others by access() as well.
-  EXPECT_EQ(error, geteuid() == 0 ? "cannot write: the file is write-protected"
-                                  : "cannot write: Permission denied");
+  EXPECT_EQ(opened.Reason(), geteuid() == 0 ? "cannot write: the file is write-protected"
+                                            : "cannot write: Permission denied");
   EXPECT_EQ(Contents(target_), "old\n");
   EXPECT_EQ(Entries(), std::vector<std::string>{"marks.csv"});
 }
 
 TEST_F(OutputFileTest, ADirectoryIsNoTarget) {
   OutputFile output;
-  std::string error;
-  EXPECT_FALSE(output.Open(directory_.string(), error));
-  EXPECT_EQ(error, "is a directory");
+  const Result<void> opened = output.Open(directory_.string());
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(opened.Reason(), "is a directory");
 }
 
 TEST_F(OutputFileTest, ADirectoryThatDoesNotExistIsAnError) {
   OutputFile output;
-  std::string error;
-  EXPECT_FALSE(output.Open((directory_ / "missing" / "marks.csv").string(), error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  const Result<void> opened = output.Open((directory_ / "missing" / "marks.csv").string());
+  EXPECT_FALSE(opened);
+  EXPECT_NE(opened.Reason().find("No such file or directory"), std::string::npos)
+      << opened.Reason();
 }
 
 }  // namespace

@@ -66,8 +66,8 @@ TEST(ConvertRow, RefusesTheFirstFieldItsTestRefusesInTabOrder) {
 }
 
 TEST(ConvertRow, ARefusedRowKeepsItsOwnTexts) {
-  const RowResult result = ConvertRow(
-      {.name = "Vrag", .chain = "7b", .red = "c 5,5", .green = "x", .lat = "56:5", .lon = "10"});
+  const RowResult result =
+      ConvertRow({.chain = "7b", .red = "c 5,5", .green = "x", .lat = "56:5", .lon = "10"});
   ASSERT_FALSE(result.ok);
   EXPECT_EQ(result.chain, "7b");
   EXPECT_EQ(result.red, "c 5,5");

@@ -90,11 +90,17 @@ struct Row {
 
 class CollectingSink final : public cli::CsvRowSink {
  public:
-  bool OnRow(long line, std::span<const std::string> fields) override {
-    rows.push_back({line, {fields.begin(), fields.end()}});
-    return true;
+  cli::Result<void> OnHeader(long line, std::span<const std::string> names,
+                             const cli::CsvDialect& headerDialect) override {
+    dialect = headerDialect;
+    return OnRow(line, names);
   }
-  std::vector<Row> rows;
+  cli::Result<void> OnRow(long line, std::span<const std::string> fields) override {
+    rows.push_back({line, {fields.begin(), fields.end()}});
+    return {};
+  }
+  std::vector<Row> rows;  // the header first
+  cli::CsvDialect dialect;
 };
 
 // All that a reader tells about a file.
@@ -115,22 +121,22 @@ Reading Read(std::string_view bytes, const std::vector<std::size_t>& pieces) {
   CollectingSink sink;
   cli::CsvReader reader(sink);
   Reading reading;
-  reading.ok = true;
+  cli::Result<void> read;
   std::size_t at = 0;
   for (const std::size_t piece : pieces) {
-    if (!reader.Feed(bytes.substr(at, piece))) {
-      reading.ok = false;
+    read = reader.Feed(bytes.substr(at, piece));
+    if (!read)
       break;
-    }
     at += piece;
   }
-  if (reading.ok)
-    reading.ok = reader.Finish();
-  reading.error = reader.Error();
+  if (read)
+    read = reader.Finish();
+  reading.ok = static_cast<bool>(read);
+  reading.error = read.Reason();
   reading.rows = std::move(sink.rows);
-  reading.delimiter = reader.Delimiter();
-  reading.headerCrlf = reader.HeaderEndsInCrlf();
-  reading.byteOrderMark = reader.HadByteOrderMark();
+  reading.delimiter = sink.dialect.delimiter;
+  reading.headerCrlf = sink.dialect.crlf;
+  reading.byteOrderMark = sink.dialect.byteOrderMark;
   reading.firstWindows1252Line = reader.FirstWindows1252Line();
   return reading;
 }

@@ -282,6 +282,30 @@ TEST_F(FixDialogTest, LongFixTextMakesReadsFailUntilReplaced) {
   EXPECT_TRUE(dialog.OnOK());
 }
 
+// "Ærø 56:00" is 9 characters in 11 bytes: at the limit of 9 that the window
+// counts in characters.
+TEST_F(FixDialogTest, TheLimitCountsCharactersNotBytes) {
+  struct LimitCase {
+    std::string typed;
+    bool read;
+    Log log;
+  };
+  const std::vector<LimitCase> cases = {
+      {"Ærø 56:00", true, {"read"}},
+      {"Ærø 56:000",
+       false,
+       {"read", "warn Please enter no more than 9 characters.", FocusEntry(ControlId::ApproxLat)}},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.typed);
+    RecordingBinding fieldWindow;
+    CFixDlg fieldDialog(fieldWindow);
+    fieldWindow.controls[ControlId::ApproxLat] = c.typed;
+    EXPECT_EQ(fieldDialog.OnOK(), c.read);
+    EXPECT_EQ(fieldWindow.log, c.log);
+  }
+}
+
 TEST_F(FixDialogTest, LimitMessageNamesTheLimit) {
   EXPECT_EQ(LimitMessage(9), "Please enter no more than 9 characters.");
   EXPECT_EQ(LimitMessage(12), "Please enter no more than 12 characters.");

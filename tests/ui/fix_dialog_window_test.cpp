@@ -278,6 +278,9 @@ TEST_F(WindowTest, TwoReadingsNameTheOtherCrossing) {
 TEST_F(WindowTest, TypingStopsAtTheFieldsLimit) {
   TypeInto(ControlId::ApproxLat, "56:00.00000");
   EXPECT_EQ(Text(ControlId::ApproxLat), "56:00.000");
+  // Characters, not bytes: 9 characters are 11 bytes of UTF-8 here.
+  TypeInto(ControlId::ApproxLat, QStringLiteral("Ærø 56:000"));
+  EXPECT_EQ(Text(ControlId::ApproxLat), QStringLiteral("Ærø 56:00"));
 }
 
 // A shown text may be longer than its field takes; reading it back fails.

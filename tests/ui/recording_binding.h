@@ -1,5 +1,6 @@
 // A binding without a window: its controls are strings, and it records every
-// operation the controller asks of it.
+// operation the controller asks of it. It measures a text against its limit
+// as the window does, in characters (code points), not in bytes of UTF-8.
 #pragma once
 
 #include <map>
@@ -25,7 +26,7 @@ class RecordingBinding : public DialogBinding {
     for (const ExchangeRow& row : kExchangeRows) {
       const std::string& text = controls[row.control];
       dialog.*row.member = text;
-      if (static_cast<int>(text.size()) > row.limit) {
+      if (CodePoints(text) > row.limit) {
         log.push_back("warn " + LimitMessage(row.limit));
         log.push_back("focus " + std::to_string(static_cast<int>(row.control)));
         return false;
@@ -49,6 +50,16 @@ class RecordingBinding : public DialogBinding {
   void EnableWgs84(bool on) override {
     wgs84Enabled = on;
     log.push_back(on ? "wgs84 on" : "wgs84 off");
+  }
+
+  // Every byte of UTF-8 but the continuation bytes (10xxxxxx) begins a code point.
+  static int CodePoints(const std::string& text) {
+    int count = 0;
+    for (const char c : text) {
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+        ++count;
+    }
+    return count;
   }
 
   std::map<ControlId, std::string> controls;
