@@ -14,26 +14,47 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Where the two separators of an angle text stand; npos when absent.
+// The bytes of the character that begins at `text[i]`: a UTF-8 sequence counts
+// as one character, so that a typed degree sign (C2 B0) is one separator, as it
+// was in the one-byte code pages angle texts were first typed in. A stray
+// continuation byte, or a sequence cut short, counts alone.
+std::size_t CharacterBytes(const std::string& text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+      return 1;
+  }
+  return length;
+}
+
+// Where the two separators of an angle text stand; npos when absent. The
+// minutes begin right behind the first.
 struct Separators {
   std::size_t first = std::string::npos;
+  std::size_t minutes = std::string::npos;
   std::size_t second = std::string::npos;
+  std::size_t secondBytes = 0;
 };
 
 // The scan starts at the second character. The character right behind the
 // first separator is skipped unexamined, so the second separator is the first
-// non-digit at least two places behind the first.
+// non-digit at least two characters behind the first.
 Separators FindSeparators(const std::string& text) {
   Separators found;
   std::size_t i = 1;
   while (i < text.size()) {
     if (!IsDigit(text[i])) {
+      const std::size_t bytes = CharacterBytes(text, i);
       if (found.first == std::string::npos) {
         found.first = i;
-        i += 2;
+        found.minutes = i + bytes;
+        i = found.minutes < text.size() ? found.minutes + CharacterBytes(text, found.minutes)
+                                        : found.minutes;
         continue;
       }
       found.second = i;
+      found.secondBytes = bytes;
       break;
     }
     ++i;
@@ -60,21 +81,21 @@ double ParseAngleText(std::string text) {
     return 0.0;
   }
   const Separators separators = FindSeparators(text);
-  if (separators.second != std::string::npos) {
-    text[separators.second] = '.';
-  }
   const std::string_view view(text);
   // Degrees and minutes are carried in double so that no digit count
   // overflows; inside the 32-bit range the sum is exact.
   const double degrees = ReadLeadingInteger(view);
   double minutes = 0.0;
-  if (separators.first != std::string::npos && separators.first + 1 < view.size()) {
-    minutes = ReadLeadingInteger(view.substr(separators.first + 1));
+  if (separators.first != std::string::npos && separators.minutes < view.size()) {
+    minutes = ReadLeadingInteger(view.substr(separators.minutes));
   }
   const double whole = 60.0 * degrees + minutes;
   double fraction = 0.0;
   if (separators.second != std::string::npos) {
-    fraction = ReadLeadingDecimal(view.substr(separators.second));
+    // The second separator, whatever it was, reads as the decimal point.
+    std::string decimals = ".";
+    decimals += view.substr(separators.second + separators.secondBytes);
+    fraction = ReadLeadingDecimal(decimals);
   }
   return fraction + whole;
 }

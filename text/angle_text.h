@@ -7,7 +7,8 @@
 
 namespace skerrit {
 
-// Minutes of arc of a typed angle text. Either separator may be any non-digit;
+// Minutes of arc of a typed angle text. Either separator may be any non-digit
+// (a character of several UTF-8 bytes, such as the degree sign, is one);
 // minutes and fraction may have any number of digits. A text that does not
 // begin with a digit gives 0.0. With fewer than two separators what is there
 // counts as degrees and then minutes ("56" and "56:00" give 3360.0).

@@ -37,6 +37,11 @@ TEST(ParseAngleText, ReadsTypedTexts) {
       // The character right behind the first separator is skipped, so the
       // "." at position 3 is not the second separator: the minutes read as 0.
       {"56:.5.000", 3360.0},
+      // A separator typed as one character of several UTF-8 bytes (the
+      // degree sign) is one separator, as it was when typed in one byte.
+      {"56\u00B005,5'", 3365.5},
+      {"10\u00B013.000", 613.0},
+      {"56\u00B0\u00B05.5", 3360.5},
       // The minutes are read like an integer: a sign is allowed.
       {"56:-5.500", 3355.5},
       // Not starting with a digit.
