@@ -8,6 +8,7 @@
 #include "res/version.h"
 #include "ui/app_icon.h"
 #include "ui/dialog_units.h"
+#include "ui/help_file.h"
 
 namespace skerrit {
 namespace {
@@ -34,7 +35,7 @@ CAboutBox::CAboutBox(QWidget* parent)
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setGeometry(units.Rect(178, 7, 32, 14));
   ok->setDefault(true);
-  AddStaticText(this, units, QString::fromLatin1(kHomePageAddress), 40, 40, 119, 10);
+  AddStaticText(this, units, QString::fromUtf8(kGuideLine), 40, 40, 119, 10);
   auto* www = new QPushButton(QStringLiteral("www"), this);
   www->setGeometry(units.Rect(178, 37, 32, 14));
   www->setAutoDefault(false);
@@ -44,10 +45,12 @@ CAboutBox::CAboutBox(QWidget* parent)
   ok->setFocus(Qt::OtherFocusReason);
 }
 
-// Whether the desktop could open the address is not looked at: a failure
-// shows nothing, and the box stays open either way.
+// Whether the desktop could open the guide is not looked at: a failure, or no
+// guide, shows nothing, and the box stays open either way.
 void CAboutBox::OnWww() {
-  QDesktopServices::openUrl(QUrl(QString::fromLatin1(kHomePageAddress)));
+  const QString guide = HelpFileOfThisProgram();
+  if (!guide.isEmpty())
+    QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
 }
 
 }  // namespace skerrit

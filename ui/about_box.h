@@ -1,12 +1,14 @@
 // The About box of dialog template 100: the program's name and version, its
-// makers and their home page, which "www" opens.
+// makers and, in place of a home page (the project has no web site), the
+// user guide, which "www" opens.
 #pragma once
 
 #include <QDialog>
 
 namespace skerrit {
 
-inline constexpr char kHomePageAddress[] = "https://skerrit.example.org/";
+// The line that names the guide, UTF-8.
+inline constexpr char kGuideLine[] = "Vejledning: skerrit.html";
 
 class CAboutBox : public QDialog {
   Q_OBJECT

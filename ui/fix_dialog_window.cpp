@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -20,6 +19,7 @@
 #include "ui/app_icon.h"
 #include "ui/data_exchange.h"
 #include "ui/dialog_units.h"
+#include "ui/help_file.h"
 #include "ui/max_length_validator.h"
 
 #ifdef Q_OS_WIN
@@ -387,8 +387,8 @@ void FixDialogWindow::OpenAbout() {
 // the dialog's background offers the About entry instead.
 void FixDialogWindow::ShowContextMenu(const QPoint& position) {
   QMenu menu(this);
-  QAction* minimise = menu.addAction(QStringLiteral("Mi&nimize"));
-  QAction* close = menu.addAction(QStringLiteral("&Close"));
+  QAction* minimise = menu.addAction(QStringLiteral("Mi&nimer"));
+  QAction* close = menu.addAction(QStringLiteral("&Luk"));
   menu.addSeparator();
   QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
   QAction* chosen = menu.exec(mapToGlobal(position));
@@ -401,15 +401,10 @@ void FixDialogWindow::ShowContextMenu(const QPoint& position) {
     reject();
 }
 
-QString FixDialogWindow::HelpFilePath() {
-  const QFileInfo program(QCoreApplication::applicationFilePath());
-  return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() +
-         QStringLiteral(".html");
-}
-
+// Without a guide F1 does nothing, as the help command does without a help file.
 void FixDialogWindow::OpenHelp() {
-  const QString path = HelpFilePath();
-  if (QFileInfo::exists(path))
+  const QString path = HelpFileOfThisProgram();
+  if (!path.isEmpty())
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 

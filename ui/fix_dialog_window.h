@@ -35,9 +35,6 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   CFixDlg& Controller() { return controller_; }
   QWidget* Control(ControlId control) const;
 
-  // The help file: beside the executable, with its name and ".html".
-  static QString HelpFilePath();
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 #ifdef Q_OS_WIN

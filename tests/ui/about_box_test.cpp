@@ -37,13 +37,13 @@ QPushButton* ButtonNamed(const QWidget& box, const QString& text) {
   return nullptr;
 }
 
-TEST(AboutBox, ShowsTheProgramItsMakersAndTheirHomePage) {
+TEST(AboutBox, ShowsTheProgramItsMakersAndTheirGuide) {
   CAboutBox box;
   EXPECT_EQ(box.windowTitle(), "About Skerrit");
   const QStringList texts = LabelTexts(box);
   EXPECT_TRUE(texts.contains("Skerrit Version 1.10"));
-  EXPECT_TRUE(texts.contains(QString::fromLatin1(kHomePageAddress)));
-  EXPECT_EQ(texts.size(), 3) << "name and version, makers, home page";
+  EXPECT_TRUE(texts.contains(QString::fromUtf8(kGuideLine)));
+  EXPECT_EQ(texts.size(), 3) << "name and version, makers, guide";
   const auto pictures = box.findChildren<QLabel*>();
   EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [](const QLabel* label) {
     return !label->pixmap().isNull();
@@ -51,17 +51,6 @@ TEST(AboutBox, ShowsTheProgramItsMakersAndTheirHomePage) {
   ASSERT_NE(ButtonNamed(box, "OK"), nullptr);
   EXPECT_TRUE(ButtonNamed(box, "OK")->isDefault());
   ASSERT_NE(ButtonNamed(box, "www"), nullptr);
-}
-
-TEST(AboutBox, WwwOpensTheHomePageAndStaysOpen) {
-  UrlRecorder pages(QStringLiteral("https"));
-  CAboutBox box;
-  box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-  QTest::mouseClick(ButtonNamed(box, "www"), Qt::LeftButton);
-  ASSERT_EQ(pages.opened.size(), 1u);
-  EXPECT_EQ(pages.opened[0], QUrl(QString::fromLatin1(kHomePageAddress)));
-  EXPECT_TRUE(box.isVisible());
 }
 
 TEST(AboutBox, OkAndEscapeCloseIt) {
@@ -111,8 +100,7 @@ TEST(AboutEntry, ContextMenuOfTheDialogOpensTheAboutBox) {
   QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::NoModifier, background);
   ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
   Settle();
-  ASSERT_GE(entries.size(), 2);
-  EXPECT_EQ(entries.mid(entries.size() - 2), (QStringList{"-", "&About Skerrit..."}));
+  EXPECT_EQ(entries, (QStringList{"Mi&nimer", "&Luk", "-", "&About Skerrit..."}));
   EXPECT_EQ(aboutTitle, "About Skerrit");
   EXPECT_TRUE(mainDialogBlocked);
   EXPECT_TRUE(window.isVisible());

@@ -7,18 +7,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
 
 #include "tests/ui/gui_test_support.h"
 #include "text/angle_text.h"
+#include "ui/about_box.h"
+#include "ui/help_file.h"
 
 namespace skerrit {
 namespace {
@@ -353,20 +357,60 @@ TEST_F(WindowTest, ClickOnAButtonWaitsForTheFieldItLeaves) {
   }
 }
 
-TEST_F(WindowTest, HelpKeyOpensTheHelpFileOnlyWhenThereIsOne) {
+// F1 and the About box's "www" open the guide, and do nothing without one.
+// One test, as both look for the same file beside the test program.
+TEST_F(WindowTest, HelpKeyAndAboutBoxOpenTheGuideOnlyWhenThereIsOne) {
   UrlRecorder files(QStringLiteral("file"));
-  const QString path = FixDialogWindow::HelpFilePath();
-  ASSERT_FALSE(QFile::exists(path));
+  ASSERT_TRUE(HelpFileOfThisProgram().isEmpty());
   Press(Qt::Key_F1);
   EXPECT_TRUE(files.opened.empty());
 
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  const QString path = program.absoluteDir().filePath(program.completeBaseName() + ".html");
   QFile help(path);
   ASSERT_TRUE(help.open(QIODevice::WriteOnly));
   help.close();
   Press(Qt::Key_F1);
+  CAboutBox about;
+  about.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+  QPushButton* www = nullptr;
+  for (QPushButton* button : about.findChildren<QPushButton*>()) {
+    if (button->text() == "www")
+      www = button;
+  }
+  ASSERT_NE(www, nullptr);
+  QTest::mouseClick(www, Qt::LeftButton);
+  const bool aboutStaysOpen = about.isVisible();
   QFile::remove(path);
-  ASSERT_EQ(files.opened.size(), 1u);
+  ASSERT_EQ(files.opened.size(), 2u);
   EXPECT_EQ(files.opened[0], QUrl::fromLocalFile(path));
+  EXPECT_EQ(files.opened[1], QUrl::fromLocalFile(path));
+  EXPECT_TRUE(aboutStaysOpen);
+}
+
+// The guide is found where the package installs it and where the build puts
+// it, relative to the program, before a page beside the program.
+TEST(HelpFile, FoundInTheInstalledAndTheBuildTreesLayout) {
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  QDir(root.path()).mkpath("bin");
+  QDir(root.path()).mkpath(kGuideFolder);
+  const QString installed = root.filePath(QString(kGuideFolder) + "/" + kGuideFileName);
+  const QString beside = root.filePath("bin/skerrit.html");
+  const QString program = root.filePath("bin/skerrit");
+  EXPECT_EQ(FindHelpFile(program), "");
+  for (const QString& path : {beside, installed}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_EQ(FindHelpFile(program), installed);
+  QFile::remove(installed);
+  EXPECT_EQ(FindHelpFile(program), beside);
+
+  EXPECT_EQ(
+      FindHelpFile(SKERRIT_BUILT_DIALOG),
+      QDir::cleanPath(QString(SKERRIT_BUILD_DIR) + "/" + kGuideFolder + "/" + kGuideFileName));
 }
 
 }  // namespace

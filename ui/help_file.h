@@ -1,0 +1,22 @@
+// Where the user guide is: installed in share/doc/skerrit/ beside the bin/
+// folder of the program, or in the build tree's share/doc/skerrit/ beside its
+// ui/ folder; failing both, a page named after the program beside it.
+#pragma once
+
+#include <QString>
+
+namespace skerrit {
+
+// The guide's file name and the folder, relative to the program's parent
+// folder, that holds it.
+inline constexpr char kGuideFileName[] = "skerrit.html";
+inline constexpr char kGuideFolder[] = "share/doc/skerrit";
+
+// The guide found for the program at `programPath` (an absolute file path),
+// or an empty text when there is none.
+QString FindHelpFile(const QString& programPath);
+
+// The guide of the running program, or an empty text.
+QString HelpFileOfThisProgram();
+
+}  // namespace skerrit
