@@ -5,9 +5,10 @@
 #include <utility>
 
 #include "engine/calculation.h"
+#include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
-#include "engine/names.h"
+#include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -100,15 +101,15 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma) {
       return Refused(fields, "lon", kLongitudeWarning);
     request.position = GeoPosition{ParseAngleText(lat), ParseAngleText(lon)};
   }
-  request.red = NormalizeReading(std::string(fields.red), 1, valid);
+  request.red = NormalizeReading(std::string(fields.red), Pattern::Red, valid);
   if (!valid)
-    return Refused(fields, "red", ReadingWarning(1));
-  request.green = NormalizeReading(std::string(fields.green), 2, valid);
+    return Refused(fields, "red", ReadingWarning(Pattern::Red));
+  request.green = NormalizeReading(std::string(fields.green), Pattern::Green, valid);
   if (!valid)
-    return Refused(fields, "green", ReadingWarning(2));
-  request.purple = NormalizeReading(std::string(fields.purple), 3, valid);
+    return Refused(fields, "green", ReadingWarning(Pattern::Green));
+  request.purple = NormalizeReading(std::string(fields.purple), Pattern::Purple, valid);
   if (!valid)
-    return Refused(fields, "purple", ReadingWarning(3));
+    return Refused(fields, "purple", ReadingWarning(Pattern::Purple));
 
   CalculationResult calculation = Calculate(request);
   switch (calculation.outcome) {

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "text/field_rules.h"
 #include "ui/about_box.h"
 #include "ui/app_icon.h"
 #include "ui/data_exchange.h"
@@ -127,9 +128,9 @@ void FixDialogWindow::BuildTemplate() {
   AddLabel(QStringLiteral("EL:"), 129, 2, 12, 8);
   auto* frame = new QGroupBox(QStringLiteral("Decca kordinater"), this);
   frame->setGeometry(units.Rect(7, 29, 171, 38));
-  AddLabel(QStringLiteral("00.01-23.99"), 17, 41, 39, 8);
-  AddLabel(QStringLiteral("30.00-47.99"), 76, 41, 39, 8);
-  AddLabel(QStringLiteral("50.00-79.99"), 135, 41, 39, 8);
+  AddLabel(QString::fromStdString(LaneRangeLabel(Pattern::Red)), 17, 41, 39, 8);
+  AddLabel(QString::fromStdString(LaneRangeLabel(Pattern::Green)), 76, 41, 39, 8);
+  AddLabel(QString::fromStdString(LaneRangeLabel(Pattern::Purple)), 135, 41, 39, 8);
   QLineEdit* pairName = AddEdit(ControlId::PairName, 11, 79, true);
   AddLabel(QStringLiteral("Beste combi."), 11, 70, 42, 8);
   QLineEdit* fixLat = AddEdit(ControlId::FixLat, 70, 79, true);
@@ -137,9 +138,9 @@ void FixDialogWindow::BuildTemplate() {
   QLineEdit* fixLon = AddEdit(ControlId::FixLon, 129, 79, true);
   AddLabel(QStringLiteral("Pos. EL"), 129, 70, 26, 8);
   QPushButton* clear = AddButton(ControlId::Clear, "Slet", 110, 94);
-  AddMark(1, 11, 43);
-  AddMark(2, 70, 43);
-  AddMark(3, 129, 43);
+  AddMark(Pattern::Red, 11, 43);
+  AddMark(Pattern::Green, 70, 43);
+  AddMark(Pattern::Purple, 129, 43);
   wgs84_ = AddButton(ControlId::Wgs84, "&WGS84", 7, 94);
   wgs84_->setEnabled(false);
 
@@ -202,7 +203,7 @@ void FixDialogWindow::AddLabel(const QString& text, int x, int y, int width, int
 }
 
 // A picture control takes the size of its bitmap.
-void FixDialogWindow::AddMark(int pattern, int x, int y) {
+void FixDialogWindow::AddMark(Pattern pattern, int x, int y) {
   const DialogUnits units(font());
   auto* mark = new QLabel(this);
   const QPixmap bitmap = PatternMark(pattern);

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/pattern.h"
 #include "ui/dialog_binding.h"
 #include "ui/fix_dialog.h"
 
@@ -47,7 +48,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   QLineEdit* AddEdit(ControlId control, int x, int y, bool readOnly);
   QPushButton* AddButton(ControlId control, const char* text, int x, int y);
   void AddLabel(const QString& text, int x, int y, int width, int height);
-  void AddMark(int pattern, int x, int y);
+  void AddMark(Pattern pattern, int x, int y);
 
   void FieldLeft(ControlId control);
   void RunQueuedFieldTest();
