@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/fix.h"
 #include "engine/geometry.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"

@@ -11,7 +11,6 @@
 #include <array>
 #include <optional>
 
-#include "engine/fix.h"
 #include "engine/fix_record.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"

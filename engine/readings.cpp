@@ -37,12 +37,9 @@ PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint&
   return RedGreen;
 }
 
-}  // namespace
-
-std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition position) {
+std::array<double, 4> LaneCountsAt(const PreparedChain& chain, const detail::SurfacePoint& at) {
   std::array<double, 4> counts;
   counts.fill(std::nan(""));
-  const detail::SurfacePoint at = Prepared(position);
   const double master = detail::EllipsoidDistance(chain.Master(), at);
   for (const Pattern pattern : kAllPatterns) {
     if (pattern == Pattern::Purple && !HasPurplePattern(chain.id))
@@ -52,6 +49,12 @@ std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition posit
                   chain.BaselineOf(pattern), chain.WavelengthOf(pattern));
   }
   return counts;
+}
+
+}  // namespace
+
+std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition position) {
+  return LaneCountsAt(chain, Prepared(position));
 }
 
 std::array<double, 4> LaneCountsAt(ChainId chain, double latMinutes, double lonMinutes) {
@@ -71,13 +74,14 @@ PatternPair ChoosePairAtRadians(const PreparedChain& chain, double latRadians, d
 }
 
 PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
-  const std::array<double, 4> counts = LaneCountsAt(chain, position);
+  const detail::SurfacePoint at = Prepared(position);
+  const std::array<double, 4> counts = LaneCountsAt(chain, at);
   PositionReadings readings;
   readings.red = LaneReadingText(counts[IndexOf(Pattern::Red)], Pattern::Red);
   readings.green = LaneReadingText(counts[IndexOf(Pattern::Green)], Pattern::Green);
   if (HasPurplePattern(chain.id)) {
     readings.purple = LaneReadingText(counts[IndexOf(Pattern::Purple)], Pattern::Purple);
-    readings.pair = ChoosePair(chain, position);
+    readings.pair = ChoosePairAt(chain, at);
   }
   return readings;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace skerrit {
 
@@ -12,5 +13,12 @@ struct CheckedText {
   std::string text;
   bool accepted = false;
 };
+
+// The text of `checked`, with `valid` set to 1 when accepted and 0 when
+// refused: the form of the older checks.
+inline std::string TextWithFlag(CheckedText checked, int& valid) {
+  valid = checked.accepted ? 1 : 0;
+  return std::move(checked.text);
+}
 
 }  // namespace skerrit

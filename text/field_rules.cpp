@@ -55,9 +55,7 @@ CheckedText ValidatedPosition(std::string text, int kind) {
 }
 
 std::string ValidatePositionText(std::string text, int kind, int& valid) {
-  CheckedText checked = ValidatedPosition(std::move(text), kind);
-  valid = checked.accepted ? 1 : 0;
-  return std::move(checked.text);
+  return TextWithFlag(ValidatedPosition(std::move(text), kind), valid);
 }
 
 std::string_view ReadingWarning(Pattern pattern) {

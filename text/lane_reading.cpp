@@ -70,9 +70,7 @@ CheckedText NormalizedReading(std::string text, Pattern pattern) {
 }
 
 std::string NormalizeReading(std::string text, Pattern pattern, int& valid) {
-  CheckedText checked = NormalizedReading(std::move(text), pattern);
-  valid = checked.accepted ? 1 : 0;
-  return std::move(checked.text);
+  return TextWithFlag(NormalizedReading(std::move(text), pattern), valid);
 }
 
 }  // namespace skerrit
