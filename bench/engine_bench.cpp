@@ -81,7 +81,7 @@ BENCHMARK(BM_SearchFixTwoReadings);
 void BM_NormalizeReading(benchmark::State& state) {
   int valid = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(NormalizeReading("2b 40,5", 2, valid));
+    benchmark::DoNotOptimize(NormalizeReading("2b 40,5", Pattern::Green, valid));
   }
 }
 BENCHMARK(BM_NormalizeReading);

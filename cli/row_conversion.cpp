@@ -6,9 +6,10 @@
 
 #include "cli/result.h"
 #include "engine/calculation.h"
+#include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/lattice.h"
-#include "engine/names.h"
+#include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -92,15 +93,15 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
       return Refusal("lon", kLongitudeWarning);
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
   }
-  request.red = NormalizeReading(std::string(fields.red), 1, valid);
+  request.red = NormalizeReading(std::string(fields.red), Pattern::Red, valid);
   if (!valid)
-    return Refusal("red", ReadingWarning(1));
-  request.green = NormalizeReading(std::string(fields.green), 2, valid);
+    return Refusal("red", ReadingWarning(Pattern::Red));
+  request.green = NormalizeReading(std::string(fields.green), Pattern::Green, valid);
   if (!valid)
-    return Refusal("green", ReadingWarning(2));
-  request.purple = NormalizeReading(std::string(fields.purple), 3, valid);
+    return Refusal("green", ReadingWarning(Pattern::Green));
+  request.purple = NormalizeReading(std::string(fields.purple), Pattern::Purple, valid);
   if (!valid)
-    return Refusal("purple", ReadingWarning(3));
+    return Refusal("purple", ReadingWarning(Pattern::Purple));
   return row;
 }
 

@@ -1,45 +1,38 @@
 #include "engine/calculation.h"
 
-#include <cstring>
-
+#include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
+#include "engine/readings.h"
 
 namespace skerrit {
 namespace {
 
-std::string TextOf(const char (&field)[kReadingSize]) {
-  return std::string(field, strnlen(field, kReadingSize));
-}
-
-CalculationResult ReadingsOfPosition(const CalculationRequest& request) {
+CalculationResult ReadingsOfPosition(const PreparedChain& chain,
+                                     const CalculationRequest& request) {
   CalculationResult result;
   if (!request.position)
     return result;
-  FixRecord record;
-  record.chain = request.chain;
-  record.latMinutes = request.position->latMinutes;
-  record.lonMinutes = request.position->lonMinutes;
-  ComputeReadings(record);
+  const PositionReadings readings = ReadingsAt(chain, *request.position);
   result.outcome = CalculationOutcome::Readings;
-  result.red = TextOf(record.redReading);
-  result.green = TextOf(record.greenReading);
-  if (request.chain != Chain0A)
-    result.purple = TextOf(record.purpleReading);
-  result.pair = record.pair;
+  result.red = readings.red;
+  result.green = readings.green;
+  result.purple = readings.purple;
+  result.pair = readings.pair;
   result.position = *request.position;
   result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
                                    result.position.lonMinutes, request.laneSigma);
   return result;
 }
 
-CalculationResult FixOfReadings(const CalculationRequest& request, PatternPair pair) {
+CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
+                                PatternPair pair) {
   FixRecord readings;
   readings.chain = request.chain;
   StoreReadingText(request.red, readings.redReading);
   StoreReadingText(request.green, readings.greenReading);
   StoreReadingText(request.purple, readings.purpleReading);
   readings.pair = pair;
-  const FixSearchResult search = SearchFix(readings, request.position);
+  const FixSearchResult search = SearchFix(chain, readings, request.position);
 
   CalculationResult result;
   result.pair = search.pair;
@@ -63,7 +56,7 @@ CalculationResult FixOfReadings(const CalculationRequest& request, PatternPair p
   result.outcome = CalculationOutcome::Fix;
   result.red = request.red;
   result.green = request.green;
-  if (request.chain != Chain0A)
+  if (HasPurplePattern(request.chain))
     result.purple = request.purple;
   result.pair = search.pair;
   result.position = search.fix;
@@ -87,18 +80,21 @@ std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
 }
 
 CalculationResult Calculate(const CalculationRequest& request) {
+  const std::optional<PreparedChain> chain = PrepareChain(request.chain);
+  if (!chain)
+    return {};
   const bool red = !request.red.empty();
   const bool green = !request.green.empty();
   const bool purple = !request.purple.empty();
   if (!red && !green && !purple)
-    return ReadingsOfPosition(request);
+    return ReadingsOfPosition(*chain, request);
   const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
   if (!pair) {
     CalculationResult refused;
     refused.outcome = CalculationOutcome::OneReading;
     return refused;
   }
-  return FixOfReadings(request, *pair);
+  return FixOfReadings(*chain, request, *pair);
 }
 
 }  // namespace skerrit

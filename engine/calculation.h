@@ -4,15 +4,17 @@
 //
 // Reading texts are lane reading texts in their standard form (as
 // NormalizeReading writes them), empty where no reading is given; positions
-// are minutes of arc. Uses the engine's working state: one thread only.
+// are minutes of arc. Pure: safe from any thread.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "engine/chain.h"
 #include "engine/error_ellipse.h"
 #include "engine/fix_search.h"
-#include "engine/lattice.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
 
 namespace skerrit {
 
@@ -31,10 +33,11 @@ struct CalculationRequest {
 };
 
 enum class CalculationOutcome {
-  Readings,          // the readings of the position
-  Fix,               // the fix of the readings
-  OneReading,        // a fix needs two readings or three
-  NoFix,             // no fix: no settling, a crossing without width, or no position to read
+  Readings,    // the readings of the position
+  Fix,         // the fix of the readings
+  OneReading,  // a fix needs two readings or three
+  NoFix,       // no fix: no settling, a crossing without width, no position to read, or a chain
+               // outside the table
   ReadingsDisagree,  // three readings, and no crossing that all three agree with
   TwoCrossings,      // two readings without a position, whose lines cross twice within reach
 };

@@ -2,16 +2,12 @@
 
 #include <cmath>
 
-#include "engine/lattice_state.h"
+#include "engine/prepared_chain.h"
 #include "engine/surface_point.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308233;
-
-// The slaves (i, j) crossed by each pair.
-constexpr int kPairSlaves[3][2] = {{1, 2}, {1, 3}, {2, 3}};
 
 struct Gradient {
   double east;   // lanes per metre east
@@ -22,25 +18,21 @@ struct Gradient {
 
 std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, double latMinutes,
                                             double lonMinutes, double laneSigma) {
-  if (chain < Chain7B || chain > Chain9B || pair < RedGreen || pair > GreenPurple)
+  const std::optional<PreparedChain> prepared = PrepareChain(chain);
+  if (!prepared || !IsFixPair(pair))
     return std::nullopt;
-  const ChainEntry& entry = ChainTable[chain];
-  const double wavelength[4] = {0.0, entry.redWavelength, entry.greenWavelength,
-                                entry.purpleWavelength};
-  const detail::SurfacePoint position = detail::PrepareSurfacePoint(
-      detail::MinutesToRadians(latMinutes), detail::MinutesToRadians(lonMinutes));
-  const detail::PreparedChain& prepared = detail::PreparedChainOf(chain);
-  const auto azimuth_to = [&](int station) {
-    return detail::SectionAzimuth(position, prepared.station[station]);
+  const detail::SurfacePoint position =
+      detail::PrepareSurfacePoint(MinutesToRadians(latMinutes), MinutesToRadians(lonMinutes));
+  const double a0 = detail::SectionAzimuth(position, prepared->Master());
+  const auto gradient = [&](Pattern pattern) {
+    const double ak = detail::SectionAzimuth(position, prepared->SlaveOf(pattern));
+    const double wavelength = prepared->WavelengthOf(pattern);
+    return Gradient{(std::sin(ak) - std::sin(a0)) / wavelength,
+                    (std::cos(ak) - std::cos(a0)) / wavelength};
   };
-  const double a0 = azimuth_to(0);
-  const auto gradient = [&](int slave) {
-    const double ak = azimuth_to(slave);
-    return Gradient{(std::sin(ak) - std::sin(a0)) / wavelength[slave],
-                    (std::cos(ak) - std::cos(a0)) / wavelength[slave]};
-  };
-  const Gradient g1 = gradient(kPairSlaves[pair][0]);
-  const Gradient g2 = gradient(kPairSlaves[pair][1]);
+  const auto [first, second] = PatternsOf(pair);
+  const Gradient g1 = gradient(first);
+  const Gradient g2 = gradient(second);
 
   const double determinant = g1.east * g2.north - g1.north * g2.east;
   if (!(determinant != 0.0) || !std::isfinite(determinant))

@@ -13,7 +13,8 @@
 
 #include <optional>
 
-#include "engine/lattice.h"
+#include "engine/chain.h"
+#include "engine/pattern.h"
 
 namespace skerrit {
 

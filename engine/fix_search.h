@@ -4,14 +4,16 @@
 // nearby, that other crossing too.
 //
 // Positions are in minutes of arc (latitude north, longitude east), as the
-// FixRecord carries them. The search calls SolveFix and so uses the engine's
-// working state: one thread only.
+// FixRecord carries them. Every function is pure: the chain is an argument or
+// the record's.
 #pragma once
 
 #include <array>
 #include <optional>
 
-#include "engine/lattice.h"
+#include "engine/fix_record.h"
+#include "engine/position.h"
+#include "engine/prepared_chain.h"
 
 namespace skerrit {
 
@@ -33,25 +35,22 @@ inline constexpr double kSameCrossingMetres = 1000.0;
 // unless it lies nearer the approximate position than the fix.
 inline constexpr double kOtherCrossingReachMetres = 100000.0;
 
-struct GeoPosition {
-  double latMinutes = 0.0;  // latitude, minutes of arc, north positive
-  double lonMinutes = 0.0;  // longitude, minutes of arc, east positive
-};
+// Typed minus computed lanes of each reading of `readings` at `at`, indexed
+// by pattern (1 red, 2 green, 3 purple; 0 unused); the record's chain and
+// position are not read. Lanes are counted from the start of the pattern, so
+// readings either side of a zone's end compare by their distance. NaN for an
+// empty or unreadable reading and for the purple one of "0A".
+std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const FixRecord& readings,
+                                       GeoPosition at);
 
-// The middle of a chain's four stations, minutes of arc; the chain must be
-// one of the table's.
-GeoPosition ChainMiddle(ChainId chain);
-
-// Typed minus computed lanes of each reading of `fix` at its position,
-// indexed by pattern (1 red, 2 green, 3 purple; 0 unused). Lanes are counted
-// from the start of the pattern, so readings either side of a zone's end
-// compare by their distance. NaN for an empty or unreadable reading and for
-// the purple one of "0A".
+// The same for the record's chain at the record's position; NaN for every
+// reading on a chain outside the table.
 std::array<double, 4> ReadingResiduals(const FixRecord& fix);
 
 // True when every reading given in `fix` (the purple one only on a chain with
 // a purple pattern) agrees within kAgreeingLanes with the readings at its
-// position. An empty reading has nothing to disagree with.
+// position. An empty reading has nothing to disagree with; on a chain outside
+// the table every other reading disagrees.
 bool ReadingsAgreeAt(const FixRecord& fix);
 
 enum class FixOutcome {
@@ -81,9 +80,10 @@ struct FixSearchResult {
   std::optional<OtherCrossing> other;
 };
 
-// Finds the fix of `readings` (chain, reading texts and the pair that the
-// present readings ask for: Auto for three) from `approximate`, or, without
-// one, from the middle of the chain. The record's own position is not used.
+// Finds the fix of `readings` (reading texts and the pair that the present
+// readings ask for: Auto for three) on `chain` from `approximate`, or,
+// without one, from the middle of the chain. The record's own chain and
+// position are not read.
 //
 // Three readings (on a chain with a purple pattern): first SolveFix from the
 // approximate position with the pair chosen there; when the reading left out
@@ -97,6 +97,10 @@ struct FixSearchResult {
 // crossing sought from the eight starts around it. Without an approximate
 // position the nine starts around the middle are tried alike, and a second
 // crossing among them refuses the fix (TwoCrossings).
+FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
+                          std::optional<GeoPosition> approximate);
+
+// The same on the record's chain; NoFix for a chain outside the table.
 FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate);
 
 }  // namespace skerrit

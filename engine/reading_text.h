@@ -1,10 +1,16 @@
-// The lane reading text of a lane count, as the readings of a position write it.
+// Lane reading texts: the zone and lane that a text stands for, the text of a
+// lane count, and the reading fields of the record.
+//
+// A text is a decade digit ('1' + zone / 10), a zone letter ('A' + zone %
+// 10), a blank and the lane number with three decimals; empty means no
+// reading. Lane counts are lanes since the start of a pattern.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "engine/lattice.h"
+#include "engine/fix_record.h"
+#include "engine/pattern.h"
 
 namespace skerrit {
 
@@ -19,24 +25,28 @@ struct ReadingParts {
 };
 ReadingParts ParseReadingText(std::string_view text);
 
-// Lanes since the start of pattern `pattern` (1 red, 2 green, 3 purple) of a
-// reading text: zone * lanes per zone + lane number - first lane number, so
-// "2C 41.611" on green is 227.611. NaN for a text too short to hold a lane
-// number or a pattern outside 1 to 3.
-double LaneCountOfReading(std::string_view text, int pattern);
+// Lanes since the start of `pattern` of a reading text: zone * lanes per zone
+// + lane number - first lane number, so "2C 41.611" on green is 227.611. NaN
+// for a text too short to hold a lane number or a value that is not a pattern.
+double LaneCountOfReading(std::string_view text, Pattern pattern);
+
+// The reading text of `laneCount` lanes since the start of `pattern`: decade
+// digit, zone letter, a blank, the lane number with three decimals, rounded to
+// the nearest. The zone is the count divided by the lanes per zone (24, 18,
+// 30), truncated toward zero, so a count a hair below 0 reads "1A -0.000". A
+// lane that would print as the end of its zone is written as the start of the
+// next: 47.9998 red lanes read "1C 0.000", never "1B 24.000". A count that is
+// not finite, or beyond a million zones, has no reading: the empty text; so
+// has a value that is not a pattern.
+std::string LaneReadingText(double laneCount, Pattern pattern);
 
 // Copies `text` into a record's reading field, cut to the field's 15
 // characters and its terminating NUL.
 void StoreReadingText(std::string_view text, char (&field)[kReadingSize]);
 
-// The reading text of `laneCount` lanes since the start of pattern `pattern`
-// (1 red, 2 green, 3 purple): decade digit ('1' + zone / 10), zone letter
-// ('A' + zone % 10), a blank, the lane number with three decimals, rounded to
-// the nearest. The zone is the count divided by the lanes per zone (24, 18,
-// 30), truncated toward zero, so a count a hair below 0 reads "1A -0.000". A
-// lane that would print as the end of its zone is written as the start of the
-// next: 47.9998 red lanes read "1C 0.000", never "1B 24.000". A count that is
-// not finite, or beyond a million zones, has no reading: the empty text.
-std::string LaneReadingText(double laneCount, int pattern);
+// The record's reading field of `pattern` (Red, Green or Purple), and its text
+// up to the NUL or the field's end.
+char (&ReadingField(FixRecord& record, Pattern pattern))[kReadingSize];
+std::string_view ReadingOf(const FixRecord& record, Pattern pattern);
 
 }  // namespace skerrit

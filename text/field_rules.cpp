@@ -2,30 +2,75 @@
 
 #include <utility>
 
+#include "engine/decimal.h"
 #include "text/angle_text.h"
 
 namespace skerrit {
-std::string ValidatePositionText(std::string text, int kind, int& valid) {
+namespace {
+
+// What the dialog says about the readings of one pattern.
+struct ReadingRule {
+  Pattern pattern;
+  std::string_view warning;
+  // How far above the first lane of a zone the range label starts, lanes: the
+  // red one has always been named from 00.01, as its warning names it.
+  double labelAboveFirstLane;
+};
+
+constexpr ReadingRule kReadingRules[] = {
+    {Pattern::Red, kRedWarning, 0.01},
+    {Pattern::Green, kGreenWarning, 0.0},
+    {Pattern::Purple, kPurpleWarning, 0.0},
+};
+
+const ReadingRule* RuleOf(Pattern pattern) {
+  for (const ReadingRule& rule : kReadingRules) {
+    if (rule.pattern == pattern)
+      return &rule;
+  }
+  return nullptr;
+}
+
+// A label names lane numbers with two decimals: the last one a hundredth
+// below the end of the zone.
+constexpr double kLabelStep = 0.01;
+
+// Two decimals and at least two digits before the point, as "%05.2f".
+std::string LabelNumber(double lane) {
+  std::string text = FormatFixed(lane, 2);
+  if (text.size() < 5)
+    text.insert(0, 5 - text.size(), '0');
+  return text;
+}
+
+}  // namespace
+
+CheckedText ValidatedPosition(std::string text, int kind) {
   const double minutes = ParseAngleText(std::move(text));
   const bool latitude = kind == kLatitudeKind;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
   // Written so that a value that is not a number is refused.
-  valid = minutes >= lowest && minutes <= highest ? 1 : 0;
-  return FormatAngleText(minutes);
+  return {FormatAngleText(minutes), minutes >= lowest && minutes <= highest};
 }
 
-std::string_view ReadingWarning(int pattern) {
-  switch (pattern) {
-    case 1:
-      return kRedWarning;
-    case 2:
-      return kGreenWarning;
-    case 3:
-      return kPurpleWarning;
-    default:
-      return {};
-  }
+std::string ValidatePositionText(std::string text, int kind, int& valid) {
+  return TextWithFlag(ValidatedPosition(std::move(text), kind), valid);
+}
+
+std::string_view ReadingWarning(Pattern pattern) {
+  const ReadingRule* rule = RuleOf(pattern);
+  return rule ? rule->warning : std::string_view();
+}
+
+std::string LaneRangeLabel(Pattern pattern) {
+  const ReadingRule* rule = RuleOf(pattern);
+  if (!rule)
+    return {};
+  const PatternConstants& p = ConstantsOf(pattern);
+  const double first = static_cast<double>(p.firstLane);
+  return LabelNumber(first + rule->labelAboveFirstLane) + "-" +
+         LabelNumber(first + p.lanesPerZone - kLabelStep);
 }
 
 std::string ShiftedAngleText(const std::string& text, double shiftMinutes) {

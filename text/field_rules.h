@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/lattice.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
+#include "text/checked_text.h"
 
 namespace skerrit {
 
@@ -31,13 +33,22 @@ inline constexpr std::string_view kLongitudeReset = "12:00.000";
 inline constexpr int kLatitudeKind = 0;
 inline constexpr int kLongitudeKind = 1;
 
-// The standard angle text of a typed position, and in `valid` 1 when its value
-// lies in latitude 40:00 to 70:00 (kind 0) or longitude 1:00 to 20:00 (any
-// other kind), bounds included. The text is returned also when refused.
+// The standard angle text of a typed position, accepted when its value lies
+// in latitude 40:00 to 70:00 (kind 0) or longitude 1:00 to 20:00 (any other
+// kind), bounds included. The text is given also when refused.
+CheckedText ValidatedPosition(std::string text, int kind);
+
+// The same, with `valid` set to 1 when accepted and 0 when refused.
 std::string ValidatePositionText(std::string text, int kind, int& valid);
 
-// The warning of a refused reading of `pattern` (1 red, 2 green, 3 purple).
-std::string_view ReadingWarning(int pattern);
+// The warning of a refused reading of `pattern`; empty for a value that is not
+// a pattern.
+std::string_view ReadingWarning(Pattern pattern);
+
+// The range that the dialog names above a reading field of `pattern`, lane
+// numbers with two decimals: "00.01-23.99", "30.00-47.99", "50.00-79.99".
+// Empty for a value that is not a pattern.
+std::string LaneRangeLabel(Pattern pattern);
 
 // The fixed datum shift of a computed position to WGS84, minutes of arc to
 // subtract: 2.16 arc-seconds south, 4.56 arc-seconds west.

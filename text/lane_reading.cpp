@@ -4,30 +4,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/decimal.h"
 
 namespace skerrit {
 namespace {
-
-// Accepted lane numbers of one pattern, bounds included.
-struct LaneRange {
-  double lowest;
-  double highest;
-};
-
-std::optional<LaneRange> LaneRangeOf(int pattern) {
-  switch (pattern) {
-    case 1:
-      return LaneRange{0.0, 23.999};
-    case 2:
-      return LaneRange{30.0, 47.999};
-    case 3:
-      return LaneRange{50.0, 79.999};
-    default:
-      return std::nullopt;
-  }
-}
 
 // Only a to z: the process locale must not change what a reading means.
 void UpperCaseAscii(std::string& text) {
@@ -65,32 +47,30 @@ std::optional<std::size_t> FindZoneLetter(const std::string& text) {
 
 }  // namespace
 
-std::string NormalizeReading(std::string text, int pattern, int& valid) {
-  valid = 0;
-  if (text.empty()) {
-    valid = 1;
-    return text;
-  }
+CheckedText NormalizedReading(std::string text, Pattern pattern) {
+  if (text.empty())
+    return {std::move(text), true};
   UpperCaseAscii(text);
   const int decade = DecadeDigit(ReadLeadingInteger(text));
   const std::optional<std::size_t> letter = FindZoneLetter(text);
-  if (!letter) {
-    return text;
-  }
+  if (!letter)
+    return {std::move(text), false};
   // A comma at position 8 or later stays a comma and so ends the number.
   for (std::size_t i = *letter + 1; i < text.size() && i < kLetterScanEnd; ++i) {
     if (text[i] == ',')
       text[i] = '.';
   }
   const double lane = ReadLeadingDecimal(std::string_view(text).substr(*letter + 1));
-  const std::optional<LaneRange> range = LaneRangeOf(pattern);
-  if (!range || !(lane >= range->lowest && lane <= range->highest)) {
-    return text;
-  }
-  valid = 1;
+  const std::optional<LaneRange> range = AcceptedLanes(pattern);
+  if (!range || !(lane >= range->lowest && lane <= range->highest))
+    return {std::move(text), false};
   // Digit, letter, blank, lane with three decimals; the lane text always has
   // at least five characters, so a field width of 2 pads nothing.
-  return std::to_string(decade) + text[*letter] + " " + FormatFixed(lane, 3);
+  return {std::to_string(decade) + text[*letter] + " " + FormatFixed(lane, 3), true};
+}
+
+std::string NormalizeReading(std::string text, Pattern pattern, int& valid) {
+  return TextWithFlag(NormalizedReading(std::move(text), pattern), valid);
 }
 
 }  // namespace skerrit

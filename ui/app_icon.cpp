@@ -26,12 +26,12 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-QPixmap PatternMark(int pattern) {
+QPixmap PatternMark(Pattern pattern) {
   EnsureResources();
   switch (pattern) {
-    case 1:
+    case Pattern::Red:
       return QPixmap(QStringLiteral(":/skerrit/mark_red.xpm"));
-    case 2:
+    case Pattern::Green:
       return QPixmap(QStringLiteral(":/skerrit/mark_green.xpm"));
     default:
       return QPixmap(QStringLiteral(":/skerrit/mark_purple.xpm"));

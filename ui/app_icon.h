@@ -4,12 +4,14 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "engine/pattern.h"
+
 namespace skerrit {
 
 // The application icon: a 32 x 32 and a 16 x 16 image.
 QIcon ApplicationIcon();
 
-// The 7 x 7 marks of the red, green and purple fields (pattern 1 to 3).
-QPixmap PatternMark(int pattern);
+// The 7 x 7 marks of the red, green and purple fields.
+QPixmap PatternMark(Pattern pattern);
 
 }  // namespace skerrit

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "engine/calculation.h"
-#include "engine/names.h"
+#include "engine/chain.h"
+#include "engine/decimal.h"
+#include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
@@ -15,13 +17,13 @@
 
 namespace skerrit {
 
-// One row of the field tests. `pattern` 0 marks a position field tested with
-// ValidatePositionText of `positionKind`; 1 to 3 a reading of that pattern.
+// One row of the field tests. No `pattern` marks a position field tested with
+// ValidatePositionText of `positionKind`; a pattern a reading of that pattern.
 struct FieldTestRow {
   ControlId control;
   std::string CFixDlg::*member;
   int positionKind;
-  int pattern;
+  std::optional<Pattern> pattern;
   std::string_view resetValue;
   std::string_view warning;
 };
@@ -30,13 +32,13 @@ namespace {
 
 // In tab order, which is also the order in which Calculate tests them.
 const std::array<FieldTestRow, 5> kFieldTests = {{
-    {ControlId::ApproxLat, &CFixDlg::m_approxLat, kLatitudeKind, 0, kLatitudeReset,
+    {ControlId::ApproxLat, &CFixDlg::m_approxLat, kLatitudeKind, std::nullopt, kLatitudeReset,
      kLatitudeWarning},
-    {ControlId::ApproxLon, &CFixDlg::m_approxLon, kLongitudeKind, 0, kLongitudeReset,
+    {ControlId::ApproxLon, &CFixDlg::m_approxLon, kLongitudeKind, std::nullopt, kLongitudeReset,
      kLongitudeWarning},
-    {ControlId::Red, &CFixDlg::m_red, 0, 1, "", kRedWarning},
-    {ControlId::Green, &CFixDlg::m_green, 0, 2, "", kGreenWarning},
-    {ControlId::Purple, &CFixDlg::m_purple, 0, 3, "", kPurpleWarning},
+    {ControlId::Red, &CFixDlg::m_red, 0, Pattern::Red, "", kRedWarning},
+    {ControlId::Green, &CFixDlg::m_green, 0, Pattern::Green, "", kGreenWarning},
+    {ControlId::Purple, &CFixDlg::m_purple, 0, Pattern::Purple, "", kPurpleWarning},
 }};
 
 // The test of a field, or none for a control that is not tested.
@@ -85,10 +87,10 @@ void CFixDlg::OnKillFocus(ControlId control) {
 bool CFixDlg::TestField(const FieldTestRow& field) {
   std::string& text = this->*field.member;
   int valid = 0;
-  if (field.pattern == 0)
+  if (!field.pattern)
     text = ValidatePositionText(text, field.positionKind, valid);
   else
-    text = NormalizeReading(text, field.pattern, valid);
+    text = NormalizeReading(text, *field.pattern, valid);
   if (valid != 0)
     return true;
   text = field.resetValue;

@@ -15,6 +15,8 @@
 #include <QShortcut>
 #include <QUrl>
 
+#include "engine/pattern.h"
+#include "text/field_rules.h"
 #include "ui/about_box.h"
 #include "ui/app_icon.h"
 #include "ui/data_exchange.h"
@@ -86,7 +88,7 @@ constexpr ControlId kNoId = static_cast<ControlId>(-1);
 // One control of template 102. Positions and sizes are in dialog units; a
 // mark takes the size of its bitmap instead.
 struct TemplateControl {
-  enum class Kind { ChainList, Edit, Button, Text, Frame, Mark };
+  enum class Kind { ChainList, Edit, Button, Text, RangeLabel, Frame, Mark };
   enum Style : unsigned {
     kPlain = 0,
     kReadOnly = 1u << 0,      // an edit that shows results only
@@ -100,7 +102,9 @@ struct TemplateControl {
   const char* text;  // UTF-8
   int x, y, width, height;
   unsigned style = kPlain;
-  int pattern = 0;  // a mark: the pattern whose colour it shows, 1 to 3
+  // A mark: the pattern whose colour it shows; a range label: the pattern
+  // whose lanes it names.
+  Pattern pattern = Pattern::Red;
 };
 
 namespace {
@@ -125,9 +129,9 @@ const TemplateControl kTemplate[] = {
     {Kind::Text, kNoId, "Ca pos. NB:", 70, 2, 39, 8},
     {Kind::Text, kNoId, "EL:", 129, 2, 12, 8},
     {Kind::Frame, kNoId, "Decca kordinater", 7, 29, 171, 38},
-    {Kind::Text, kNoId, "00.01-23.99", 17, 41, 39, 8},
-    {Kind::Text, kNoId, "30.00-47.99", 76, 41, 39, 8},
-    {Kind::Text, kNoId, "50.00-79.99", 135, 41, 39, 8},
+    {Kind::RangeLabel, kNoId, "", 17, 41, 39, 8, Style::kPlain, Pattern::Red},
+    {Kind::RangeLabel, kNoId, "", 76, 41, 39, 8, Style::kPlain, Pattern::Green},
+    {Kind::RangeLabel, kNoId, "", 135, 41, 39, 8, Style::kPlain, Pattern::Purple},
     {Kind::Edit, ControlId::PairName, "", 11, 79, kEditWidth, kEditHeight, Style::kReadOnly},
     {Kind::Text, kNoId, "Beste combi.", 11, 70, 42, 8},
     {Kind::Edit, ControlId::FixLat, "", 70, 79, kEditWidth, kEditHeight, Style::kReadOnly},
@@ -135,9 +139,9 @@ const TemplateControl kTemplate[] = {
     {Kind::Edit, ControlId::FixLon, "", 129, 79, kEditWidth, kEditHeight, Style::kReadOnly},
     {Kind::Text, kNoId, "Pos. EL", 129, 70, 26, 8},
     {Kind::Button, ControlId::Clear, "Slet", 110, 94, kButtonWidth, kButtonHeight},
-    {Kind::Mark, kNoId, "", 11, 43, 5, 4, Style::kPlain, 1},
-    {Kind::Mark, kNoId, "", 70, 43, 5, 4, Style::kPlain, 2},
-    {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, 3},
+    {Kind::Mark, kNoId, "", 11, 43, 5, 4, Style::kPlain, Pattern::Red},
+    {Kind::Mark, kNoId, "", 70, 43, 5, 4, Style::kPlain, Pattern::Green},
+    {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, Pattern::Purple},
     {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
      Style::kNeverDefault | Style::kDisabled},
 };
@@ -225,6 +229,9 @@ QWidget* FixDialogWindow::AddControl(const TemplateControl& control, const Dialo
     }
     case Kind::Text:
       return AddStaticText(this, units, text, control.x, control.y, control.width, control.height);
+    case Kind::RangeLabel:
+      return AddStaticText(this, units, FromUtf8(LaneRangeLabel(control.pattern)), control.x,
+                           control.y, control.width, control.height);
     case Kind::Frame: {
       auto* frame = new QGroupBox(text, this);
       frame->setGeometry(area);

@@ -12,7 +12,8 @@
 #include <string_view>
 
 #include "cli/row_conversion.h"
-#include "engine/names.h"
+#include "engine/chain.h"
+#include "engine/pattern.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "ui/data_exchange.h"
@@ -103,7 +104,9 @@ TEST(GuideTest, ReadingExamplesAreWhatTheFieldShows) {
        it != std::sregex_iterator(); ++it, ++rows) {
     const std::string typed = (*it)[1];
     const std::string colour = (*it)[2];
-    const int pattern = colour == "red" ? 1 : colour == "green" ? 2 : 3;
+    const Pattern pattern = colour == "red"     ? Pattern::Red
+                            : colour == "green" ? Pattern::Green
+                                                : Pattern::Purple;
     int valid = 0;
     EXPECT_EQ(NormalizeReading(typed, pattern, valid), (*it)[3].str()) << typed << " " << colour;
     EXPECT_EQ(valid, 1) << typed << " " << colour;

@@ -6,13 +6,11 @@
 #include <ostream>
 
 #include "engine/geometry.h"
-#include "engine/lane_count.h"
+#include "engine/readings.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
-
-constexpr double kRadiansToMinutes = 3437.74677078494;
-constexpr double kDegreesPerRadian = 57.29577951308233;
 
 struct EllipseCase {
   ChainId chain;
@@ -30,9 +28,9 @@ void PrintTo(const EllipseCase& c, std::ostream* out) {
 // sigma^2 (J^T J)^-1, its eigenvalues from the trace and the determinant.
 ErrorEllipse FromFiniteDifferences(const EllipseCase& c, double sigma) {
   const double step = 0.005;  // minutes of arc, about 9 m north and 5 m east
-  const double lat = c.latMinutes / kRadiansToMinutes, lon = c.lonMinutes / kRadiansToMinutes;
-  const double north_metres = EllipsoidDistance(lat, lon, lat + 2 * step / kRadiansToMinutes, lon);
-  const double east_metres = EllipsoidDistance(lat, lon, lat, lon + 2 * step / kRadiansToMinutes);
+  const double lat = c.latMinutes / kMinutesPerRadian, lon = c.lonMinutes / kMinutesPerRadian;
+  const double north_metres = EllipsoidDistance(lat, lon, lat + 2 * step / kMinutesPerRadian, lon);
+  const double east_metres = EllipsoidDistance(lat, lon, lat, lon + 2 * step / kMinutesPerRadian);
   const int patterns[3][2] = {{1, 2}, {1, 3}, {2, 3}};
   double j[2][2];  // lanes per metre east, north
   for (int row = 0; row < 2; ++row) {

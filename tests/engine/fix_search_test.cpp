@@ -9,12 +9,12 @@
 #include <string>
 
 #include "engine/geometry.h"
+#include "engine/lattice.h"
 #include "engine/reading_text.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
-
-constexpr double kRadiansToMinutes = 3437.74677078494;
 
 FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
   FixRecord record;
@@ -26,8 +26,8 @@ FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
 }
 
 double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(a.latMinutes / kRadiansToMinutes, a.lonMinutes / kRadiansToMinutes,
-                           b.latMinutes / kRadiansToMinutes, b.lonMinutes / kRadiansToMinutes);
+  return EllipsoidDistance(a.latMinutes / kMinutesPerRadian, a.lonMinutes / kMinutesPerRadian,
+                           b.latMinutes / kMinutesPerRadian, b.lonMinutes / kMinutesPerRadian);
 }
 
 void SetReading(char (&reading)[kReadingSize], const std::string& text) {
@@ -133,7 +133,7 @@ class ThreeReadingsAcrossTheChain : public testing::TestWithParam<ChainId> {};
 TEST_P(ThreeReadingsAcrossTheChain, AreRightOrRefused) {
   const ChainId chain = GetParam();
   const ChainEntry& entry = ChainTable[chain];
-  const GeoPosition middle = ChainMiddle(chain);
+  const GeoPosition middle = *ChainMiddle(chain);
   const GeoPosition offsets[] = {{4, 0}, {0, -5}, {30, 0}, {0, -60}, {-25, 40}};
   int found = 0;
   for (double north = -20; north <= 20; north += 10) {
@@ -141,8 +141,8 @@ TEST_P(ThreeReadingsAcrossTheChain, AreRightOrRefused) {
       const GeoPosition mark{middle.latMinutes + north, middle.lonMinutes + east};
       bool near_station = false;
       for (int i = 0; i < 4; ++i) {
-        near_station |= MetresBetween(mark, {entry.stationLat[i] * kRadiansToMinutes,
-                                             entry.stationLon[i] * kRadiansToMinutes}) < 15000;
+        near_station |= MetresBetween(mark, {entry.stationLat[i] * kMinutesPerRadian,
+                                             entry.stationLon[i] * kMinutesPerRadian}) < 15000;
       }
       if (near_station)
         continue;

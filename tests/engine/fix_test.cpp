@@ -5,13 +5,14 @@
 #include <ostream>
 #include <string>
 
+#include "engine/fix.h"
+#include "engine/fix_step.h"
 #include "engine/geometry.h"
 #include "engine/lattice.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
-
-constexpr double kRadiansToMinutes = 3437.74677078494;
 
 FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
   FixRecord record;
@@ -25,7 +26,7 @@ FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
 // Metres between two positions given in minutes of arc.
 double MetresBetween(double lat1, double lon1, double lat2, double lon2) {
   const double north = (lat2 - lat1) * 1852.0;
-  const double east = (lon2 - lon1) * 1852.0 * std::cos(lat1 / kRadiansToMinutes);
+  const double east = (lon2 - lon1) * 1852.0 * std::cos(lat1 / kMinutesPerRadian);
   return std::hypot(north, east);
 }
 
@@ -44,14 +45,15 @@ TEST(SolveFix, ReadingsStandForTheirPathDifferences) {
   record.latMinutes = 3300.0;
   record.lonMinutes = 500.0;
   record.pair = RedGreen;
-  SolveFix(record);
-  const LatticeState& state = CurrentLatticeState();
+  const ReadingOffsets offsets = OffsetsOfReadings(*PrepareChain(Chain9B), record);
   const ChainEntry& chain = ChainTable[Chain9B];
   // Zone 21 of red, zone 12 of green, zone 1 of purple.
-  EXPECT_NEAR(state.redOffset, (21 * 24 + 16.521) * chain.redWavelength - Baseline(Chain9B, 1),
+  EXPECT_NEAR(offsets.Of(Pattern::Red),
+              (21 * 24 + 16.521) * chain.redWavelength - Baseline(Chain9B, 1), 1e-6);
+  EXPECT_NEAR(offsets.Of(Pattern::Green), 227.611 * chain.greenWavelength - Baseline(Chain9B, 2),
               1e-6);
-  EXPECT_NEAR(state.greenOffset, 227.611 * chain.greenWavelength - Baseline(Chain9B, 2), 1e-6);
-  EXPECT_NEAR(state.purpleOffset, 30 * chain.purpleWavelength - Baseline(Chain9B, 3), 1e-6);
+  EXPECT_NEAR(offsets.Of(Pattern::Purple), 30 * chain.purpleWavelength - Baseline(Chain9B, 3),
+              1e-6);
 }
 
 // Readings written at a position lead back to it from a start a few minutes
@@ -82,8 +84,8 @@ TEST_P(RoundTrip, ReturnsThePositionWithinAFewMetres) {
   const ChainEntry& chain = ChainTable[area.chain];
   double mid_lat = 0, mid_lon = 0;
   for (int i = 0; i < 4; ++i) {
-    mid_lat += chain.stationLat[i] * kRadiansToMinutes / 4;
-    mid_lon += chain.stationLon[i] * kRadiansToMinutes / 4;
+    mid_lat += chain.stationLat[i] * kMinutesPerRadian / 4;
+    mid_lon += chain.stationLon[i] * kMinutesPerRadian / 4;
   }
   int checked = 0;
   for (double dlat = area.latFrom; dlat <= area.latTo; dlat += 10) {
@@ -92,7 +94,7 @@ TEST_P(RoundTrip, ReturnsThePositionWithinAFewMetres) {
       bool near_station = false;
       for (int i = 0; i < 4; ++i) {
         near_station |= EllipsoidDistance(chain.stationLat[i], chain.stationLon[i],
-                                          lat / kRadiansToMinutes, lon / kRadiansToMinutes) < 15000;
+                                          lat / kMinutesPerRadian, lon / kMinutesPerRadian) < 15000;
       }
       if (near_station)
         continue;
@@ -224,9 +226,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FixCorrection, CoincidentSlavesGiveNoFiniteStep) {
   FixRecord fix = ReadingsAt(Chain0A, 3390.0, 900.0);
   ASSERT_EQ(SolveFix(fix), 1);
-  double lat_correction = 0, lon_correction = 0;
-  FixCorrection(lat_correction, lon_correction, 2, 3);
-  EXPECT_FALSE(std::isfinite(lat_correction) && std::isfinite(lon_correction));
+  const PreparedChain chain = *PrepareChain(Chain0A);
+  const detail::FixStep step =
+      detail::FixCorrection(chain, OffsetsOfReadings(chain, fix),
+                            detail::PrepareSurfacePoint(MinutesToRadians(fix.latMinutes),
+                                                        MinutesToRadians(fix.lonMinutes)),
+                            Pattern::Green, Pattern::Purple);
+  EXPECT_FALSE(std::isfinite(step.latRadians) && std::isfinite(step.lonRadians));
 }
 
 TEST(SolveFix, UnknownChainOrPairIsRefused) {

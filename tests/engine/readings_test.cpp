@@ -9,6 +9,8 @@
 #include "engine/geometry.h"
 #include "engine/lattice.h"
 #include "engine/reading_text.h"
+#include "engine/readings.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
@@ -47,6 +49,13 @@ TEST_P(ReadingsOfAPosition, WritesTheTextsAndThePair) {
   EXPECT_EQ(record.pair, c.pair);
   EXPECT_EQ(record.latMinutes, c.latMinutes);
   EXPECT_EQ(record.lonMinutes, c.lonMinutes);
+
+  const PositionReadings value =
+      ReadingsAt(*PrepareChain(c.chain), GeoPosition{c.latMinutes, c.lonMinutes});
+  EXPECT_EQ(value.red, c.red);
+  EXPECT_EQ(value.green, c.green);
+  EXPECT_EQ(value.purple, c.chain == Chain0A ? "" : c.purple);
+  EXPECT_EQ(value.pair, c.pair);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,21 +71,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ChoosePair, ZeroAOnItsOwnWouldLeaveOutRed) {
   double r = 0, g = 0, p = 0;
   LoadChain(Chain0A, r, g, p);
-  const double to_radians = 0.016666666666666666 * 0.017453292519943;
-  EXPECT_EQ(ChoosePair(3390.0 * to_radians, 900.0 * to_radians), GreenPurple);
+  EXPECT_EQ(ChoosePair(MinutesToRadians(3390.0), MinutesToRadians(900.0)), GreenPurple);
+  EXPECT_EQ(ChoosePair(*PrepareChain(Chain0A), GeoPosition{3390.0, 900.0}), GreenPurple);
 }
 
 TEST(ChoosePair, NaNPositionGivesRedGreen) {
   double r = 0, g = 0, p = 0;
   LoadChain(Chain7B, r, g, p);
   EXPECT_EQ(ChoosePair(std::numeric_limits<double>::quiet_NaN(), 0.2), RedGreen);
+  EXPECT_EQ(
+      ChoosePairAtRadians(*PrepareChain(Chain7B), std::numeric_limits<double>::quiet_NaN(), 0.2),
+      RedGreen);
 }
 
 TEST(ComputeReadings, AtTheMasterEveryCountIsZero) {
   const ChainEntry& chain = ChainTable[Chain7B];
-  const double to_minutes = 3437.74677078494;
-  FixRecord record =
-      RecordAt(Chain7B, chain.stationLat[0] * to_minutes, chain.stationLon[0] * to_minutes);
+  FixRecord record = RecordAt(Chain7B, RadiansToMinutes(chain.stationLat[0]),
+                              RadiansToMinutes(chain.stationLon[0]));
   ComputeReadings(record);
   for (const char* text : {record.redReading, record.greenReading, record.purpleReading}) {
     const std::string reading(text);
@@ -93,14 +104,19 @@ TEST(ComputeReadings, NonFiniteCountGivesNoReading) {
   EXPECT_STREQ(record.greenReading, "");
 }
 
+constexpr Pattern kRed = Pattern::Red;
+constexpr Pattern kGreen = Pattern::Green;
+constexpr Pattern kPurple = Pattern::Purple;
+constexpr Pattern kNoPattern = static_cast<Pattern>(4);
+
 struct LaneTextCase {
   double laneCount;
-  int pattern;
+  Pattern pattern;
   const char* text;
 };
 
 void PrintTo(const LaneTextCase& c, std::ostream* out) {
-  *out << c.laneCount << " lanes of pattern " << c.pattern;
+  *out << c.laneCount << " lanes of pattern " << static_cast<int>(c.pattern);
 }
 
 class LaneText : public testing::TestWithParam<LaneTextCase> {};
@@ -116,30 +132,29 @@ TEST_P(LaneText, Writes) {
 }
 
 TEST(LaneText, WithoutALaneNumberThereIsNoCount) {
-  EXPECT_TRUE(std::isnan(LaneCountOfReading("", 1)));
-  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C ", 1)));
-  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C 5.000", 4)));
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("", kRed)));
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C ", kRed)));
+  EXPECT_TRUE(std::isnan(LaneCountOfReading("1C 5.000", kNoPattern)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Zones, LaneText,
-    testing::Values(LaneTextCase{0.0, 1, "1A 0.000"}, LaneTextCase{-0.00001, 1, "1A -0.000"},
-                    LaneTextCase{30.0, 3, "1B 50.000"}, LaneTextCase{227.611, 2, "2C 41.611"},
-                    LaneTextCase{9 * 24 + 5.0, 1, "1J 5.000"},
-                    LaneTextCase{10 * 24 + 5.0, 1, "2A 5.000"},
-                    LaneTextCase{19 * 24 + 23.999, 1, "2J 23.999"},
-                    LaneTextCase{480.583, 1, "3A 0.583"}, LaneTextCase{520.521, 1, "3B 16.521"},
-                    // An exact multiple of a zone starts the next zone.
-                    LaneTextCase{48.0, 1, "1C 0.000"},
-                    // Just below a zone's end prints as the start of the next,
-                    // which the reading fields accept.
-                    LaneTextCase{47.9998, 1, "1C 0.000"}, LaneTextCase{35.9996, 2, "1C 30.000"},
-                    LaneTextCase{59.9997, 3, "1C 50.000"},
-                    LaneTextCase{9 * 24 + 23.9996, 1, "2A 0.000"},
-                    LaneTextCase{47.9994, 1, "1B 23.999"},
-                    LaneTextCase{std::numeric_limits<double>::quiet_NaN(), 1, ""},
-                    LaneTextCase{std::numeric_limits<double>::infinity(), 2, ""},
-                    LaneTextCase{1e300, 3, ""}, LaneTextCase{5.0, 4, ""}));
+    testing::Values(
+        LaneTextCase{0.0, kRed, "1A 0.000"}, LaneTextCase{-0.00001, kRed, "1A -0.000"},
+        LaneTextCase{30.0, kPurple, "1B 50.000"}, LaneTextCase{227.611, kGreen, "2C 41.611"},
+        LaneTextCase{9 * 24 + 5.0, kRed, "1J 5.000"}, LaneTextCase{10 * 24 + 5.0, kRed, "2A 5.000"},
+        LaneTextCase{19 * 24 + 23.999, kRed, "2J 23.999"}, LaneTextCase{480.583, kRed, "3A 0.583"},
+        LaneTextCase{520.521, kRed, "3B 16.521"},
+        // An exact multiple of a zone starts the next zone.
+        LaneTextCase{48.0, kRed, "1C 0.000"},
+        // Just below a zone's end prints as the start of the next,
+        // which the reading fields accept.
+        LaneTextCase{47.9998, kRed, "1C 0.000"}, LaneTextCase{35.9996, kGreen, "1C 30.000"},
+        LaneTextCase{59.9997, kPurple, "1C 50.000"},
+        LaneTextCase{9 * 24 + 23.9996, kRed, "2A 0.000"}, LaneTextCase{47.9994, kRed, "1B 23.999"},
+        LaneTextCase{std::numeric_limits<double>::quiet_NaN(), kRed, ""},
+        LaneTextCase{std::numeric_limits<double>::infinity(), kGreen, ""},
+        LaneTextCase{1e300, kPurple, ""}, LaneTextCase{5.0, kNoPattern, ""}));
 
 }  // namespace
 }  // namespace skerrit

@@ -116,14 +116,33 @@ void CheckSolveFix(const FixRecord& given) {
 
 // Every reading is in its standard form and in range: NormalizeReading
 // accepts it unchanged.
-void CheckReadingAccepted(const std::string& reading, int pattern, const std::string& detail) {
+void CheckReadingAccepted(const std::string& reading, Pattern pattern, const std::string& detail) {
   Require(!reading.empty(), "a position inside the area has a reading of every pattern",
-          "pattern " + std::to_string(pattern) + ", " + detail);
+          "pattern " + std::to_string(static_cast<int>(pattern)) + ", " + detail);
   int valid = -1;
   const std::string standard = NormalizeReading(reading, pattern, valid);
   Require(valid == 1 && standard == reading,
           "a computed reading is accepted unchanged by NormalizeReading",
-          "pattern " + std::to_string(pattern) + " gave " + Quoted(standard) + ", " + detail);
+          "pattern " + std::to_string(static_cast<int>(pattern)) + " gave " + Quoted(standard) +
+              ", " + detail);
+}
+
+// A chain outside the table is refused by every entry, whatever was loaded
+// before: no reading, no fix.
+void CheckOutsideTheTable(const FixRecord& given) {
+  if (given.chain >= Chain7B && given.chain <= Chain9B)
+    return;
+  FixRecord record = given;
+  ComputeReadings(record);
+  const std::string detail = RecordText(given) + " -> " + RecordText(record);
+  Require(record.redReading[0] == '\0' && record.greenReading[0] == '\0' &&
+              record.purpleReading[0] == '\0' && record.pair == RedGreen,
+          "ComputeReadings on a chain outside the table writes no reading and red/green", detail);
+  CalculationRequest request;
+  request.chain = given.chain;
+  request.position = GeoPosition{given.latMinutes, given.lonMinutes};
+  Require(Calculate(request).outcome == CalculationOutcome::NoFix,
+          "a calculation on a chain outside the table gives no result", detail);
 }
 
 // ComputeReadings on `given`, whose chain is one of the table's. Returns the
@@ -141,10 +160,10 @@ FixRecord CheckComputeReadings(const FixRecord& given) {
     Require(std::memcmp(record.purpleReading, given.purpleReading, kReadingSize) == 0,
             "ComputeReadings leaves the purple reading of \"0A\" untouched", detail);
   if (InArea(record.latMinutes, record.lonMinutes)) {
-    CheckReadingAccepted(TextOf(record.redReading), 1, detail);
-    CheckReadingAccepted(TextOf(record.greenReading), 2, detail);
+    CheckReadingAccepted(TextOf(record.redReading), Pattern::Red, detail);
+    CheckReadingAccepted(TextOf(record.greenReading), Pattern::Green, detail);
     if (record.chain != Chain0A)
-      CheckReadingAccepted(TextOf(record.purpleReading), 3, detail);
+      CheckReadingAccepted(TextOf(record.purpleReading), Pattern::Purple, detail);
   }
   return record;
 }
@@ -243,10 +262,10 @@ void CheckCalculation(const CalculationRequest& request) {
       break;
     case CalculationOutcome::Readings:
       if (InArea(*request.position)) {
-        CheckReadingAccepted(result.red, 1, detail);
-        CheckReadingAccepted(result.green, 2, detail);
+        CheckReadingAccepted(result.red, Pattern::Red, detail);
+        CheckReadingAccepted(result.green, Pattern::Green, detail);
         if (request.chain != Chain0A)
-          CheckReadingAccepted(result.purple, 3, detail);
+          CheckReadingAccepted(result.purple, Pattern::Purple, detail);
       }
       break;
     default:
@@ -256,7 +275,7 @@ void CheckCalculation(const CalculationRequest& request) {
 
 // The standard form of a typed reading, or empty when it is refused, as the
 // front ends hand readings to the calculation.
-std::string Standard(const std::string& typed, int pattern) {
+std::string Standard(const std::string& typed, Pattern pattern) {
   int valid = 0;
   std::string standard = NormalizeReading(typed, pattern, valid);
   return valid == 1 ? standard : std::string();
@@ -277,9 +296,9 @@ CalculationRequest AsRequest(const FixRecord& record, std::optional<GeoPosition>
                              double laneSigma) {
   CalculationRequest request;
   request.chain = record.chain;
-  request.red = Standard(TextOf(record.redReading), 1);
-  request.green = Standard(TextOf(record.greenReading), 2);
-  request.purple = Standard(TextOf(record.purpleReading), 3);
+  request.red = Standard(TextOf(record.redReading), Pattern::Red);
+  request.green = Standard(TextOf(record.greenReading), Pattern::Green);
+  request.purple = Standard(TextOf(record.purpleReading), Pattern::Purple);
   request.position = position;
   request.laneSigma = laneSigma;
   return request;
@@ -321,6 +340,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StoreReadingText(rawGreen, raw.greenReading);
   StoreReadingText(rawPurple, raw.purpleReading);
   CheckSolveFix(raw);
+  CheckOutsideTheTable(raw);
 
   // From here on a chain of the table.
   raw.chain = static_cast<ChainId>(static_cast<std::uint32_t>(rawChain) % kChainCount);

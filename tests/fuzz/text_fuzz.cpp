@@ -97,7 +97,7 @@ double LaneOf(const std::string& reading) {
 
 void CheckReading(const std::string& typed, int pattern) {
   int valid = -1;
-  const std::string standard = NormalizeReading(typed, pattern, valid);
+  const std::string standard = NormalizeReading(typed, static_cast<Pattern>(pattern), valid);
   const std::string detail = "pattern " + std::to_string(pattern) + ", typed " + Quoted(typed) +
                              " gave " + Quoted(standard);
   Require(valid == 0 || valid == 1, "NormalizeReading answers 0 or 1", detail);
@@ -117,7 +117,7 @@ void CheckReading(const std::string& typed, int pattern) {
   Require(lane >= range->lowest && lane <= range->highest,
           "an accepted reading lies in its pattern's range", detail);
   int again = -1;
-  const std::string twice = NormalizeReading(standard, pattern, again);
+  const std::string twice = NormalizeReading(standard, static_cast<Pattern>(pattern), again);
   Require(again == 1 && twice == standard, "a standard reading is its own standard form",
           detail + ", then " + Quoted(twice) + " valid " + std::to_string(again));
 }

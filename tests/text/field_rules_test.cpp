@@ -41,15 +41,26 @@ TEST(ValidatePositionText, AcceptsBoundsIncludedAndReturnsStandardForm) {
     int valid = -1;
     EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
     EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
+    const CheckedText checked = ValidatedPosition(c.typed, c.kind);
+    EXPECT_EQ(checked.text, c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << "\" kind " << c.kind;
   }
 }
 
 TEST(ReadingWarning, NamesEachPatternsRange) {
-  EXPECT_EQ(ReadingWarning(1), kRedWarning);
-  EXPECT_EQ(ReadingWarning(2), kGreenWarning);
-  EXPECT_EQ(ReadingWarning(3), kPurpleWarning);
-  EXPECT_TRUE(ReadingWarning(0).empty());
-  EXPECT_TRUE(ReadingWarning(4).empty());
+  EXPECT_EQ(ReadingWarning(Pattern::Red), kRedWarning);
+  EXPECT_EQ(ReadingWarning(Pattern::Green), kGreenWarning);
+  EXPECT_EQ(ReadingWarning(Pattern::Purple), kPurpleWarning);
+  EXPECT_TRUE(ReadingWarning(static_cast<Pattern>(0)).empty());
+  EXPECT_TRUE(ReadingWarning(static_cast<Pattern>(4)).empty());
+}
+
+// The labels above the reading fields, as the dialog has always shown them.
+TEST(LaneRangeLabel, NamesEachPatternsLanes) {
+  EXPECT_EQ(LaneRangeLabel(Pattern::Red), "00.01-23.99");
+  EXPECT_EQ(LaneRangeLabel(Pattern::Green), "30.00-47.99");
+  EXPECT_EQ(LaneRangeLabel(Pattern::Purple), "50.00-79.99");
+  EXPECT_EQ(LaneRangeLabel(static_cast<Pattern>(0)), "");
 }
 
 TEST(ShiftedAngleText, MovesAFixToWgs84) {

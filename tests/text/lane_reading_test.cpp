@@ -8,23 +8,31 @@
 namespace skerrit {
 namespace {
 
-constexpr int kRed = 1;
-constexpr int kGreen = 2;
-constexpr int kPurple = 3;
+constexpr Pattern kRed = Pattern::Red;
+constexpr Pattern kGreen = Pattern::Green;
+constexpr Pattern kPurple = Pattern::Purple;
+
+constexpr Pattern NoPattern(int number) {
+  return static_cast<Pattern>(number);
+}
 
 struct ReadingCase {
   std::string typed;
-  int pattern;
+  Pattern pattern;
   std::string result;
   int valid;
 };
 
 void ExpectReadings(const std::vector<ReadingCase>& cases) {
   for (const ReadingCase& c : cases) {
+    const int pattern = static_cast<int>(c.pattern);
     int valid = -1;
     EXPECT_EQ(NormalizeReading(c.typed, c.pattern, valid), c.result)
-        << '"' << c.typed << "\" pattern " << c.pattern;
-    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" pattern " << c.pattern;
+        << '"' << c.typed << "\" pattern " << pattern;
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" pattern " << pattern;
+    const CheckedText checked = NormalizedReading(c.typed, c.pattern);
+    EXPECT_EQ(checked.text, c.result) << '"' << c.typed << "\" pattern " << pattern;
+    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << "\" pattern " << pattern;
   }
 }
 
@@ -115,11 +123,13 @@ TEST(NormalizeReading, LongTextsTakeTheSameSteps) {
 }
 
 TEST(NormalizeReading, EmptyTextStaysEmptyAndValid) {
-  ExpectReadings({{"", kRed, "", 1}, {"", kPurple, "", 1}, {"", 0, "", 1}});
+  ExpectReadings({{"", kRed, "", 1}, {"", kPurple, "", 1}, {"", NoPattern(0), "", 1}});
 }
 
 TEST(NormalizeReading, PatternWithoutLaneRangeRefusesEveryReading) {
-  ExpectReadings({{"1c 5", 0, "1C 5", 0}, {"1C 55", 4, "1C 55", 0}, {"1C 5", -1, "1C 5", 0}});
+  ExpectReadings({{"1c 5", NoPattern(0), "1C 5", 0},
+                  {"1C 55", NoPattern(4), "1C 55", 0},
+                  {"1C 5", NoPattern(-1), "1C 5", 0}});
 }
 
 }  // namespace

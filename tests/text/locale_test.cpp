@@ -52,9 +52,9 @@ TEST_F(CommaLocale, TextsStayAsInTheCLocale) {
   EXPECT_EQ(FormatAngleText(3361.2345), "56:01.234");
 
   int valid = 0;
-  EXPECT_EQ(NormalizeReading("c 5,5", 1, valid), "1C 5.500");
+  EXPECT_EQ(NormalizeReading("c 5,5", Pattern::Red, valid), "1C 5.500");
   EXPECT_EQ(valid, 1);
-  EXPECT_EQ(NormalizeReading("3b 16.521", 1, valid), "3B 16.521");
+  EXPECT_EQ(NormalizeReading("3b 16.521", Pattern::Red, valid), "3B 16.521");
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(ValidatePositionText("56:5,5", kLatitudeKind, valid), "56:05.500");
   EXPECT_EQ(valid, 1);

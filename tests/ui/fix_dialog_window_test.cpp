@@ -91,6 +91,11 @@ TEST_F(WindowTest, OpensWithTheInitialTexts) {
   for (ControlId result : {ControlId::PairName, ControlId::FixLat, ControlId::FixLon})
     EXPECT_TRUE(Edit(result)->isReadOnly());
   EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
+  QStringList labels;
+  for (const QLabel* label : window.findChildren<QLabel*>())
+    labels << label->text();
+  for (const char* range : {"00.01-23.99", "30.00-47.99", "50.00-79.99"})
+    EXPECT_TRUE(labels.contains(QString::fromLatin1(range))) << range;
   EXPECT_EQ(QApplication::focusWidget(), chain);
   EXPECT_TRUE(window.windowTitle().isEmpty());
   EXPECT_FALSE(window.windowIcon().isNull());

@@ -1,0 +1,78 @@
+#include "engine/lattice.h"
+
+#include <optional>
+
+#include "engine/reading_text.h"
+#include "engine/readings.h"
+
+namespace skerrit {
+namespace {
+
+// The chain that LoadChain, ComputeReadings and SolveFix loaded last, for
+// ChoosePair(lat, lon) alone: none before the first load and after a chain
+// outside the table.
+std::optional<PreparedChain>& LoadedChain() {
+  static std::optional<PreparedChain> loaded;
+  return loaded;
+}
+
+const std::optional<PreparedChain>& Load(ChainId chain) {
+  return LoadedChain() = PrepareChain(chain);
+}
+
+}  // namespace
+
+void LoadChain(ChainId chain, double& red, double& green, double& purple) {
+  const std::optional<PreparedChain>& loaded = Load(chain);
+  if (!loaded)
+    return;
+  red = loaded->WavelengthOf(Pattern::Red);
+  green = loaded->WavelengthOf(Pattern::Green);
+  if (HasPurplePattern(chain))
+    purple = loaded->WavelengthOf(Pattern::Purple);
+}
+
+PatternPair ChoosePair(double lat, double lon) {
+  const std::optional<PreparedChain>& loaded = LoadedChain();
+  if (!loaded)
+    return RedGreen;
+  return ChoosePairAtRadians(*loaded, lat, lon);
+}
+
+void ComputeReadings(FixRecord& record) {
+  const std::optional<PreparedChain>& chain = Load(record.chain);
+  if (!chain) {
+    StoreReadingText("", record.redReading);
+    StoreReadingText("", record.greenReading);
+    StoreReadingText("", record.purpleReading);
+    record.pair = RedGreen;
+    return;
+  }
+  const PositionReadings readings =
+      ReadingsAt(*chain, GeoPosition{record.latMinutes, record.lonMinutes});
+  StoreReadingText(readings.red, record.redReading);
+  StoreReadingText(readings.green, record.greenReading);
+  if (HasPurplePattern(record.chain))
+    StoreReadingText(readings.purple, record.purpleReading);
+  record.pair = readings.pair;
+}
+
+int SolveFix(FixRecord& record) {
+  const std::optional<PreparedChain>& chain = Load(record.chain);
+  if (!chain)
+    return 0;
+  const GeoPosition start{record.latMinutes, record.lonMinutes};
+  const PatternPair pair = PairFromStart(*chain, record.pair, start);
+  if (!IsFixPair(pair))
+    return 0;
+  record.pair = pair;
+  const std::optional<GeoPosition> fix =
+      SolveFix(*chain, OffsetsOfReadings(*chain, record), start, pair);
+  if (!fix)
+    return 0;
+  record.latMinutes = fix->latMinutes;
+  record.lonMinutes = fix->lonMinutes;
+  return 1;
+}
+
+}  // namespace skerrit

@@ -1,0 +1,79 @@
+#include "engine/reading_text.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/decimal.h"
+
+namespace skerrit {
+namespace {
+
+// The field of `pattern` in a record, const or not.
+template <typename Record>
+auto& FieldOf(Record& record, Pattern pattern) {
+  return pattern == Pattern::Red     ? record.redReading
+         : pattern == Pattern::Green ? record.greenReading
+                                     : record.purpleReading;
+}
+
+}  // namespace
+
+ReadingParts ParseReadingText(std::string_view text) {
+  const auto code = [&text](std::size_t i) {
+    return i < text.size() ? static_cast<signed char>(text[i]) : 0;
+  };
+  ReadingParts parts;
+  parts.zone = (code(0) - 49) * 10 + (code(1) - 65);
+  parts.lane = text.size() > 3 ? ReadLeadingDecimal(text.substr(3)) : 0.0;
+  return parts;
+}
+
+double LaneCountOfReading(std::string_view text, Pattern pattern) {
+  if (text.size() < 4 || !IsPattern(pattern))
+    return std::nan("");
+  const PatternConstants& p = ConstantsOf(pattern);
+  const ReadingParts parts = ParseReadingText(text);
+  return static_cast<double>(parts.zone * p.lanesPerZone) + (parts.lane - p.firstLane);
+}
+
+std::string LaneReadingText(double laneCount, Pattern pattern) {
+  if (!IsPattern(pattern))
+    return {};
+  const PatternConstants& p = ConstantsOf(pattern);
+  const double zone_estimate = laneCount * p.laneReciprocal;
+  if (!(std::fabs(zone_estimate) < 1.0e6))
+    return {};                                 // also refuses NaN
+  int zone = static_cast<int>(zone_estimate);  // toward zero
+  const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
+  std::string lane_text = FormatFixed(lane, 3);
+  // A lane less than half a thousandth below the end of its zone would print
+  // as L + F of that zone, which no reading field accepts: it is lane F of the
+  // next zone, the same count to three decimals.
+  if (lane_text == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
+    ++zone;
+    lane_text = FormatFixed(p.firstLane, 3);
+  }
+  std::string text;
+  text += static_cast<char>('1' + zone / 10);
+  text += static_cast<char>('A' + zone % 10);
+  text += ' ';
+  text += lane_text;
+  return text;
+}
+
+void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {
+  const std::size_t length = text.size() < kReadingSize - 1 ? text.size() : kReadingSize - 1;
+  std::memcpy(field, text.data(), length);
+  field[length] = '\0';
+}
+
+char (&ReadingField(FixRecord& record, Pattern pattern))[kReadingSize] {
+  return FieldOf(record, pattern);
+}
+
+std::string_view ReadingOf(const FixRecord& record, Pattern pattern) {
+  const char(&field)[kReadingSize] = FieldOf(record, pattern);
+  return std::string_view(field, strnlen(field, kReadingSize));
+}
+
+}  // namespace skerrit
