@@ -83,25 +83,32 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
   CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
-  int valid = 0;
   if (!fromMiddle) {
-    row.lat = ValidatePositionText(std::string(fields.lat), kLatitudeKind, valid);
-    if (!valid)
+    const CheckedText lat = ValidatedPosition(std::string(fields.lat), kLatitudeKind);
+    if (!lat.accepted)
       return Refusal("lat", kLatitudeWarning);
-    row.lon = ValidatePositionText(std::string(fields.lon), kLongitudeKind, valid);
-    if (!valid)
+    const CheckedText lon = ValidatedPosition(std::string(fields.lon), kLongitudeKind);
+    if (!lon.accepted)
       return Refusal("lon", kLongitudeWarning);
+    row.lat = lat.text;
+    row.lon = lon.text;
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
   }
-  request.red = NormalizeReading(std::string(fields.red), Pattern::Red, valid);
-  if (!valid)
-    return Refusal("red", ReadingWarning(Pattern::Red));
-  request.green = NormalizeReading(std::string(fields.green), Pattern::Green, valid);
-  if (!valid)
-    return Refusal("green", ReadingWarning(Pattern::Green));
-  request.purple = NormalizeReading(std::string(fields.purple), Pattern::Purple, valid);
-  if (!valid)
-    return Refusal("purple", ReadingWarning(Pattern::Purple));
+  struct ReadingField {
+    std::string_view typed;
+    Pattern pattern;
+    std::string& checked;
+    const char* column;
+  };
+  for (const ReadingField& reading :
+       {ReadingField{fields.red, Pattern::Red, request.red, "red"},
+        ReadingField{fields.green, Pattern::Green, request.green, "green"},
+        ReadingField{fields.purple, Pattern::Purple, request.purple, "purple"}}) {
+    CheckedText checked = NormalizedReading(std::string(reading.typed), reading.pattern);
+    if (!checked.accepted)
+      return Refusal(reading.column, ReadingWarning(reading.pattern));
+    reading.checked = std::move(checked.text);
+  }
   return row;
 }
 

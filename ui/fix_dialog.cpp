@@ -18,7 +18,7 @@
 namespace skerrit {
 
 // One row of the field tests. No `pattern` marks a position field tested with
-// ValidatePositionText of `positionKind`; a pattern a reading of that pattern.
+// ValidatedPosition of `positionKind`; a pattern a reading of that pattern.
 struct FieldTestRow {
   ControlId control;
   std::string CFixDlg::*member;
@@ -86,13 +86,12 @@ void CFixDlg::OnKillFocus(ControlId control) {
 // member falls back to its reset value while the field keeps the typed text.
 bool CFixDlg::TestField(const FieldTestRow& field) {
   std::string& text = this->*field.member;
-  int valid = 0;
-  if (!field.pattern)
-    text = ValidatePositionText(text, field.positionKind, valid);
-  else
-    text = NormalizeReading(text, *field.pattern, valid);
-  if (valid != 0)
+  CheckedText checked = field.pattern ? NormalizedReading(text, *field.pattern)
+                                      : ValidatedPosition(text, field.positionKind);
+  if (checked.accepted) {
+    text = std::move(checked.text);
     return true;
+  }
   text = field.resetValue;
   binding_.Warn(field.warning);
   binding_.Focus(field.control);
