@@ -4,42 +4,50 @@
 
 namespace skerrit::cli {
 
-bool CsvWriter::NeedsQuotes(std::string_view text) const {
-  // A view of the exact characters: as a C string the NUL would end the list.
-  const char triggers[] = {delimiter_, '"', '\r', '\n', '\0'};
-  return text.find_first_of(std::string_view(triggers, sizeof triggers)) != std::string_view::npos;
+void CsvWriter::Separate() {
+  if (!firstField_)
+    out_ += delimiter_;
+  firstField_ = false;
 }
 
 void CsvWriter::Field(std::string_view text) {
-  Write(text, NeedsQuotes(text));
+  Separate();
+  // One scan decides: the characters that force quotes other than the
+  // delimiter all lie at or below the double quote.
+  for (const char c : text) {
+    if (c == delimiter_ || (static_cast<unsigned char>(c) <= '"' &&
+                            (c == '"' || c == '\r' || c == '\n' || c == '\0'))) {
+      AppendQuoted(text);
+      return;
+    }
+  }
+  out_ += text;
 }
 
 void CsvWriter::HeaderField(std::string_view name) {
   const std::string_view candidates(kDelimiterCandidates.data(), kDelimiterCandidates.size());
-  Write(name, NeedsQuotes(name) || name.find_first_of(candidates) != std::string_view::npos);
+  // A view of the exact characters: as a C string the NUL would end the list.
+  const char triggers[] = {delimiter_, '"', '\r', '\n', '\0'};
+  Separate();
+  if (name.find_first_of(std::string_view(triggers, sizeof triggers)) != std::string_view::npos ||
+      name.find_first_of(candidates) != std::string_view::npos)
+    AppendQuoted(name);
+  else
+    out_ += name;
 }
 
-void CsvWriter::Write(std::string_view text, bool quoted) {
-  if (!firstField_)
-    std::fputc(delimiter_, out_);
-  firstField_ = false;
-  if (!quoted) {
-    // The view of a column the row lacks has no data pointer for fwrite.
-    if (!text.empty())
-      std::fwrite(text.data(), 1, text.size(), out_);
-    return;
-  }
-  std::fputc('"', out_);
+void CsvWriter::AppendQuoted(std::string_view text) {
+  out_ += '"';
   for (const char c : text) {
     if (c == '"')
-      std::fputc('"', out_);
-    std::fputc(c, out_);
+      out_ += '"';
+    out_ += c;
   }
-  std::fputc('"', out_);
+  out_ += '"';
 }
 
 void CsvWriter::EndRecord() {
-  std::fputs(crlf_ ? "\r\n" : "\n", out_);
+  out_ += crlf_ ? std::string_view("\r\n") : std::string_view("\n");
   firstField_ = true;
 }
 

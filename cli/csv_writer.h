@@ -1,15 +1,17 @@
-// Writes CSV records (RFC 4180) to a stream: a field is quoted only when it
+// Builds CSV records (RFC 4180) in a text: a field is quoted only when it
 // holds the delimiter, a double quote, a line break or a NUL.
 #pragma once
 
-#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace skerrit::cli {
 
+// Appends to `out`, whose earlier text is left as it is: one writer per
+// record, so that a whole row is built before it is written anywhere.
 class CsvWriter {
  public:
-  CsvWriter(std::FILE* out, char delimiter, bool crlf)
+  CsvWriter(std::string& out, char delimiter, bool crlf)
       : out_(out), delimiter_(delimiter), crlf_(crlf) {}
 
   void Field(std::string_view text);
@@ -20,10 +22,10 @@ class CsvWriter {
   void EndRecord();
 
  private:
-  bool NeedsQuotes(std::string_view text) const;
-  void Write(std::string_view text, bool quoted);
+  void Separate();
+  void AppendQuoted(std::string_view text);
 
-  std::FILE* out_;
+  std::string& out_;
   char delimiter_;
   bool crlf_;
   bool firstField_ = true;

@@ -1,5 +1,7 @@
 #include "cli/row_conversion.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,15 +35,16 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
   return ChainFromName(upper);
 }
 
-// The WGS84 decimal degrees of a position text, shifted as the dialog's
-// "&WGS84" shifts the texts it shows.
-std::string Wgs84Degrees(const std::string& text, double shiftMinutes) {
-  return FormatFixed(ParseAngleText(ShiftedAngleText(text, shiftMinutes)) / 60.0, kDegreeDecimals);
-}
-
 // `value` with `decimals` decimals, never with a sign before a figure that is
 // all zeros: a residual of -0.004 lanes is "0.00".
 std::string Rounded(double value, int decimals) {
+  // Whole numbers well inside a double's integers: the nearest, ties to even,
+  // as FormatFixed rounds them.
+  if (decimals == 0 && std::fabs(value) < 1e15) {
+    char text[24];
+    const auto whole = static_cast<long long>(std::nearbyint(value));
+    return std::string(text, std::to_chars(text, text + sizeof text, whole).ptr);
+  }
   std::string text = FormatFixed(value, decimals);
   if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
     text.erase(0, 1);
@@ -165,8 +168,10 @@ RowResult Converted(TestedRow row, CalculationResult calculation) {
     result.lat = FormatAngleText(calculation.position.latMinutes);
     result.lon = FormatAngleText(calculation.position.lonMinutes);
   }
-  result.wgs84Lat = Wgs84Degrees(result.lat, kWgs84LatShiftMinutes);
-  result.wgs84Lon = Wgs84Degrees(result.lon, kWgs84LonShiftMinutes);
+  // The shifted position from the numbers that the texts above were written
+  // from (for readings, the position as typed, read from its standard form).
+  result.wgs84Lat = ShiftedDecimalDegrees(calculation.position.latMinutes, kWgs84LatShiftMinutes);
+  result.wgs84Lon = ShiftedDecimalDegrees(calculation.position.lonMinutes, kWgs84LonShiftMinutes);
   WriteQuality(calculation, result);
   return result;
 }
