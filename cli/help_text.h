@@ -75,6 +75,10 @@ How good the position is (empty on a refused row):
   output is written; a failed run leaves FILE as it was. A device or FIFO (such
   as /dev/null) is written to directly.
 
+  --jobs N converts blocks of up to 1024 rows (or 1 MiB of fields) on N threads
+  and writes them in input order, so the output is the same for any N; at most
+  4 x N blocks are held at once, so memory does not grow with the input.
+
 Exit status: 0 every row converted, 1 some rows failed (all are still written),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
   a --lane-error that is not a number above 0 and at most 1), with one line on

@@ -13,6 +13,7 @@
 #include "cli/batch_conversion.h"
 #include "cli/help_text.h"
 #include "cli/result.h"
+#include "cli/row_pipeline.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
 #include "res/version.h"
@@ -96,6 +97,13 @@ int main(int argc, char** argv) {
                  "reading error for the error ellipse, lanes (" + LaneSigmaRange() + "; default " +
                      skerrit::FormatFixed(skerrit::kDefaultLaneSigma, 2) + ")")
       ->type_name("SIGMA");
+  options.jobs = skerrit::cli::DefaultJobs();
+  app.add_option("--jobs", options.jobs,
+                 "convert on N threads (default: the cores, at most " +
+                     std::to_string(skerrit::cli::kDefaultJobsCap) +
+                     "); the output is the same for any N")
+      ->type_name("N")
+      ->check(CLI::Range(1, skerrit::cli::kMostJobs));
 
   try {
     app.parse(argc, argv);
