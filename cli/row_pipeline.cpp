@@ -70,6 +70,15 @@ RowPipeline::~RowPipeline() {
 }
 
 void RowPipeline::Add(long line, std::span<const std::string> fields) {
+  if (workers_.empty()) {
+    // One job: each row converted and written as it is read, with no copy.
+    const RowResult result = convert_(fields);
+    ++written_;
+    if (!result.ok)
+      ++failed_;
+    writer_.Row(line, fields, result);
+    return;
+  }
   Block& block = *filling_;
   if (block.fields.size() < block.fieldCount + fields.size())
     block.fields.resize(block.fieldCount + fields.size());
@@ -85,6 +94,8 @@ void RowPipeline::Add(long line, std::span<const std::string> fields) {
 }
 
 void RowPipeline::Finish() {
+  if (workers_.empty())
+    return;
   if (filling_->rows > 0)
     Submit();
   while (!inOrder_.empty())
@@ -113,12 +124,6 @@ void RowPipeline::WriteBlock(Block& block) {
 }
 
 void RowPipeline::Submit() {
-  if (workers_.empty()) {
-    ConvertBlock(*filling_);
-    WriteBlock(*filling_);
-    filling_->Clear();
-    return;
-  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(filling_.get());

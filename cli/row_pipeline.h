@@ -42,8 +42,8 @@ class RowPipeline {
   // change anything shared.
   using Convert = std::function<RowResult(std::span<const std::string> fields)>;
 
-  // `writer` has had its Begin. With `jobs` 1 every block is converted and
-  // written on the calling thread.
+  // `writer` has had its Begin. With `jobs` 1 each row is converted and
+  // written on the calling thread as it is added, as it always was.
   RowPipeline(int jobs, Convert convert, ResultWriter& writer);
   ~RowPipeline();  // stops the workers; rows not yet written are dropped
   RowPipeline(const RowPipeline&) = delete;
