@@ -75,9 +75,11 @@ How good the position is (empty on a refused row):
   output is written; a failed run leaves FILE as it was. A device or FIFO (such
   as /dev/null) is written to directly.
 
-  --jobs N converts blocks of up to 1024 rows (or 1 MiB of fields) on N threads
-  and writes them in input order, so the output is the same for any N; at most
-  4 x N blocks are held at once, so memory does not grow with the input.
+  --jobs N converts blocks of 1024 rows (fewer when their fields reach 1 MiB)
+  on N threads and writes them in input order, so the output is the same for
+  any N. At most 4 x N blocks are being converted or waiting to be written, and
+  one more is being read: memory does not grow with the input. --jobs 1
+  converts and writes each row as it is read.
 
 Exit status: 0 every row converted, 1 some rows failed (all are still written),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                      std::to_string(skerrit::cli::kDefaultJobsCap) +
                      "); the output is the same for any N")
       ->type_name("N")
-      ->check(CLI::Range(1, skerrit::cli::kMostJobs));
+      ->check(CLI::Range(1, skerrit::cli::kMostJobs).description(""));
 
   try {
     app.parse(argc, argv);
