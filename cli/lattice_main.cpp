@@ -198,16 +198,17 @@ int main(int argc, char** argv) {
     region = *area;
   }
 
-  const std::vector<skerrit::LatticeLine> lines =
-      skerrit::LatticeLines(*skerrit::PrepareChain(*chain), region, options);
-  const std::string text = skerrit::cli::LayerText(lines, *chain, *chosenFormat, *datum);
-
+  // The output is opened first, so that a file that cannot be written is
+  // named before any work is done.
   skerrit::cli::OutputFile file;
   const std::string outputName = output.empty() || output == "-" ? "standard output" : output;
   if (const Result<void> opened = file.Open(output); !opened) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << opened.Reason() << "\n";
     return kUsageOrOutputError;
   }
+  const std::vector<skerrit::LatticeLine> lines =
+      skerrit::LatticeLines(*skerrit::PrepareChain(*chain), region, options);
+  const std::string text = skerrit::cli::LayerText(lines, *chain, *chosenFormat, *datum);
   std::fwrite(text.data(), 1, text.size(), file.Stream());
   if (const Result<void> committed = file.Commit(); !committed) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << committed.Reason() << "\n";

@@ -328,6 +328,7 @@ struct BadOptionCase {
   std::string message;  // the whole line on standard error
 };
 
+// Bad options, and outputs that cannot be written.
 TEST(LatticeLayers, RefusesBadOptionsWithTwoAndTheOptionsName) {
   const std::vector<BadOptionCase> cases = {
       {{}, "skerrit-lattice: --chain is required (see --help)"},
@@ -357,6 +358,9 @@ TEST(LatticeLayers, RefusesBadOptionsWithTwoAndTheOptionsName) {
        "skerrit-lattice: The following arguments were not expected: 2 --scale (see --help)"},
       {{"--chain", "7B", "-o", "/nonexistent/dir/layer.geojson"},
        "skerrit-lattice: /nonexistent/dir/layer.geojson: "},
+      // A device written to directly, which takes nothing.
+      {{"--chain", "7B", "--area", "55:40,10:30,56:10,11:20", "-o", "/dev/full"},
+       "skerrit-lattice: /dev/full: "},
   };
   for (const BadOptionCase& c : cases) {
     const RunResult run = RunLattice(c.arguments);
