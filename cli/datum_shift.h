@@ -30,8 +30,8 @@ struct Wgs84Position {
   double lonDegrees = 0.0;  // decimal degrees, east positive
 };
 
-// Sets up `shift` on the calling thread. Fails, with PROJ's reason, when PROJ
-// cannot offer the transformation (no database, for one); Fixed never fails.
+// Sets up `shift` on the calling thread. Fails, with the reason, when PROJ
+// cannot offer the transformation (no proj.db, for one); Fixed never fails.
 Result<void> PrepareDatumShift(DatumShift shift);
 
 // `position` on the chains' datum in WGS84. None when PROJ cannot transform
@@ -39,8 +39,10 @@ Result<void> PrepareDatumShift(DatumShift shift);
 std::optional<Wgs84Position> ToWgs84(GeoPosition position, DatumShift shift);
 
 // `position` in WGS84 on the chains' datum, minutes of arc, the inverse of
-// ToWgs84 (Fixed: without rounding to thousandths). None when PROJ cannot
-// transform it.
+// ToWgs84 (Fixed: without rounding to thousandths; Proj: to within 0.01 mm,
+// except within a metre or two of the border between two operations' areas,
+// where the two operations' shifts differ and the inverse may follow either).
+// None when PROJ cannot transform it.
 std::optional<GeoPosition> FromWgs84(Wgs84Position position, DatumShift shift);
 
 }  // namespace skerrit::cli

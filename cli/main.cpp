@@ -135,8 +135,12 @@ int main(int argc, char** argv) {
   const Result<skerrit::cli::DatumShift> shift = DatumShiftOf(datumShift);
   if (!shift)
     return RefuseOption("--datum-shift", shift.Reason());
-  if (const Result<void> prepared = skerrit::cli::PrepareDatumShift(*shift); !prepared)
-    return RefuseOption("--datum-shift", prepared.Reason());
+  if (const Result<void> prepared = skerrit::cli::PrepareDatumShift(*shift); !prepared) {
+    // Not a mistyped option but a missing piece of the installation.
+    std::cerr << "skerrit-convert: --datum-shift " << datumShift << ": " << prepared.Reason()
+              << "\n";
+    return skerrit::cli::kUsageOrInputError;
+  }
   options.datumShift = *shift;
   return skerrit::cli::RunConversion(options, stderr);
 }

@@ -62,7 +62,6 @@ struct TestedRow {
   CalculationRequest request;
   std::string lat;
   std::string lon;
-  bool fromWgs84 = false;  // the position came from the WGS84 columns
 };
 
 // The texts tested in the dialog's tab order; the first refused one decides.
@@ -84,7 +83,6 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShi
       return Failure{onChains.Reason()};
     row.lat = std::move(onChains->lat);
     row.lon = std::move(onChains->lon);
-    row.fromWgs84 = true;
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
   } else if (!fromMiddle) {
     const CheckedText lat = ValidatedPosition(std::string(fields.lat), kLatitudeKind);
@@ -195,9 +193,8 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
   Result<CalculationResult> calculation = Calculated(fields, tested->request);
   if (!calculation)
     return RefusedRow(fields, calculation.Reason());
-  const bool fromWgs84 = tested->fromWgs84;
   RowResult result = Converted(std::move(*tested), std::move(*calculation));
-  if (const Result<void> shifted = WriteWgs84(result, shift, fromWgs84); !shifted)
+  if (const Result<void> shifted = WriteWgs84(result, fields, shift); !shifted)
     return RefusedRow(fields, shifted.Reason());
   return result;
 }

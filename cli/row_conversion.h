@@ -49,8 +49,9 @@ struct RowResult {
   std::string otherLat, otherLon, otherKm;
   // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
   // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
-  // reads "Kan ikke finde position!". Converted: empty, or for a position
-  // taken from the WGS84 columns the note that says so.
+  // reads "Kan ikke finde position!". Converted: empty, or a note on the
+  // WGS84 columns: the position came from them, or typed lat/lon outranked
+  // them where they named another place (cli/wgs84_position.h).
   std::string message;
 };
 

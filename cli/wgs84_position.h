@@ -44,10 +44,17 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
                                          DatumShift shift);
 
 // Fills `result`'s wgs84Lat and wgs84Lon from its lat and lon (standard
-// angle texts): decimal degrees with 6 decimals. With `fromWgs84`, the row's
-// position came from its WGS84 columns, and its message says so. Fails when
-// PROJ cannot transform the position.
-Result<void> WriteWgs84(RowResult& result, DatumShift shift, bool fromWgs84);
+// angle texts): decimal degrees with 6 decimals. `fields` are the row as
+// typed. When its position came from its WGS84 columns, the message says so
+// (Wgs84InputNote). When its typed lat/lon outranked WGS84 columns that were
+// not empty, these are written anew all the same, and the message says so
+// when they named another place, more than 10 m from the one written ("lat/lon
+// brugt; wgs84_lat/wgs84_lon pegede 2.4 km derfra"), or named no place (no
+// number, or beyond 90 degrees of latitude or 180 of longitude: "... er
+// ingen position"); a converted file's own WGS84 columns name the same place
+// and leave the message empty. Fails when PROJ cannot transform
+// the position.
+Result<void> WriteWgs84(RowResult& result, const RowFields& fields, DatumShift shift);
 
 // The message of a converted row whose position came from its WGS84 columns.
 std::string_view Wgs84InputNote(DatumShift shift);

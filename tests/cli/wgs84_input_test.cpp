@@ -3,6 +3,8 @@
 // converts again to the same positions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -54,10 +56,13 @@ TEST(Wgs84Input, EachShiftTakesTheRowsBackOntoTheChains) {
         {"ok", r.typedLat, r.note},
         {"ok", r.typedLat, r.note},
         {"ok", "", r.note},
+        // Typed lat/lon outrank the WGS84 columns; a degree north of them.
+        {"ok", "56:09.000", "lat/lon brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra"},
         {"ok", "56:09.000", ""},
         {"error", "", "wgs84_lat" + std::string(kDegreesWarning)},
         {"error", "", "wgs84_lat" + std::string(kDegreesWarning)},
         {"error", "", "wgs84_lon: Position skal være imellem 1:00.00 og 20:00.00"},
+        {"error", "", "wgs84_lat: Position skal være imellem 40:00.00 og 70:00.00"},
     };
     ASSERT_EQ(table.RowCount(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -73,9 +78,10 @@ TEST(Wgs84Input, EachShiftTakesTheRowsBackOntoTheChains) {
     EXPECT_EQ(table.At(1, "wgs84_lat"), table.At(0, "wgs84_lat"));
     // Typed lat/lon outrank the WGS84 columns, which are written anew.
     EXPECT_EQ(table.At(3, "wgs84_lat"), r.bothLat);
+    EXPECT_EQ(table.At(4, "wgs84_lat"), r.bothLat);
     // A refused row keeps the texts it had.
-    EXPECT_EQ(table.At(5, "wgs84_lat"), "56°09'");
-    EXPECT_EQ(table.At(5, "wgs84_lon"), "10,2154");
+    EXPECT_EQ(table.At(6, "wgs84_lat"), "56°09'");
+    EXPECT_EQ(table.At(6, "wgs84_lon"), "10,2154");
   }
 }
 
@@ -118,6 +124,23 @@ TEST(Wgs84Input, RefusesAnUnknownShift) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "skerrit-convert: --datum-shift: grid is neither fixed nor proj (see --help)\n");
+}
+
+// Without PROJ's database the PROJ shift is refused before any output, in
+// one line that names what is missing; the fixed shift does not need it.
+TEST(Wgs84Input, WithoutProjsDatabaseOnlyTheProjShiftIsRefused) {
+  ScratchDirectory empty;
+  ASSERT_EQ(::setenv("PROJ_DATA", empty.Path().c_str(), 1), 0);
+  const RunResult proj =
+      RunConvert({"--datum-shift", "proj", DataFile("wgs84_positions.csv").string()});
+  const RunResult fixed = RunConvert({DataFile("wgs84_positions.csv").string()});
+  ::unsetenv("PROJ_DATA");
+  EXPECT_EQ(proj.status, 2);
+  EXPECT_EQ(proj.out, "");
+  EXPECT_EQ(proj.err,
+            "skerrit-convert: --datum-shift proj: PROJ cannot find its database proj.db (Debian "
+            "package proj-data; PROJ_DATA names the folder that holds it)\n");
+  EXPECT_EQ(fixed.status, 1) << fixed.err;
 }
 
 }  // namespace

@@ -87,6 +87,13 @@ TEST(ConvertRow, RefusesAWgs84ColumnByItsName) {
        "wgs84_lat" + std::string(kDegreesRefused)},
       {{.chain = "7B", .wgs84Lat = "100000", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
       {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "0.9"}, DatumShift::Proj, lonRange},
+      // Degrees off the globe, or off the area of positions.
+      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, DatumShift::Fixed, latRange},
+      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
+      {{.chain = "7B", .wgs84Lat = "-56,1", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "-10.2"}, DatumShift::Fixed, lonRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "370"}, DatumShift::Proj, lonRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "20,5"}, DatumShift::Proj, lonRange},
       // The range is that of the chains' datum: 70 degrees in WGS84 lies
       // 0.036' north of 70:00 there.
       {{.chain = "7B", .wgs84Lat = "70", .wgs84Lon = "10"}, DatumShift::Fixed, latRange},
@@ -116,14 +123,48 @@ TEST(ConvertRow, RefusesAWgs84ColumnByItsName) {
   }
 }
 
+// Typed lat/lon win: the WGS84 columns are written anew from them, and the
+// message tells when they named another place or none. Those of
+// a converted file name the same place, within a shift's rounding.
 TEST(ConvertRow, TypedLatAndLonOutrankTheWgs84Columns) {
-  const RowResult result =
-      ConvertRow({.chain = "7B", .lat = "56:9", .lon = "10:13", .wgs84Lat = "1", .wgs84Lon = "1"});
-  ASSERT_TRUE(result.ok) << result.message;
-  EXPECT_EQ(result.lat, "56:09.000");
-  EXPECT_EQ(result.wgs84Lat, "56.149400");
-  EXPECT_EQ(result.wgs84Lon, "10.215400");
-  EXPECT_EQ(result.message, "");
+  struct OutrankedCase {
+    std::string_view wgs84Lat;
+    std::string_view wgs84Lon;
+    DatumShift shift;
+    std::string message;
+  };
+  const std::string note = "lat/lon brugt; wgs84_lat/wgs84_lon ";
+  const std::vector<OutrankedCase> cases = {
+      {"", "", DatumShift::Fixed, ""},
+      {"56.149400", "10.215400", DatumShift::Fixed, ""},
+      {"56,1494", "10,2154", DatumShift::Fixed, ""},
+      // The fixed shift's degrees lie 1 m from PROJ's here: the same place.
+      {"56.149400", "10.215400", DatumShift::Proj, ""},
+      // 0.0001 degree north: 11.1 m of meridian at 56 N.
+      {"56.1495", "10.2154", DatumShift::Fixed, note + "pegede 11 m derfra"},
+      // A degree north: 111.358 km of meridian on the International
+      // ellipsoid, from 56.1494 to 57.1494 N.
+      {"57,1494", "10,2154", DatumShift::Proj, note + "pegede 111.4 km derfra"},
+      {"x", "10,2154", DatumShift::Fixed, note + "er ingen position"},
+      {"", "10,2154", DatumShift::Proj, note + "er ingen position"},
+      {"1e400", "10", DatumShift::Fixed, note + "er ingen position"},
+      {"90.5", "10", DatumShift::Fixed, note + "er ingen position"},
+      {"56", "-180.5", DatumShift::Proj, note + "er ingen position"},
+  };
+  for (const OutrankedCase& c : cases) {
+    SCOPED_TRACE(std::string(c.wgs84Lat) + " " + std::string(c.wgs84Lon));
+    const RowResult result = ConvertRow({.chain = "7B",
+                                         .lat = "56:9",
+                                         .lon = "10:13",
+                                         .wgs84Lat = c.wgs84Lat,
+                                         .wgs84Lon = c.wgs84Lon},
+                                        kDefaultLaneSigma, c.shift);
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(result.lat, "56:09.000");
+    EXPECT_EQ(result.red, "1A 0.059");
+    EXPECT_EQ(result.wgs84Lat, c.shift == DatumShift::Fixed ? "56.149400" : "56.149391");
+    EXPECT_EQ(result.message, c.message);
+  }
 }
 
 struct PositionCase {
