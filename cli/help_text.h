@@ -29,8 +29,11 @@ inline constexpr std::string_view kHelpDetails = R"(Input:
   the chains' datum (--datum-shift), rounded to 0.001', and stands in for
   lat/lon; the row's message then begins "lat/lon fra wgs84_lat/wgs84_lon".
   A bad number is refused after the column's name, as "wgs84_lat: Skal være
-  decimalgrader, f.eks. 56.1494 eller 56,1494". With lat or lon filled they
-  are not read, and are written anew from lat/lon.
+  decimalgrader, f.eks. 56.1494 eller 56,1494". With lat or lon filled,
+  lat/lon win and the WGS84 columns are written anew from them; when these
+  named another place (over 10 m off) or none, the message says so: "lat/lon
+  brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra" or "... er ingen
+  position".
 
 Rows:
   chain is 7B, 10B, 0A or 9B in any case. Readings and positions take the dialog's
@@ -86,15 +89,15 @@ How good the position is (empty on a refused row):
 Datum shift (--datum-shift), both ways between the chains' ED50 and WGS84:
   fixed  the dialog's offset, the same everywhere (the default)
   proj   PROJ's EPSG:4230 to EPSG:4326 transformation, the most accurate one
-         for each position with the grids installed; never the network.
-         It differs from fixed by up to 32 m (median 16 m) over 51-61 N,
-         3-20 E.
+         for each position with the grids installed; never the network. It
+         needs PROJ's proj.db (Debian package proj-data). It differs from
+         fixed by 0.1 to 32 m (median 16 m) over 51-61 N, 3-20 E.
 
 Exit status: 0 every row converted, 1 some rows failed (all are still written),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
   a --lane-error that is not a number above 0 and at most 1, a --datum-shift
-  that is neither fixed nor proj), with one line on
-  standard error naming the file or the option.
+  that is neither fixed nor proj, --datum-shift proj without proj.db), with
+  one line on standard error naming the file or the option.
 
 Example:
   $ cat marks.csv
