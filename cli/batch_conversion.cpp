@@ -94,15 +94,16 @@ class ConversionSink final : public CsvRowSink {
   RowResult Converted(std::span<const std::string> fields) const {
     const RowFields known = KnownFields(fields);
     return HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
-                                  : ConvertRow(known, options_.laneSigma);
+                                  : ConvertRow(known, options_.laneSigma, options_.datumShift);
   }
 
   RowFields KnownFields(std::span<const std::string> fields) const {
     const auto at = [&](KnownColumn column) {
       return FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
-    return RowFields{at(KnownColumn::Chain),  at(KnownColumn::Red), at(KnownColumn::Green),
-                     at(KnownColumn::Purple), at(KnownColumn::Lat), at(KnownColumn::Lon)};
+    return RowFields{at(KnownColumn::Chain),    at(KnownColumn::Red),     at(KnownColumn::Green),
+                     at(KnownColumn::Purple),   at(KnownColumn::Lat),     at(KnownColumn::Lon),
+                     at(KnownColumn::Wgs84Lat), at(KnownColumn::Wgs84Lon)};
   }
 
   bool HasExtraFields(std::span<const std::string> fields) const {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/datum_shift.h"
 #include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
@@ -16,7 +17,8 @@ struct ConversionOptions {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path, or empty or "-" for standard output
   OutputFormat format = OutputFormat::Csv;
-  double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes
+  double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes
+  DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
   int jobs = 1;  // threads that convert rows; the output is the same for any number
 };
 

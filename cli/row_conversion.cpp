@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cli/result.h"
+#include "cli/wgs84_position.h"
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
@@ -19,7 +20,6 @@
 namespace skerrit::cli {
 namespace {
 
-constexpr int kDegreeDecimals = 6;
 constexpr int kResidualDecimals = 2;
 constexpr int kOtherKmDecimals = 1;
 
@@ -74,7 +74,7 @@ struct TestedRow {
 };
 
 // The texts tested in the dialog's tab order; the first refused one decides.
-Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
+Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShift shift) {
   const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
@@ -86,7 +86,14 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
   CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
-  if (!fromMiddle) {
+  if (TakesWgs84Position(fields)) {
+    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
+    if (!onChains)
+      return Failure{onChains.Reason()};
+    row.lat = std::move(onChains->lat);
+    row.lon = std::move(onChains->lon);
+    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
+  } else if (!fromMiddle) {
     const CheckedText lat = ValidatedPosition(std::string(fields.lat), kLatitudeKind);
     if (!lat.accepted)
       return Refusal("lat", kLatitudeWarning);
@@ -168,10 +175,6 @@ RowResult Converted(TestedRow row, CalculationResult calculation) {
     result.lat = FormatAngleText(calculation.position.latMinutes);
     result.lon = FormatAngleText(calculation.position.lonMinutes);
   }
-  // The shifted position from the numbers that the texts above were written
-  // from (for readings, the position as typed, read from its standard form).
-  result.wgs84Lat = ShiftedDecimalDegrees(calculation.position.latMinutes, kWgs84LatShiftMinutes);
-  result.wgs84Lon = ShiftedDecimalDegrees(calculation.position.lonMinutes, kWgs84LonShiftMinutes);
   WriteQuality(calculation, result);
   return result;
 }
@@ -186,18 +189,23 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
   result.purple = fields.purple;
   result.lat = fields.lat;
   result.lon = fields.lon;
+  result.wgs84Lat = fields.wgs84Lat;
+  result.wgs84Lon = fields.wgs84Lon;
   result.message = message;
   return result;
 }
 
-RowResult ConvertRow(const RowFields& fields, double laneSigma) {
-  Result<TestedRow> tested = TestFields(fields, laneSigma);
+RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift) {
+  Result<TestedRow> tested = TestFields(fields, laneSigma, shift);
   if (!tested)
     return RefusedRow(fields, tested.Reason());
   Result<CalculationResult> calculation = Calculated(fields, tested->request);
   if (!calculation)
     return RefusedRow(fields, calculation.Reason());
-  return Converted(std::move(*tested), std::move(*calculation));
+  RowResult result = Converted(std::move(*tested), std::move(*calculation));
+  if (const Result<void> shifted = WriteWgs84(result, fields, shift); !shifted)
+    return RefusedRow(fields, shifted.Reason());
+  return result;
 }
 
 }  // namespace skerrit::cli
