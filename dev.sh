@@ -15,7 +15,7 @@ cd "$here"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
-  fonts-dejavu-core)
+  libnetcdf-dev gmt-gshhg-low fonts-dejavu-core)
 
 install_missing() {
   local missing=()

@@ -1,0 +1,364 @@
+#include "ui/lattice_picture.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/units.h"
+#include "text/field_rules.h"
+#include "ui/app_icon.h"
+#include "ui/coastline.h"
+
+namespace skerrit {
+namespace {
+
+// Lines of one pattern at least this far apart, pixels; their numbers at
+// least this far apart along an edge.
+constexpr double kLineSpacingPixels = 11.0;
+constexpr double kLabelSpacingPixels = 36.0;
+// The lines are computed over the view and this share of its size on every
+// side, so that a drag reuses them.
+constexpr double kLinesMarginShare = 0.25;
+// No graticule line closer than this to the next, pixels.
+constexpr double kGraticuleSpacingPixels = 90.0;
+constexpr double kMarkPixels = 7.0;  // half the width of a cross
+
+const QColor kSea(246, 250, 252);
+const QColor kCoast(90, 70, 40);
+const QColor kGraticule(150, 160, 170);
+const QColor kInk(20, 20, 20);
+
+QPointF ToPoint(const ScreenPoint& point) {
+  return {point.x, point.y};
+}
+
+QPointF Screen(const MapView& view, GeoPosition position) {
+  return ToPoint(ToScreen(view, position));
+}
+
+bool Inside(const LatticeRegion& inner, const LatticeRegion& outer) {
+  return inner.southMinutes >= outer.southMinutes && inner.northMinutes <= outer.northMinutes &&
+         inner.westMinutes >= outer.westMinutes && inner.eastMinutes <= outer.eastMinutes;
+}
+
+// A text with a halo of the sea's colour, so that it reads over the lines.
+void HaloText(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& ink) {
+  painter.save();
+  painter.setPen(kSea);
+  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+    painter.drawText(baseline + offset, text);
+  painter.setPen(ink);
+  painter.drawText(baseline, text);
+  painter.restore();
+}
+
+QString Utf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The station names as a Decca chart gave them.
+const char* const kStationNames[4] = {"Master", "Rød", "Grøn", "Violet"};
+
+}  // namespace
+
+LatticePicture::LatticePicture(const Coastline* coast) : coast_(coast) {}
+
+void LatticePicture::SetSubject(const LatticeSubject& subject) {
+  if (!chain_ || chain_->id != subject.chain) {
+    chain_ = PrepareChain(subject.chain);
+    lines_.clear();
+    linesMetresPerPixel_ = 0.0;
+  }
+  subject_ = subject;
+}
+
+void LatticePicture::UpdateLines(const MapView& view) {
+  if (!chain_)
+    return;
+  const double mpp = MetresPerPixel(view);
+  const LatticeRegion visible = VisibleRegion(view);
+  if (mpp == linesMetresPerPixel_ && Inside(visible, linesRegion_))
+    return;
+  const double margin = kLinesMarginShare * std::max(view.width, view.height);
+  linesRegion_ = VisibleRegion(view, margin);
+  linesMetresPerPixel_ = mpp;
+  lines_.clear();
+  for (const Pattern pattern : kAllPatterns) {
+    if (pattern == Pattern::Purple && !HasPurplePattern(chain_->id))
+      continue;
+    // The lanes are narrowest on the baseline: half a wavelength.
+    const double lane_width = chain_->WavelengthOf(pattern) / 2.0;
+    PatternLines pattern_lines{pattern,
+                               LaneEvery(lane_width, mpp, kLineSpacingPixels),
+                               LaneEvery(lane_width, mpp, kLabelSpacingPixels),
+                               {}};
+    LatticeOptions options;
+    options.patterns = {pattern};
+    options.every = pattern_lines.every;
+    options.maxDeviationMetres = std::max(0.5 * mpp, 0.01);
+    pattern_lines.lines = LatticeLines(*chain_, linesRegion_, options);
+    lines_.push_back(std::move(pattern_lines));
+  }
+}
+
+void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& font) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(font);
+  painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
+  painter.setClipRect(QRectF(0, 0, view.width, view.height));
+  UpdateLines(view);
+  PaintCoast(painter, view);
+  PaintGraticule(painter, view);
+  PaintLines(painter, view);
+  PaintMarks(painter, view);
+  PaintEdgeLabels(painter, view);
+  PaintScaleBar(painter, view);
+  PaintLegend(painter, view);
+  painter.restore();
+}
+
+// GSHHG is WGS84: back to the chain's datum by the dialog's shift.
+void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
+  if (coast_ == nullptr)
+    return;
+  LatticeRegion region = VisibleRegion(view, 4.0);
+  region.southMinutes += kWgs84LatShiftMinutes;
+  region.northMinutes += kWgs84LatShiftMinutes;
+  region.westMinutes += kWgs84LonShiftMinutes;
+  region.eastMinutes += kWgs84LonShiftMinutes;
+  painter.setPen(QPen(kCoast, 1.4));
+  painter.setBrush(Qt::NoBrush);
+  for (const ShoreLine* line : coast_->LinesIn(region)) {
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(line->points.size()));
+    for (const GeoPosition& point : line->points)
+      polygon << Screen(view, {point.latMinutes - kWgs84LatShiftMinutes,
+                               point.lonMinutes - kWgs84LonShiftMinutes});
+    painter.drawPolyline(polygon);
+  }
+}
+
+void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
+  const LatticeRegion region = VisibleRegion(view);
+  const double lat_span = region.northMinutes - region.southMinutes;
+  const double lon_span = region.eastMinutes - region.westMinutes;
+  const double lat_step = GraticuleStepMinutes(
+      lat_span, std::max(1, static_cast<int>(view.height / kGraticuleSpacingPixels)));
+  const double lon_step = GraticuleStepMinutes(
+      lon_span, std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
+  const QFontMetricsF metrics(painter.font());
+  // Inside the lane numbers of the left and the top edge.
+  const double label_x = 3.0 + metrics.horizontalAdvance(QStringLiteral("00 "));
+  const double label_y = 3.0 * metrics.height();
+  for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
+       lat <= region.northMinutes; lat += lat_step) {
+    const double y = Screen(view, {lat, region.westMinutes}).y();
+    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
+    painter.drawLine(QPointF(0, y), QPointF(view.width, y));
+    HaloText(painter, QPointF(label_x, y - 3), Utf8(GraticuleLabel(lat, true)),
+             kGraticule.darker(160));
+  }
+  for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
+       lon += lon_step) {
+    const double x = Screen(view, {view.centre.latMinutes, lon}).x();
+    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
+    painter.drawLine(QPointF(x, 0), QPointF(x, view.height));
+    HaloText(painter, QPointF(x + 3, label_y), Utf8(GraticuleLabel(lon, false)),
+             kGraticule.darker(160));
+  }
+}
+
+void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
+  painter.setBrush(Qt::NoBrush);
+  for (const PatternLines& pattern : lines_) {
+    const QColor colour = PatternColour(pattern.pattern);
+    // Lane lines lighter than the zone boundaries, weak stretches lighter still.
+    QColor lane = colour;
+    lane.setAlpha(150);
+    QColor weak = colour;
+    weak.setAlpha(70);
+    for (const LatticeLine& line : pattern.lines) {
+      QPolygonF polygon;
+      polygon.reserve(static_cast<qsizetype>(line.points.size()));
+      for (const GeoPosition& point : line.points)
+        polygon << Screen(view, point);
+      switch (line.kind) {
+        case LatticeLineKind::Lane:
+          painter.setPen(QPen(line.weak ? weak : lane, 1.0));
+          break;
+        case LatticeLineKind::ZoneBoundary:
+          painter.setPen(QPen(line.weak ? weak : colour, 2.6));
+          break;
+        case LatticeLineKind::BaselineExtension:
+          painter.setPen(QPen(colour, 2.0, Qt::DashDotLine));
+          break;
+      }
+      painter.drawPolyline(polygon);
+    }
+  }
+}
+
+// Each lane line's number where it leaves the picture, zone boundaries with
+// their zone; an edge takes a number only with room to spare from the last.
+void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view) const {
+  const QFontMetricsF metrics(painter.font());
+  const double w = view.width;
+  const double h = view.height;
+  QFont bold = painter.font();
+  bold.setBold(true);
+  for (const PatternLines& pattern : lines_) {
+    const QColor ink = PatternColour(pattern.pattern).darker(150);
+    for (const LatticeLine& line : pattern.lines) {
+      if (line.kind == LatticeLineKind::BaselineExtension)
+        continue;
+      const bool zone = line.kind == LatticeLineKind::ZoneBoundary;
+      const long long count = std::llround(line.laneCount);
+      if (!zone && count % pattern.labelEvery != 0)
+        continue;
+      const QString text = zone ? Utf8(line.zone) : QString::number(std::llround(line.lane));
+      painter.setFont(zone ? bold : QFont(painter.font()));
+      const QFontMetricsF text_metrics(painter.font());
+      const double tw = text_metrics.horizontalAdvance(text);
+      // Where the line crosses each edge of the picture, from inside to outside or back.
+      for (std::size_t k = 1; k < line.points.size(); ++k) {
+        const QPointF a = Screen(view, line.points[k - 1]);
+        const QPointF b = Screen(view, line.points[k]);
+        const auto crossing = [&](double av, double bv, double edge) -> std::optional<double> {
+          if ((av - edge) * (bv - edge) > 0.0 || av == bv)
+            return std::nullopt;
+          return (edge - av) / (bv - av);
+        };
+        const struct {
+          double av, bv, edge;
+          bool vertical;
+        } edges[] = {{a.x(), b.x(), 0.0, true},
+                     {a.x(), b.x(), w, true},
+                     {a.y(), b.y(), 0.0, false},
+                     {a.y(), b.y(), h, false}};
+        for (const auto& e : edges) {
+          const std::optional<double> t = crossing(e.av, e.bv, e.edge);
+          if (!t)
+            continue;
+          const QPointF at = a + (b - a) * *t;
+          if (at.x() < -1 || at.x() > w + 1 || at.y() < -1 || at.y() > h + 1)
+            continue;
+          QPointF place;
+          if (e.vertical) {
+            const double y = std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(), h - 4.0);
+            place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
+          } else {
+            const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
+            place = QPointF(
+                x, e.edge == 0.0 ? 2.0 * metrics.height() + 2.0 : h - metrics.descent() - 2.0);
+          }
+          HaloText(painter, place, text, ink);
+        }
+      }
+    }
+  }
+  painter.setFont(QFont(painter.font()));
+}
+
+void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
+  const double mpp = MetresPerPixel(view);
+  const QFontMetricsF metrics(painter.font());
+  // The stations, as triangles.
+  if (chain_) {
+    const int stations = HasPurplePattern(chain_->id) ? 4 : 3;
+    for (int s = 0; s < stations; ++s) {
+      const ChainEntry& entry = ChainTable[chain_->id];
+      const QPointF at = Screen(
+          view, {RadiansToMinutes(entry.stationLat[s]), RadiansToMinutes(entry.stationLon[s])});
+      if (!QRectF(-20, -20, view.width + 40, view.height + 40).contains(at))
+        continue;
+      QPolygonF triangle;
+      triangle << at + QPointF(0, -kMarkPixels) << at + QPointF(kMarkPixels, kMarkPixels * 0.7)
+               << at + QPointF(-kMarkPixels, kMarkPixels * 0.7);
+      painter.setPen(QPen(kInk, 1.2));
+      painter.setBrush(s == 0 ? kInk : PatternColour(static_cast<Pattern>(s)));
+      painter.drawPolygon(triangle);
+      HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() / 2.0),
+               QString::fromUtf8(kStationNames[s]), kInk);
+    }
+  }
+  painter.setBrush(Qt::NoBrush);
+  if (subject_.approximate) {
+    const QPointF at = Screen(view, *subject_.approximate);
+    painter.setPen(QPen(kInk, 1.5));
+    painter.drawEllipse(at, kMarkPixels * 0.6, kMarkPixels * 0.6);
+    HaloText(painter, at + QPointF(kMarkPixels, -kMarkPixels), QStringLiteral("Ca pos."), kInk);
+  }
+  if (subject_.otherCrossing) {
+    const QPointF at = Screen(view, *subject_.otherCrossing);
+    painter.setPen(QPen(kInk, 1.5));
+    const double d = kMarkPixels * 0.7;
+    painter.drawLine(at + QPointF(-d, -d), at + QPointF(d, d));
+    painter.drawLine(at + QPointF(-d, d), at + QPointF(d, -d));
+    HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() + 2),
+             QString::fromUtf8("Anden skæring"), kInk);
+  }
+  if (subject_.fix) {
+    const QPointF at = Screen(view, *subject_.fix);
+    if (subject_.ellipse) {
+      painter.save();
+      painter.translate(at);
+      // Clockwise from north on the screen is clockwise from up.
+      painter.rotate(subject_.ellipse->majorAzimuthDegrees);
+      painter.setPen(QPen(kInk, 1.5));
+      painter.setBrush(QColor(20, 20, 20, 40));
+      painter.drawEllipse(QPointF(0, 0), std::max(1.0, subject_.ellipse->semiMinorMetres / mpp),
+                          std::max(1.0, subject_.ellipse->semiMajorMetres / mpp));
+      painter.restore();
+    }
+    painter.setPen(QPen(kInk, 2.0));
+    painter.drawLine(at + QPointF(-2 * kMarkPixels, 0), at + QPointF(2 * kMarkPixels, 0));
+    painter.drawLine(at + QPointF(0, -2 * kMarkPixels), at + QPointF(0, 2 * kMarkPixels));
+    HaloText(painter, at + QPointF(kMarkPixels + 2, -kMarkPixels - 2), QStringLiteral("Fix"), kInk);
+  }
+}
+
+void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+  const double mpp = MetresPerPixel(view);
+  const QFontMetricsF metrics(painter.font());
+  const double max_pixels = view.width / 4.0;
+  const ScaleBar bars[] = {ChooseScaleBar(mpp, max_pixels, kMetresPerKilometre, "km"),
+                           ChooseScaleBar(mpp, max_pixels, kMetresPerNauticalMile, "sm")};
+  const double left = 12.0;
+  double y = view.height - 2.5 * metrics.height() - 2.0 * metrics.height();
+  for (const ScaleBar& bar : bars) {
+    painter.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
+    painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
+    painter.drawLine(QPointF(left + bar.pixels, y - 4), QPointF(left + bar.pixels, y + 4));
+    HaloText(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
+             Utf8(bar.label), kInk);
+    y += 1.3 * metrics.height();
+  }
+}
+
+void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
+  if (!chain_)
+    return;
+  const QFontMetricsF metrics(painter.font());
+  const QString title = QStringLiteral("Kæde ") + Utf8(std::string(ChainName(chain_->id)));
+  const double right = view.width - 12.0;
+  double y = view.height - metrics.descent() - 2.5 * metrics.height() -
+             static_cast<double>(lines_.size()) * metrics.height();
+  HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
+  const double sample = 2.0 * metrics.height();
+  for (const PatternLines& pattern : lines_) {
+    y += metrics.height();
+    const QString name = QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)]);
+    const double tw = metrics.horizontalAdvance(name);
+    painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
+    painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
+                     QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
+    HaloText(painter, QPointF(right - tw, y), name, kInk);
+  }
+}
+
+}  // namespace skerrit
