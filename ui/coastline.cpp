@@ -230,6 +230,75 @@ std::optional<ShoreLevel> Coastline::LevelAt(GeoPosition position) const {
   return static_cast<ShoreLevel>(level);
 }
 
+// Where a point on the edge of a bin lies along the edge, counter-clockwise
+// from the south-west corner: 0 to 1 along the south edge, 1 to 2 up the
+// east, 2 to 3 back along the north, 3 to 4 down the west; none for a point
+// inside.
+std::optional<double> EdgePlace(GeoPosition p, double south, double west, double size) {
+  const double x = (p.lonMinutes - west) / size;
+  const double y = (p.latMinutes - south) / size;
+  constexpr double kOnEdge = 1e-6;
+  if (y <= kOnEdge)
+    return std::clamp(x, 0.0, 1.0);
+  if (x >= 1.0 - kOnEdge)
+    return 1.0 + std::clamp(y, 0.0, 1.0);
+  if (y >= 1.0 - kOnEdge)
+    return 2.0 + (1.0 - std::clamp(x, 0.0, 1.0));
+  if (x <= kOnEdge)
+    return 3.0 + (1.0 - std::clamp(y, 0.0, 1.0));
+  return std::nullopt;
+}
+
+// Each open shore is closed by the bin's edge, counter-clockwise from its
+// end back to its start; crossing a shore flips whether a point is in an odd
+// number of these rings, so their even-odd fill is the area inside the
+// shores or the rest of the bin. Which of the two shows next to the
+// south-west corner, whose level is known: there the rings whose closing
+// runs past the corner count. The bin itself as a ring flips the fill.
+void Coastline::AddBinRings(const Bin& bin, ShoreLevel level,
+                            std::vector<std::vector<GeoPosition>>& rings) const {
+  const double size = binMinutes_;
+  const auto corner = [&](int k) {
+    static constexpr double kLat[4] = {0, 0, 1, 1};
+    static constexpr double kLon[4] = {0, 1, 1, 0};
+    return GeoPosition{bin.southMinutes + kLat[k % 4] * size, bin.westMinutes + kLon[k % 4] * size};
+  };
+  int rings_at_corner = 0;
+  for (const ShoreLine& line : bin.lines) {
+    if (line.level != level)
+      continue;
+    const std::optional<double> start =
+        EdgePlace(line.points.front(), bin.southMinutes, bin.westMinutes, size);
+    const std::optional<double> end =
+        EdgePlace(line.points.back(), bin.southMinutes, bin.westMinutes, size);
+    std::vector<GeoPosition> ring = line.points;
+    if (start && end) {
+      // Along the edge from the end to the start, through the corners between.
+      const double to = *start >= *end ? *start : *start + 4.0;
+      for (int k = static_cast<int>(std::floor(*end)) + 1; k < to; ++k)
+        ring.push_back(corner(k));
+      if (*start < *end)
+        ++rings_at_corner;
+    }
+    rings.push_back(std::move(ring));
+  }
+  const bool inside_at_corner = bin.cornerLevel[0] >= static_cast<int>(level);
+  if (inside_at_corner != (rings_at_corner % 2 == 1))
+    rings.push_back({corner(0), corner(1), corner(2), corner(3)});
+}
+
+std::vector<std::vector<GeoPosition>> Coastline::AreaRings(ShoreLevel level,
+                                                           const LatticeRegion& region) const {
+  std::vector<std::vector<GeoPosition>> rings;
+  for (const Bin& bin : bins_) {
+    const LatticeRegion bounds{bin.southMinutes, bin.westMinutes, bin.southMinutes + binMinutes_,
+                               bin.westMinutes + binMinutes_};
+    if (Overlaps(bounds, region))
+      AddBinRings(bin, level, rings);
+  }
+  return rings;
+}
+
 std::string InstalledCoastFile() {
   for (const char* resolution : {"i", "l", "c"}) {
     const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";

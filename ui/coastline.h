@@ -40,6 +40,13 @@ class Coastline {
   // loaded bins.
   std::optional<ShoreLevel> LevelAt(GeoPosition position) const;
 
+  // Closed rings over the loaded bins that overlap `region` whose even-odd
+  // fill is what lies inside the shores of `level` (Land: the land with its
+  // lakes, Lake: the lakes with their islands, ...): each bin's shores closed
+  // along its edges, the last point of a ring not repeating the first.
+  std::vector<std::vector<GeoPosition>> AreaRings(ShoreLevel level,
+                                                  const LatticeRegion& region) const;
+
   // The width and height of a bin, minutes of arc.
   double BinMinutes() const { return binMinutes_; }
 
@@ -50,6 +57,9 @@ class Coastline {
     int cornerLevel[4] = {};  // south-west, south-east, north-east, north-west
     std::vector<ShoreLine> lines;
   };
+
+  void AddBinRings(const Bin& bin, ShoreLevel level,
+                   std::vector<std::vector<GeoPosition>>& rings) const;
 
   const Bin* BinAt(GeoPosition position) const;
 

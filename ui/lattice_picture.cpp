@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,7 @@ constexpr double kGraticuleSpacingPixels = 90.0;
 constexpr double kMarkPixels = 7.0;  // half the width of a cross
 
 const QColor kSea(246, 250, 252);
+const QColor kLand(236, 230, 212);
 const QColor kCoast(90, 70, 40);
 const QColor kGraticule(150, 160, 170);
 const QColor kInk(20, 20, 20);
@@ -130,14 +132,34 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
   region.northMinutes += kWgs84LatShiftMinutes;
   region.westMinutes += kWgs84LonShiftMinutes;
   region.eastMinutes += kWgs84LonShiftMinutes;
-  painter.setPen(QPen(kCoast, 1.4));
+  const auto on_screen = [&view](const GeoPosition& point) {
+    return Screen(view, {point.latMinutes - kWgs84LatShiftMinutes,
+                         point.lonMinutes - kWgs84LonShiftMinutes});
+  };
+  // Land, then its lakes, their islands and their ponds over it.
+  painter.setPen(Qt::NoPen);
+  for (const ShoreLevel level :
+       {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake, ShoreLevel::Pond}) {
+    QPainterPath area;
+    area.setFillRule(Qt::OddEvenFill);
+    for (const std::vector<GeoPosition>& ring : coast_->AreaRings(level, region)) {
+      QPolygonF polygon;
+      polygon.reserve(static_cast<qsizetype>(ring.size()));
+      for (const GeoPosition& point : ring)
+        polygon << on_screen(point);
+      area.addPolygon(polygon);
+      area.closeSubpath();
+    }
+    const bool land = level == ShoreLevel::Land || level == ShoreLevel::IslandInLake;
+    painter.fillPath(area, land ? kLand : kSea);
+  }
+  painter.setPen(QPen(kCoast, 1.2));
   painter.setBrush(Qt::NoBrush);
   for (const ShoreLine* line : coast_->LinesIn(region)) {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(line->points.size()));
     for (const GeoPosition& point : line->points)
-      polygon << Screen(view, {point.latMinutes - kWgs84LatShiftMinutes,
-                               point.lonMinutes - kWgs84LonShiftMinutes});
+      polygon << on_screen(point);
     painter.drawPolyline(polygon);
   }
 }
