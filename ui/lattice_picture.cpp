@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -41,6 +42,30 @@ QPointF Screen(const MapView& view, GeoPosition position) {
   return ToPoint(ToScreen(view, position));
 }
 
+QPointF MapOf(GeoPosition position) {
+  const MapPoint map = ToMap(position);
+  return {map.x, map.y};
+}
+
+// The coast's WGS84 back to the chain's datum by the dialog's shift.
+QPointF MapOfWgs84(GeoPosition position) {
+  return MapOf(
+      {position.latMinutes - kWgs84LatShiftMinutes, position.lonMinutes - kWgs84LonShiftMinutes});
+}
+
+QTransform MapToScreenTransform(const MapView& view) {
+  const MapPoint c = ToMap(view.centre);
+  const double s = view.pixelsPerMapMetre;
+  return QTransform(s, 0.0, 0.0, -s, view.width / 2.0 - c.x * s, view.height / 2.0 + c.y * s);
+}
+
+// A pen whose width is pixels whatever the transform.
+QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(colour, width, style);
+  pen.setCosmetic(true);
+  return pen;
+}
+
 bool Inside(const LatticeRegion& inner, const LatticeRegion& outer) {
   return inner.southMinutes >= outer.southMinutes && inner.northMinutes <= outer.northMinutes &&
          inner.westMinutes >= outer.westMinutes && inner.eastMinutes <= outer.eastMinutes;
@@ -54,6 +79,17 @@ void HaloText(QPainter& painter, const QPointF& baseline, const QString& text, c
     painter.drawText(baseline + offset, text);
   painter.setPen(ink);
   painter.drawText(baseline, text);
+  painter.restore();
+}
+
+// A light panel behind the legend and the scale bar.
+void Panel(QPainter& painter, const QRectF& area) {
+  painter.save();
+  painter.setPen(QPen(kGraticule, 0.8));
+  QColor fill = kSea;
+  fill.setAlpha(225);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(area, 3.0, 3.0);
   painter.restore();
 }
 
@@ -87,21 +123,39 @@ void LatticePicture::UpdateLines(const MapView& view) {
   const double margin = kLinesMarginShare * std::max(view.width, view.height);
   linesRegion_ = VisibleRegion(view, margin);
   linesMetresPerPixel_ = mpp;
+  coastValid_ = false;
   lines_.clear();
   for (const Pattern pattern : kAllPatterns) {
     if (pattern == Pattern::Purple && !HasPurplePattern(chain_->id))
       continue;
     // The lanes are narrowest on the baseline: half a wavelength.
     const double lane_width = chain_->WavelengthOf(pattern) / 2.0;
-    PatternLines pattern_lines{pattern,
-                               LaneEvery(lane_width, mpp, kLineSpacingPixels),
-                               LaneEvery(lane_width, mpp, kLabelSpacingPixels),
-                               {}};
+    PatternLines pattern_lines;
+    pattern_lines.pattern = pattern;
+    pattern_lines.every = LaneEvery(lane_width, mpp, kLineSpacingPixels);
+    pattern_lines.labelEvery = LaneEvery(lane_width, mpp, kLabelSpacingPixels);
     LatticeOptions options;
     options.patterns = {pattern};
     options.every = pattern_lines.every;
     options.maxDeviationMetres = std::max(0.5 * mpp, 0.01);
     pattern_lines.lines = LatticeLines(*chain_, linesRegion_, options);
+    pattern_lines.mapPoints.reserve(pattern_lines.lines.size());
+    for (const LatticeLine& line : pattern_lines.lines) {
+      QPolygonF points;
+      points.reserve(static_cast<qsizetype>(line.points.size()));
+      for (const GeoPosition& point : line.points)
+        points << MapOf(point);
+      pattern_lines.mapPoints.push_back(std::move(points));
+    }
+    for (std::size_t n = 0; n < pattern_lines.lines.size(); ++n) {
+      const LatticeLine& line = pattern_lines.lines[n];
+      std::size_t kind = 4;
+      if (line.kind == LatticeLineKind::Lane)
+        kind = line.weak ? 1 : 0;
+      else if (line.kind == LatticeLineKind::ZoneBoundary)
+        kind = line.weak ? 3 : 2;
+      pattern_lines.byKind[kind].push_back(&pattern_lines.mapPoints[n]);
+    }
     lines_.push_back(std::move(pattern_lines));
   }
 }
@@ -113,6 +167,7 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   UpdateLines(view);
+  UpdateCoast();
   PaintCoast(painter, view);
   PaintGraticule(painter, view);
   PaintLines(painter, view);
@@ -123,45 +178,54 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   painter.restore();
 }
 
-// GSHHG is WGS84: back to the chain's datum by the dialog's shift.
-void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
-  if (coast_ == nullptr)
+void LatticePicture::UpdateCoast() {
+  if (coastValid_ || coast_ == nullptr)
     return;
-  LatticeRegion region = VisibleRegion(view, 4.0);
+  coastValid_ = true;
+  LatticeRegion region = linesRegion_;
   region.southMinutes += kWgs84LatShiftMinutes;
   region.northMinutes += kWgs84LatShiftMinutes;
   region.westMinutes += kWgs84LonShiftMinutes;
   region.eastMinutes += kWgs84LonShiftMinutes;
-  const auto on_screen = [&view](const GeoPosition& point) {
-    return Screen(view, {point.latMinutes - kWgs84LatShiftMinutes,
-                         point.lonMinutes - kWgs84LonShiftMinutes});
-  };
-  // Land, then its lakes, their islands and their ponds over it.
-  painter.setPen(Qt::NoPen);
-  for (const ShoreLevel level :
-       {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake, ShoreLevel::Pond}) {
+  const ShoreLevel levels[4] = {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake,
+                                ShoreLevel::Pond};
+  for (int k = 0; k < 4; ++k) {
     QPainterPath area;
     area.setFillRule(Qt::OddEvenFill);
-    for (const std::vector<GeoPosition>& ring : coast_->AreaRings(level, region)) {
+    for (const std::vector<GeoPosition>& ring : coast_->AreaRings(levels[k], region)) {
       QPolygonF polygon;
       polygon.reserve(static_cast<qsizetype>(ring.size()));
       for (const GeoPosition& point : ring)
-        polygon << on_screen(point);
+        polygon << MapOfWgs84(point);
       area.addPolygon(polygon);
       area.closeSubpath();
     }
-    const bool land = level == ShoreLevel::Land || level == ShoreLevel::IslandInLake;
-    painter.fillPath(area, land ? kLand : kSea);
+    coastAreas_[k] = std::move(area);
   }
-  painter.setPen(QPen(kCoast, 1.2));
-  painter.setBrush(Qt::NoBrush);
+  shores_.clear();
   for (const ShoreLine* line : coast_->LinesIn(region)) {
     QPolygonF polygon;
     polygon.reserve(static_cast<qsizetype>(line->points.size()));
     for (const GeoPosition& point : line->points)
-      polygon << on_screen(point);
-    painter.drawPolyline(polygon);
+      polygon << MapOfWgs84(point);
+    shores_.push_back(std::move(polygon));
   }
+}
+
+// Land, then its lakes, their islands and their ponds over it, then the shores.
+void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
+  if (coast_ == nullptr)
+    return;
+  painter.save();
+  painter.setTransform(MapToScreenTransform(view));
+  painter.fillPath(coastAreas_[0], kLand);
+  painter.fillPath(coastAreas_[1], kSea);
+  painter.fillPath(coastAreas_[2], kLand);
+  painter.fillPath(coastAreas_[3], kSea);
+  painter.setPen(ScreenPen(kCoast, 1.2));
+  for (const QPolygonF& shore : shores_)
+    painter.drawPolyline(shore);
+  painter.restore();
 }
 
 void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
@@ -174,8 +238,8 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
       lon_span, std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
   const QFontMetricsF metrics(painter.font());
   // Inside the lane numbers of the left and the top edge.
-  const double label_x = 3.0 + metrics.horizontalAdvance(QStringLiteral("00 "));
-  const double label_y = 3.0 * metrics.height();
+  const double label_x = 4.0 + metrics.horizontalAdvance(QStringLiteral("00000"));
+  const double label_y = 2.0 * metrics.height() + 2.0;
   for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
        lat <= region.northMinutes; lat += lat_step) {
     const double y = Screen(view, {lat, region.westMinutes}).y();
@@ -195,6 +259,8 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
 }
 
 void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
+  painter.save();
+  painter.setTransform(MapToScreenTransform(view));
   painter.setBrush(Qt::NoBrush);
   for (const PatternLines& pattern : lines_) {
     const QColor colour = PatternColour(pattern.pattern);
@@ -203,86 +269,82 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
     lane.setAlpha(150);
     QColor weak = colour;
     weak.setAlpha(70);
-    for (const LatticeLine& line : pattern.lines) {
-      QPolygonF polygon;
-      polygon.reserve(static_cast<qsizetype>(line.points.size()));
-      for (const GeoPosition& point : line.points)
-        polygon << Screen(view, point);
-      switch (line.kind) {
-        case LatticeLineKind::Lane:
-          painter.setPen(QPen(line.weak ? weak : lane, 1.0));
-          break;
-        case LatticeLineKind::ZoneBoundary:
-          painter.setPen(QPen(line.weak ? weak : colour, 2.6));
-          break;
-        case LatticeLineKind::BaselineExtension:
-          painter.setPen(QPen(colour, 2.0, Qt::DashDotLine));
-          break;
-      }
-      painter.drawPolyline(polygon);
+    const QPen pens[5] = {ScreenPen(lane, 1.0), ScreenPen(weak, 1.0), ScreenPen(colour, 2.6),
+                          ScreenPen(weak, 2.6), ScreenPen(colour, 2.0, Qt::DashDotLine)};
+    for (std::size_t kind = 0; kind < 5; ++kind) {
+      painter.setPen(pens[kind]);
+      for (const QPolygonF* line : pattern.byKind[kind])
+        painter.drawPolyline(*line);
     }
   }
+  painter.restore();
 }
 
 // Each lane line's number where it leaves the picture, zone boundaries with
-// their zone; an edge takes a number only with room to spare from the last.
+// their zone; the zones first, and no number over one already written.
 void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view) const {
-  const QFontMetricsF metrics(painter.font());
   const double w = view.width;
   const double h = view.height;
-  QFont bold = painter.font();
+  const QFont plain = painter.font();
+  QFont bold = plain;
   bold.setBold(true);
-  for (const PatternLines& pattern : lines_) {
-    const QColor ink = PatternColour(pattern.pattern).darker(150);
-    for (const LatticeLine& line : pattern.lines) {
-      if (line.kind == LatticeLineKind::BaselineExtension)
-        continue;
-      const bool zone = line.kind == LatticeLineKind::ZoneBoundary;
-      const long long count = std::llround(line.laneCount);
-      if (!zone && count % pattern.labelEvery != 0)
-        continue;
-      const QString text = zone ? Utf8(line.zone) : QString::number(std::llround(line.lane));
-      painter.setFont(zone ? bold : QFont(painter.font()));
-      const QFontMetricsF text_metrics(painter.font());
-      const double tw = text_metrics.horizontalAdvance(text);
-      // Where the line crosses each edge of the picture, from inside to outside or back.
-      for (std::size_t k = 1; k < line.points.size(); ++k) {
-        const QPointF a = Screen(view, line.points[k - 1]);
-        const QPointF b = Screen(view, line.points[k]);
-        const auto crossing = [&](double av, double bv, double edge) -> std::optional<double> {
-          if ((av - edge) * (bv - edge) > 0.0 || av == bv)
-            return std::nullopt;
-          return (edge - av) / (bv - av);
-        };
-        const struct {
-          double av, bv, edge;
-          bool vertical;
-        } edges[] = {{a.x(), b.x(), 0.0, true},
-                     {a.x(), b.x(), w, true},
-                     {a.y(), b.y(), 0.0, false},
-                     {a.y(), b.y(), h, false}};
-        for (const auto& e : edges) {
-          const std::optional<double> t = crossing(e.av, e.bv, e.edge);
-          if (!t)
-            continue;
-          const QPointF at = a + (b - a) * *t;
-          if (at.x() < -1 || at.x() > w + 1 || at.y() < -1 || at.y() > h + 1)
-            continue;
-          QPointF place;
-          if (e.vertical) {
-            const double y = std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(), h - 4.0);
-            place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
-          } else {
-            const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
-            place = QPointF(
-                x, e.edge == 0.0 ? 2.0 * metrics.height() + 2.0 : h - metrics.descent() - 2.0);
+  const QTransform to_screen = MapToScreenTransform(view);
+  std::vector<QRectF> taken;
+  for (const bool zones : {true, false}) {
+    painter.setFont(zones ? bold : plain);
+    const QFontMetricsF metrics(painter.font());
+    for (const PatternLines& pattern : lines_) {
+      const QColor ink = PatternColour(pattern.pattern).darker(150);
+      for (std::size_t n = 0; n < pattern.lines.size(); ++n) {
+        const LatticeLine& line = pattern.lines[n];
+        if ((line.kind == LatticeLineKind::ZoneBoundary) != zones ||
+            line.kind == LatticeLineKind::BaselineExtension)
+          continue;
+        if (!zones && std::llround(line.laneCount) % pattern.labelEvery != 0)
+          continue;
+        const QString text = zones ? Utf8(line.zone) : QString::number(std::llround(line.lane));
+        const double tw = metrics.horizontalAdvance(text);
+        const QPolygonF& points = pattern.mapPoints[n];
+        for (qsizetype k = 1; k < points.size(); ++k) {
+          const QPointF a = to_screen.map(points[k - 1]);
+          const QPointF b = to_screen.map(points[k]);
+          // The edges the segment crosses: left, right, top, bottom.
+          const struct {
+            double from, to, edge;
+            bool vertical;
+          } edges[] = {{a.x(), b.x(), 0.0, true},
+                       {a.x(), b.x(), w, true},
+                       {a.y(), b.y(), 0.0, false},
+                       {a.y(), b.y(), h, false}};
+          for (const auto& e : edges) {
+            if ((e.from - e.edge) * (e.to - e.edge) > 0.0 || e.from == e.to)
+              continue;
+            const QPointF at = a + (b - a) * ((e.edge - e.from) / (e.to - e.from));
+            if (at.x() < -1 || at.x() > w + 1 || at.y() < -1 || at.y() > h + 1)
+              continue;
+            QPointF place;
+            if (e.vertical) {
+              const double y =
+                  std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(), h - 4.0);
+              place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
+            } else {
+              const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
+              place =
+                  QPointF(x, e.edge == 0.0 ? metrics.ascent() + 2.0 : h - metrics.descent() - 2.0);
+            }
+            const QRectF box(place.x() - 2, place.y() - metrics.ascent() - 1, tw + 4,
+                             metrics.height() + 2);
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&box](const QRectF& other) { return other.intersects(box); }))
+              continue;
+            taken.push_back(box);
+            HaloText(painter, place, text, ink);
           }
-          HaloText(painter, place, text, ink);
         }
       }
     }
   }
-  painter.setFont(QFont(painter.font()));
+  painter.setFont(plain);
 }
 
 void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
@@ -351,6 +413,11 @@ void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const
                            ChooseScaleBar(mpp, max_pixels, kMetresPerNauticalMile, "sm")};
   const double left = 12.0;
   double y = view.height - 2.5 * metrics.height() - 2.0 * metrics.height();
+  const double label_width = std::max(metrics.horizontalAdvance(Utf8(bars[0].label)),
+                                      metrics.horizontalAdvance(Utf8(bars[1].label)));
+  Panel(painter, QRectF(left - 6, y - 0.9 * metrics.height(),
+                        std::max(bars[0].pixels, bars[1].pixels) + label_width + 18,
+                        2.6 * metrics.height()));
   for (const ScaleBar& bar : bars) {
     painter.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
@@ -370,8 +437,15 @@ void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
   const double right = view.width - 12.0;
   double y = view.height - metrics.descent() - 2.5 * metrics.height() -
              static_cast<double>(lines_.size()) * metrics.height();
-  HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
   const double sample = 2.0 * metrics.height();
+  double widest = metrics.horizontalAdvance(title);
+  for (const PatternLines& pattern : lines_)
+    widest = std::max(widest, sample + 6 +
+                                  metrics.horizontalAdvance(
+                                      QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)])));
+  Panel(painter, QRectF(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
+                        (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8));
+  HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
     const QString name = QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)]);

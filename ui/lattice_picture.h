@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QFont>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
 #include <optional>
 #include <vector>
 
@@ -32,14 +35,19 @@ class LatticePicture {
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
 
  private:
+  // Paths are in map metres (ToMap), drawn through the view's transform.
   struct PatternLines {
-    Pattern pattern;
+    Pattern pattern = Pattern::Red;
     int every = 1;       // lines drawn every this many lanes
     int labelEvery = 1;  // lane numbers every this many lanes
     std::vector<LatticeLine> lines;
+    std::vector<QPolygonF> mapPoints;  // of each line
+    // The lines of each kind, by index: lanes, weak lanes, zones, weak zones, extensions.
+    std::vector<const QPolygonF*> byKind[5];
   };
 
   void UpdateLines(const MapView& view);
+  void UpdateCoast();
   void PaintCoast(QPainter& painter, const MapView& view) const;
   void PaintGraticule(QPainter& painter, const MapView& view) const;
   void PaintLines(QPainter& painter, const MapView& view) const;
@@ -57,6 +65,11 @@ class LatticePicture {
   std::vector<PatternLines> lines_;
   LatticeRegion linesRegion_;
   double linesMetresPerPixel_ = 0.0;
+  // The coast over linesRegion_ on the chain's datum: the area inside each
+  // level of shore, and the shores.
+  QPainterPath coastAreas_[4];
+  std::vector<QPolygonF> shores_;
+  bool coastValid_ = false;
 };
 
 }  // namespace skerrit

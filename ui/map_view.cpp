@@ -34,10 +34,7 @@ double GeodeticOf(double psi) {
   return lat;
 }
 
-struct MapMetres {
-  double x;
-  double y;
-};
+using MapMetres = MapPoint;
 
 MapMetres Project(GeoPosition position) {
   return {kSemiMajorMetres * MinutesToRadians(position.lonMinutes),
@@ -100,11 +97,18 @@ MapView ViewAround(GeoPosition centre, double sideMetres, int width, int height)
   return WithinZoom(view);
 }
 
-ScreenPoint ToScreen(const MapView& view, GeoPosition position) {
+MapPoint ToMap(GeoPosition position) {
+  return Project(position);
+}
+
+ScreenPoint MapToScreen(const MapView& view, MapPoint point) {
   const MapMetres c = Project(view.centre);
-  const MapMetres p = Project(position);
-  return {view.width / 2.0 + (p.x - c.x) * view.pixelsPerMapMetre,
-          view.height / 2.0 - (p.y - c.y) * view.pixelsPerMapMetre};
+  return {view.width / 2.0 + (point.x - c.x) * view.pixelsPerMapMetre,
+          view.height / 2.0 - (point.y - c.y) * view.pixelsPerMapMetre};
+}
+
+ScreenPoint ToScreen(const MapView& view, GeoPosition position) {
+  return MapToScreen(view, Project(position));
 }
 
 GeoPosition FromScreen(const MapView& view, ScreenPoint point) {

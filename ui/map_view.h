@@ -31,7 +31,19 @@ struct MapView {
 // The view whose shorter side spans `sideMetres` ground metres around `centre`.
 MapView ViewAround(GeoPosition centre, double sideMetres, int width, int height);
 
+// A position on the map, map metres: east from the 0 meridian and north
+// from the equator, the isometric latitude times the semi-major axis.
+struct MapPoint {
+  double x = 0.0;
+  double y = 0.0;
+};
+MapPoint ToMap(GeoPosition position);
+
+// Screen points are map points moved and scaled: x = width / 2 + (map.x -
+// centre.x) * pixelsPerMapMetre, y = height / 2 - (map.y - centre.y) *
+// pixelsPerMapMetre.
 ScreenPoint ToScreen(const MapView& view, GeoPosition position);
+ScreenPoint MapToScreen(const MapView& view, MapPoint point);
 GeoPosition FromScreen(const MapView& view, ScreenPoint point);
 
 // Ground metres per pixel at the view's centre.

@@ -21,6 +21,24 @@ double Metres(GeoPosition a, GeoPosition b) {
                            MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
 }
 
+// Whether `p` lies inside an odd number of `rings` (each closed from its last
+// point back to its first).
+bool InsideEvenOdd(const std::vector<std::vector<GeoPosition>>& rings, GeoPosition p) {
+  bool inside = false;
+  for (const std::vector<GeoPosition>& ring : rings) {
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const GeoPosition& a = ring[i];
+      const GeoPosition& b = ring[j];
+      if ((a.latMinutes > p.latMinutes) != (b.latMinutes > p.latMinutes) &&
+          p.lonMinutes < a.lonMinutes + (p.latMinutes - a.latMinutes) *
+                                            (b.lonMinutes - a.lonMinutes) /
+                                            (b.latMinutes - a.latMinutes))
+        inside = !inside;
+    }
+  }
+  return inside;
+}
+
 constexpr GeoPosition Minutes(double degrees_lat, double minutes_lat, double degrees_lon,
                               double minutes_lon) {
   return {degrees_lat * 60.0 + minutes_lat, degrees_lon * 60.0 + minutes_lon};
@@ -68,10 +86,13 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
     EXPECT_LT(nearest, 5000.0);
     if (std::string(resolution) == "c")
       continue;  // 25 km detail: the spit itself is gone
+    // The land the picture fills holds the same places.
+    const std::vector<std::vector<GeoPosition>> land = coast->AreaRings(ShoreLevel::Land, kDenmark);
     for (const Place& place : kPlaces) {
       const std::optional<ShoreLevel> level = coast->LevelAt(place.at);
       ASSERT_TRUE(level) << place.name;
       EXPECT_EQ(*level, place.level) << place.name;
+      EXPECT_EQ(InsideEvenOdd(land, place.at), place.level == ShoreLevel::Land) << place.name;
     }
   }
   if (files == 0)
