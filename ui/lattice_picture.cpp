@@ -108,7 +108,7 @@ void LatticePicture::SetSubject(const LatticeSubject& subject) {
   if (!chain_ || chain_->id != subject.chain) {
     chain_ = PrepareChain(subject.chain);
     lines_.clear();
-    linesMetresPerPixel_ = 0.0;
+    linesPixelsPerMapMetre_ = 0.0;
   }
   subject_ = subject;
 }
@@ -118,11 +118,12 @@ void LatticePicture::UpdateLines(const MapView& view) {
     return;
   const double mpp = MetresPerPixel(view);
   const LatticeRegion visible = VisibleRegion(view);
-  if (mpp == linesMetresPerPixel_ && Inside(visible, linesRegion_))
+  // A drag keeps the map's scale, though the ground's changes with latitude.
+  if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Inside(visible, linesRegion_))
     return;
   const double margin = kLinesMarginShare * std::max(view.width, view.height);
   linesRegion_ = VisibleRegion(view, margin);
-  linesMetresPerPixel_ = mpp;
+  linesPixelsPerMapMetre_ = view.pixelsPerMapMetre;
   coastValid_ = false;
   lines_.clear();
   for (const Pattern pattern : kAllPatterns) {
@@ -245,8 +246,10 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
     const double y = Screen(view, {lat, region.westMinutes}).y();
     painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
     painter.drawLine(QPointF(0, y), QPointF(view.width, y));
-    HaloText(painter, QPointF(label_x, y - 3), Utf8(GraticuleLabel(lat, true)),
-             kGraticule.darker(160));
+    // Clear of the lane numbers along the top and the bottom edge.
+    if (y > label_y + metrics.height() && y < view.height - 1.5 * metrics.height())
+      HaloText(painter, QPointF(label_x, y - 3), Utf8(GraticuleLabel(lat, true)),
+               kGraticule.darker(160));
   }
   for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
        lon += lon_step) {

@@ -64,7 +64,7 @@ class LatticePicture {
   // while later views stay inside it at the same scale.
   std::vector<PatternLines> lines_;
   LatticeRegion linesRegion_;
-  double linesMetresPerPixel_ = 0.0;
+  double linesPixelsPerMapMetre_ = 0.0;
   // The coast over linesRegion_ on the chain's datum: the area inside each
   // level of shore, and the shores.
   QPainterPath coastAreas_[4];
