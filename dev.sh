@@ -3,6 +3,7 @@
 #   ./dev.sh run     install what is missing, build, start the dialog
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#                    (the engine's calls and the lattice's lines)
 #   ./dev.sh package install what is missing, build, make the Debian package
 # Each builds with the release preset of CMakePresets.json, into build/.
 # SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
@@ -15,7 +16,7 @@ cd "$here"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
-  libnetcdf-dev gmt-gshhg-low fonts-dejavu-core)
+  nlohmann-json3-dev libnetcdf-dev gmt-gshhg-low fonts-dejavu-core)
 
 install_missing() {
   local missing=()
@@ -50,7 +51,9 @@ case "${1:-}" in
   bench)
     install_missing
     configure_and_build release
-    build/bench/skerrit_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    for bench in skerrit_bench skerrit_lattice_bench; do
+      build/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    done
     ;;
   package)
     packages+=(dpkg-dev file)  # dpkg-shlibdeps finds the dependencies; CPack runs file

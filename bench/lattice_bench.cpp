@@ -43,17 +43,27 @@ void BM_LatticeOfChain(benchmark::State& state) {
 }
 BENCHMARK(BM_LatticeOfChain)->Unit(benchmark::kMillisecond);
 
+// A view of `side_km` drawn to `deviation_dm` decimetres: 40 km at the
+// default 5 m (a tenth of a pixel of an 800-pixel picture), and 4 km at
+// 0.5 m, the same picture zoomed in tenfold.
 void BM_LatticeOfView(benchmark::State& state) {
+  constexpr double kMetresPerKm = 1000.0;
   const PreparedChain chain = *PrepareChain(Chain7B);
-  const LatticeRegion view = RegionAround(kFix, kViewMetres);
+  const LatticeRegion view = RegionAround(kFix, static_cast<double>(state.range(0)) * kMetresPerKm);
+  LatticeOptions options;
+  options.maxDeviationMetres = static_cast<double>(state.range(1)) / 10.0;
   std::vector<LatticeLine> lines;
   for (auto _ : state) {
-    lines = LatticeLines(chain, view);
+    lines = LatticeLines(chain, view, options);
     benchmark::DoNotOptimize(lines.data());
   }
   Report(state, chain, lines);
 }
-BENCHMARK(BM_LatticeOfView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatticeOfView)
+    ->ArgNames({"side_km", "deviation_dm"})
+    ->Args({40, 50})
+    ->Args({4, 5})
+    ->Unit(benchmark::kMillisecond);
 
 // The same view around the master, where the lines bend most and the
 // extensions run through the picture.

@@ -28,8 +28,18 @@ constexpr double kExtensionStepMetres = 5000.0;
 // The offsets across an extension at which its course is refined, metres.
 constexpr double kExtensionProbeMetres = 300.0;
 
-// A vertex is aimed at a quarter of the tolerance it is promised.
+// A vertex is aimed at a quarter of the tolerance it is promised, and
+// within a tenth of the deviation asked for: where the lanes are wide, a
+// thousandth of a lane is metres, which the segments on either side of the
+// vertex would take on.
 constexpr double kVertexAim = kVertexLaneTolerance / 4.0;
+constexpr double kVertexAimOfDeviation = 0.1;
+
+// Whether a miss of `miss` lanes, where the count grows by `slope` lanes per
+// metre, is within both aims.
+bool WithinAim(double miss, double slope, double aimMetres) {
+  return std::fabs(miss) <= kVertexAim && std::fabs(miss) <= aimMetres * std::fabs(slope);
+}
 
 // A step is refused when the line turns through more than this between its
 // ends, radians (30 degrees): the step has left the line it follows.
@@ -125,17 +135,18 @@ class LaneField {
   const PreparedChain& chain_;
 };
 
-// The point where pattern `k` counts `level` lanes, reached by Newton's steps
-// along the gradient from `start`; none when the steps do not settle.
+// The point where pattern `k` counts `level` lanes, within the aims
+// (`aimMetres` across the line), reached by Newton's steps along the gradient
+// from `start`; none when the steps do not settle.
 std::optional<Probe> OntoLevel(const LaneField& field, GeoPosition start, std::size_t k,
-                               double level) {
-  constexpr int kMostSteps = 8;
+                               double level, double aimMetres) {
+  constexpr int kMostSteps = 10;
   Probe probe = field.At(start);
   for (int step = 0; step < kMostSteps; ++step) {
     const double miss = probe.lanes[k] - level;
-    if (std::fabs(miss) <= kVertexAim)
-      return probe;
     const Vec g = probe.gradient[k];
+    if (WithinAim(miss, Length(g), aimMetres))
+      return probe;
     const double squared = Dot(g, g);
     if (!(squared > 0.0) || !std::isfinite(miss))
       return std::nullopt;
@@ -266,16 +277,19 @@ struct Crossing {
 // style.
 std::optional<Crossing> CrossingOnEdge(const LaneField& field, const Edges& edges, int edge,
                                        std::size_t k, long level, double u0, double f0, double u1,
-                                       double f1) {
+                                       double f1, double aimMetres) {
   constexpr int kMostSteps = 40;
   const double target = static_cast<double>(level);
+  // Lanes per metre along the edge, no more than across the line: a miss
+  // within the aim along the edge is within it across the line too.
+  const double slope = std::fabs(f1 - f0) / ((u1 - u0) * edges.LengthMetres(edge));
   for (int step = 0; step < kMostSteps; ++step) {
     const double u = u1 - f1 * (u1 - u0) / (f1 - f0);
     const GeoPosition at = edges.At(edge, u);
     const double f = field.Lanes(at)[k] - target;
     if (!std::isfinite(f))
       return std::nullopt;
-    if (std::fabs(f) <= kVertexAim)
+    if (WithinAim(f, slope, aimMetres))
       return Crossing{k, level, edge, u, at};
     if ((f < 0.0) == (f1 < 0.0)) {
       f0 *= 0.5;
@@ -303,7 +317,7 @@ struct Selection {
 };
 
 std::vector<Crossing> EdgeCrossings(const LaneField& field, const Edges& edges,
-                                    const Selection& selection) {
+                                    const Selection& selection, double aimMetres) {
   constexpr double kMostSamples = 100000.0;
   std::vector<Crossing> crossings;
   for (int edge = 0; edge < Edges::kCount; ++edge) {
@@ -330,8 +344,9 @@ std::vector<Crossing> EdgeCrossings(const LaneField& field, const Edges& edges,
             crossings.push_back({k, level, edge, u0, edges.At(edge, u0)});
             continue;
           }
-          if (const std::optional<Crossing> crossing = CrossingOnEdge(
-                  field, edges, edge, k, level, u0, before[k] - target, u1, after[k] - target))
+          if (const std::optional<Crossing> crossing =
+                  CrossingOnEdge(field, edges, edge, k, level, u0, before[k] - target, u1,
+                                 after[k] - target, aimMetres))
             crossings.push_back(*crossing);
         }
       }
@@ -360,6 +375,7 @@ class Tracer {
     constexpr double kShortestLongStepMetres = 50.0;
     constexpr double kSteps = 8.0;
     longestStep_ = std::clamp(diagonal / kSteps, kShortestLongStepMetres, kLongestStepMetres);
+    aimMetres_ = kVertexAimOfDeviation * options.maxDeviationMetres;
   }
 
   // The line that enters the region at `entry`, followed to where it leaves.
@@ -367,7 +383,7 @@ class Tracer {
     entry.used = true;
     const std::size_t k = entry.pattern;
     const double level = static_cast<double>(entry.level);
-    const std::optional<Probe> start = OntoLevel(field_, entry.at, k, level);
+    const std::optional<Probe> start = OntoLevel(field_, entry.at, k, level, aimMetres_);
     if (!start)
       return std::nullopt;
     Probe here = *start;
@@ -387,7 +403,7 @@ class Tracer {
     const double allowed = 0.8 * options_.maxDeviationMetres;  // a margin for the estimate
     while (line.points.size() < kMostVertices) {
       const GeoPosition guess = Moved(here.at, {step * tangent.east, step * tangent.north});
-      const std::optional<Probe> next = OntoLevel(field_, guess, k, level);
+      const std::optional<Probe> next = OntoLevel(field_, guess, k, level, aimMetres_);
       double deviation = 0.0;
       bool taken = false;
       Vec nextTangent{};
@@ -470,9 +486,11 @@ class Tracer {
     Probe probe = field_.At(chordExit);
     double along = u;
     const Vec direction = Between(edges_.Start(edge), edges_.End(edge));
-    for (int i = 0; i < 8 && std::fabs(probe.lanes[k] - static_cast<double>(level)) > kVertexAim;
-         ++i) {
+    const double edgeMetres = Length(direction);
+    for (int i = 0; i < 10; ++i) {
       const double slope = Dot(probe.gradient[k], direction);  // lanes per whole edge
+      if (WithinAim(probe.lanes[k] - static_cast<double>(level), slope / edgeMetres, aimMetres_))
+        break;
       if (!(std::fabs(slope) > 0.0))
         break;
       along = std::clamp(along - (probe.lanes[k] - static_cast<double>(level)) / slope, 0.0, 1.0);
@@ -486,6 +504,7 @@ class Tracer {
   const LatticeOptions& options_;
   std::vector<Crossing>& crossings_;
   double longestStep_ = 0.0;
+  double aimMetres_ = 0.0;
 };
 
 // The zone text and lane number of a lane count, as a receiver reads it.
@@ -676,7 +695,8 @@ std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeR
     selection.top[k] = 2.0 * chain.baseline[k] / chain.wavelength[k];
   }
 
-  std::vector<Crossing> crossings = EdgeCrossings(field, edges, selection);
+  std::vector<Crossing> crossings =
+      EdgeCrossings(field, edges, selection, kVertexAimOfDeviation * options.maxDeviationMetres);
   std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) {
     return a.pattern != b.pattern ? a.pattern < b.pattern : a.level < b.level;
   });

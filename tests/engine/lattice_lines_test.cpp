@@ -11,6 +11,8 @@
 #include <set>
 
 #include "engine/error_ellipse.h"
+#include "engine/fix_record.h"
+#include "engine/lattice.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
@@ -34,6 +36,49 @@ void PrintTo(const RegionCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// The reading text of `pattern` that the dialog's "Udregn" writes at `p`.
+std::string DialogReading(ChainId chain, GeoPosition p, Pattern pattern) {
+  FixRecord record;
+  record.chain = chain;
+  record.latMinutes = p.latMinutes;
+  record.lonMinutes = p.lonMinutes;
+  ComputeReadings(record);
+  return std::string(ReadingOf(record, pattern));
+}
+
+// How far a line's true course runs from the straight segments between its
+// vertices, metres: at seven points along each segment, the miss of the
+// count over the count's gradient there, the gradient taken by differences
+// 1 m apart (a minute of latitude taken as 1852 m, which is good to half a
+// percent: enough for a distance of a few metres).
+double SampledChordDeviationMetres(const PreparedChain& chain, const LatticeLine& line) {
+  constexpr double kStepMetres = 1.0;
+  constexpr double kMetresPerMinute = 1852.0;
+  constexpr int kParts = 8;
+  const std::size_t k = IndexOf(line.pattern);
+  double largest = 0.0;
+  for (std::size_t i = 1; i < line.points.size(); ++i) {
+    const GeoPosition a = line.points[i - 1];
+    const GeoPosition b = line.points[i];
+    for (int part = 1; part < kParts; ++part) {
+      const double f = static_cast<double>(part) / kParts;
+      const GeoPosition p{a.latMinutes + f * (b.latMinutes - a.latMinutes),
+                          a.lonMinutes + f * (b.lonMinutes - a.lonMinutes)};
+      const double dLat = kStepMetres / kMetresPerMinute;
+      const double dLon = dLat / std::cos(MinutesToRadians(p.latMinutes));
+      const double north = (LaneCountsAt(chain, {p.latMinutes + dLat, p.lonMinutes})[k] -
+                            LaneCountsAt(chain, {p.latMinutes - dLat, p.lonMinutes})[k]) /
+                           (2.0 * kStepMetres);
+      const double east = (LaneCountsAt(chain, {p.latMinutes, p.lonMinutes + dLon})[k] -
+                           LaneCountsAt(chain, {p.latMinutes, p.lonMinutes - dLon})[k]) /
+                          (2.0 * kStepMetres);
+      largest = std::max(
+          largest, std::fabs(LaneCountsAt(chain, p)[k] - line.laneCount) / std::hypot(north, east));
+    }
+  }
+  return largest;
+}
+
 LatticeRegion RegionOf(const RegionCase& c, const PreparedChain& chain) {
   const GeoPosition centre = c.aroundStation ? StationOf(chain, *c.aroundStation) : c.centre;
   return RegionAround(centre, c.sideMetres);
@@ -53,16 +98,44 @@ const RegionCase kRegions[] = {
 
 class LatticeRegionTest : public testing::TestWithParam<RegionCase> {};
 
-// Every vertex of a lane or zone line lies on its count, the course between
-// vertices stays within the deviation asked for, each line begins and ends
-// on the region's edge, and its zone and lane read back as its count.
+// Every vertex of a lane or zone line lies on its count, as the dialog reads
+// it there; the course between vertices stays within the deviation asked
+// for, at the picture's half pixel and at the layers' 5 m; each line begins
+// and ends on the region's edge, and its zone and lane are those the dialog
+// shows on it.
 TEST_P(LatticeRegionTest, LinesLieOnTheirLaneCounts) {
   const PreparedChain chain = *PrepareChain(GetParam().chain);
   const LatticeRegion region = RegionOf(GetParam(), chain);
-  LatticeOptions options;
-  options.maxDeviationMetres = 5.0;
-  const std::vector<LatticeLine> lines = LatticeLines(chain, region, options);
-  ASSERT_FALSE(lines.empty());
+  for (const double deviation : {5.0, 0.5}) {
+    LatticeOptions options;
+    options.maxDeviationMetres = deviation;
+    const std::vector<LatticeLine> lines = LatticeLines(chain, region, options);
+    ASSERT_FALSE(lines.empty());
+    for (const LatticeLine& line : lines) {
+      ASSERT_GE(line.points.size(), 2u);
+      const std::size_t k = IndexOf(line.pattern);
+      const double readBack = LaneCountOfReading(LatticeLabel(line), line.pattern);
+      // A label has two decimals at most.
+      EXPECT_NEAR(readBack, line.laneCount, 0.006) << LatticeLabel(line);
+      if (line.kind == LatticeLineKind::BaselineExtension)
+        continue;
+      EXPECT_EQ(line.laneCount, std::floor(line.laneCount));
+      for (const GeoPosition p : line.points) {
+        ASSERT_NEAR(LaneCountsAt(chain, p)[k], line.laneCount, kVertexLaneTolerance)
+            << LatticeLabel(line) << " at " << p.latMinutes << " " << p.lonMinutes;
+        const std::string reading = DialogReading(GetParam().chain, p, line.pattern);
+        ASSERT_NEAR(LaneCountOfReading(reading, line.pattern), line.laneCount, 0.01)
+            << LatticeLabel(line) << " reads " << reading;
+        // Off a zone's start the dialog names the line's own zone.
+        if (line.kind == LatticeLineKind::Lane) {
+          ASSERT_EQ(reading.substr(0, 2), line.zone) << LatticeLabel(line) << " reads " << reading;
+        }
+      }
+      EXPECT_LE(LargestChordDeviationMetres(chain, line), deviation) << LatticeLabel(line);
+      EXPECT_LE(SampledChordDeviationMetres(chain, line), deviation) << LatticeLabel(line);
+    }
+  }
+  const std::vector<LatticeLine> lines = LatticeLines(chain, region);
   const auto onEdge = [&](GeoPosition p) {
     constexpr double kSlack = 1e-9;  // minutes of arc
     return std::fabs(p.latMinutes - region.southMinutes) < kSlack ||
@@ -70,21 +143,6 @@ TEST_P(LatticeRegionTest, LinesLieOnTheirLaneCounts) {
            std::fabs(p.lonMinutes - region.westMinutes) < kSlack ||
            std::fabs(p.lonMinutes - region.eastMinutes) < kSlack;
   };
-  for (const LatticeLine& line : lines) {
-    ASSERT_GE(line.points.size(), 2u);
-    const std::size_t k = IndexOf(line.pattern);
-    const double readBack = LaneCountOfReading(LatticeLabel(line), line.pattern);
-    // A label has two decimals at most.
-    EXPECT_NEAR(readBack, line.laneCount, 0.006) << LatticeLabel(line);
-    if (line.kind == LatticeLineKind::BaselineExtension)
-      continue;
-    EXPECT_EQ(line.laneCount, std::floor(line.laneCount));
-    for (const GeoPosition p : line.points)
-      ASSERT_NEAR(LaneCountsAt(chain, p)[k], line.laneCount, 0.01)
-          << LatticeLabel(line) << " at " << p.latMinutes << " " << p.lonMinutes;
-    EXPECT_LE(LargestChordDeviationMetres(chain, line), options.maxDeviationMetres)
-        << LatticeLabel(line);
-  }
   // Cut into stretches of weakness, a line's pieces meet inside; its ends are
   // on the edge.
   std::map<std::pair<std::size_t, double>, std::multiset<std::pair<double, double>>> ends;

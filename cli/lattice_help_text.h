@@ -3,14 +3,14 @@
 
 #include <string_view>
 
-namespace skerrit::lattice {
+namespace skerrit::cli {
 
-inline constexpr std::string_view kHelpDescription =
+inline constexpr std::string_view kLatticeHelpDescription =
     "Writes the lattice of a Decca chain, the lines of its red, green and purple patterns\n"
     "numbered by zone and lane, as a layer for chart software (QGIS, OpenCPN, Google\n"
     "Earth, a plotter's PC software).";
 
-inline constexpr std::string_view kHelpDetails = R"(Lines:
+inline constexpr std::string_view kLatticeHelpDetails = R"(Lines:
   Each lane line (or each N-th with --every N) and each zone boundary of the
   chosen patterns inside the area, and the baseline extensions behind the
   master and beyond each slave, where the lanes widen without bound: no lane
@@ -48,4 +48,4 @@ Example:
   $ skerrit-lattice --chain 0A --patterns red --format kml -o 0a-red.kml
 )";
 
-}  // namespace skerrit::lattice
+}  // namespace skerrit::cli

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/lattice_help_text.h"
+#include "cli/lattice_layers.h"
 #include "cli/output_file.h"
 #include "cli/result.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/lattice_lines.h"
 #include "engine/prepared_chain.h"
-#include "lattice/help_text.h"
-#include "lattice/lattice_layers.h"
 #include "res/version.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
@@ -26,9 +26,9 @@
 namespace {
 
 using skerrit::cli::Failure;
+using skerrit::cli::LayerDatum;
+using skerrit::cli::LayerFormat;
 using skerrit::cli::Result;
-using skerrit::lattice::LayerDatum;
-using skerrit::lattice::LayerFormat;
 
 constexpr int kWritten = 0;
 constexpr int kUsageOrOutputError = 2;
@@ -59,7 +59,7 @@ Result<std::vector<skerrit::Pattern>> PatternsOf(const std::string& text, skerri
   for (const std::string& word : Split(text)) {
     const auto named =
         std::find_if(skerrit::kAllPatterns.begin(), skerrit::kAllPatterns.end(),
-                     [&](skerrit::Pattern p) { return skerrit::lattice::PatternWord(p) == word; });
+                     [&](skerrit::Pattern p) { return skerrit::cli::PatternWord(p) == word; });
     if (named == skerrit::kAllPatterns.end())
       return Failure{word + " is none of red, green, purple"};
     if (*named == skerrit::Pattern::Purple && !skerrit::HasPurplePattern(chain))
@@ -89,9 +89,9 @@ Result<skerrit::LatticeRegion> AreaOf(const std::string& text, LayerDatum datum)
   if (!(minutes[0] < minutes[2]) || !(minutes[1] < minutes[3]))
     return Failure{text + ": south must lie below north and west below east"};
   const skerrit::GeoPosition southWest =
-      skerrit::lattice::FromLayerDatum({minutes[0], minutes[1]}, datum);
+      skerrit::cli::FromLayerDatum({minutes[0], minutes[1]}, datum);
   const skerrit::GeoPosition northEast =
-      skerrit::lattice::FromLayerDatum({minutes[2], minutes[3]}, datum);
+      skerrit::cli::FromLayerDatum({minutes[2], minutes[3]}, datum);
   return skerrit::LatticeRegion{southWest.latMinutes, southWest.lonMinutes, northEast.latMinutes,
                                 northEast.lonMinutes};
 }
@@ -131,23 +131,19 @@ int Refuse(std::string_view option, const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{std::string(skerrit::lattice::kHelpDescription), "skerrit-lattice"};
-  app.footer(std::string(skerrit::lattice::kHelpDetails));
+  CLI::App app{std::string(skerrit::cli::kLatticeHelpDescription), "skerrit-lattice"};
+  app.footer(std::string(skerrit::cli::kLatticeHelpDetails));
   app.set_version_flag("--version", std::string("skerrit-lattice ") + skerrit::kApplicationVersion);
   std::string chainText, patternsText, areaText, everyText, format = "geojson", datumText = "wgs84",
                                                             output;
-  app.add_option("--chain", chainText, "the chain: 7B, 10B, 0A or 9B")
-      ->required()
-      ->type_name("CHAIN");
+  app.add_option("--chain", chainText, "chain: 7B, 10B, 0A or 9B")->required()->type_name("CHAIN");
   app.add_option("--patterns", patternsText,
-                 "the patterns to draw, in this order (default red,green,purple; red,green on 0A)")
+                 "patterns to draw (default red,green,purple; red,green on 0A)")
       ->type_name("LIST");
   app.add_option("--area", areaText,
-                 "the area to draw: south, west, north, east as angle texts (default: the chain's "
-                 "stations and 100 nautical miles round them)")
+                 "area: south, west, north, east as angle texts (default: the chain's area)")
       ->type_name("S,W,N,E");
-  app.add_option("--every", everyText,
-                 "draw every N-th lane line (default 1: every one); zone boundaries always")
+  app.add_option("--every", everyText, "every N-th lane line (default 1); zone boundaries always")
       ->type_name("N");
   app.add_option("--format", format, "geojson (default), kml or gpx")->type_name("geojson|kml|gpx");
   app.add_option("--datum", datumText,
@@ -202,16 +198,17 @@ int main(int argc, char** argv) {
     region = *area;
   }
 
-  const std::vector<skerrit::LatticeLine> lines =
-      skerrit::LatticeLines(*skerrit::PrepareChain(*chain), region, options);
-  const std::string text = skerrit::lattice::LayerText(lines, *chain, *chosenFormat, *datum);
-
+  // The output is opened first, so that a file that cannot be written is
+  // named before any work is done.
   skerrit::cli::OutputFile file;
   const std::string outputName = output.empty() || output == "-" ? "standard output" : output;
   if (const Result<void> opened = file.Open(output); !opened) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << opened.Reason() << "\n";
     return kUsageOrOutputError;
   }
+  const std::vector<skerrit::LatticeLine> lines =
+      skerrit::LatticeLines(*skerrit::PrepareChain(*chain), region, options);
+  const std::string text = skerrit::cli::LayerText(lines, *chain, *chosenFormat, *datum);
   std::fwrite(text.data(), 1, text.size(), file.Stream());
   if (const Result<void> committed = file.Commit(); !committed) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << committed.Reason() << "\n";

@@ -1,4 +1,4 @@
-#include "lattice/lattice_layers.h"
+#include "cli/lattice_layers.h"
 
 #include <pugixml.hpp>
 
@@ -8,7 +8,7 @@
 #include "engine/decimal.h"
 #include "text/field_rules.h"
 
-namespace skerrit::lattice {
+namespace skerrit::cli {
 namespace {
 
 constexpr int kDegreeDecimals = 6;  // about 0.1 m
@@ -281,4 +281,4 @@ std::string LayerText(const std::vector<LatticeLine>& lines, ChainId chain, Laye
   return GeoJson(lines, chain, datum);
 }
 
-}  // namespace skerrit::lattice
+}  // namespace skerrit::cli
