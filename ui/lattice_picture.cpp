@@ -173,9 +173,9 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   PaintGraticule(painter, view);
   PaintLines(painter, view);
   PaintMarks(painter, view);
-  PaintEdgeLabels(painter, view);
-  PaintScaleBar(painter, view);
-  PaintLegend(painter, view);
+  const QRectF scale_bar = PaintScaleBar(painter, view);
+  const QRectF legend = PaintLegend(painter, view);
+  PaintEdgeLabels(painter, view, {scale_bar, legend});
   painter.restore();
 }
 
@@ -285,14 +285,14 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
 
 // Each lane line's number where it leaves the picture, zone boundaries with
 // their zone; the zones first, and no number over one already written.
-void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view) const {
+void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view,
+                                     std::vector<QRectF> taken) const {
   const double w = view.width;
   const double h = view.height;
   const QFont plain = painter.font();
   QFont bold = plain;
   bold.setBold(true);
   const QTransform to_screen = MapToScreenTransform(view);
-  std::vector<QRectF> taken;
   for (const bool zones : {true, false}) {
     painter.setFont(zones ? bold : plain);
     const QFontMetricsF metrics(painter.font());
@@ -408,7 +408,7 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
   }
 }
 
-void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
   const double mpp = MetresPerPixel(view);
   const QFontMetricsF metrics(painter.font());
   const double max_pixels = view.width / 4.0;
@@ -418,9 +418,10 @@ void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const
   double y = view.height - 2.5 * metrics.height() - 2.0 * metrics.height();
   const double label_width = std::max(metrics.horizontalAdvance(Utf8(bars[0].label)),
                                       metrics.horizontalAdvance(Utf8(bars[1].label)));
-  Panel(painter, QRectF(left - 6, y - 0.9 * metrics.height(),
-                        std::max(bars[0].pixels, bars[1].pixels) + label_width + 18,
-                        2.6 * metrics.height()));
+  const QRectF panel(left - 6, y - 0.9 * metrics.height(),
+                     std::max(bars[0].pixels, bars[1].pixels) + label_width + 18,
+                     2.6 * metrics.height());
+  Panel(painter, panel);
   for (const ScaleBar& bar : bars) {
     painter.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
@@ -430,11 +431,12 @@ void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const
              Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
+  return panel;
 }
 
-void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
+QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
   if (!chain_)
-    return;
+    return {};
   const QFontMetricsF metrics(painter.font());
   const QString title = QStringLiteral("Kæde ") + Utf8(std::string(ChainName(chain_->id)));
   const double right = view.width - 12.0;
@@ -446,8 +448,9 @@ void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
     widest = std::max(widest, sample + 6 +
                                   metrics.horizontalAdvance(
                                       QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)])));
-  Panel(painter, QRectF(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
-                        (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8));
+  const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
+                     (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
+  Panel(painter, panel);
   HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
@@ -458,6 +461,7 @@ void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
                      QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
     HaloText(painter, QPointF(right - tw, y), name, kInk);
   }
+  return panel;
 }
 
 }  // namespace skerrit

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QPolygonF>
+#include <QRectF>
 #include <optional>
 #include <vector>
 
@@ -51,10 +52,12 @@ class LatticePicture {
   void PaintCoast(QPainter& painter, const MapView& view) const;
   void PaintGraticule(QPainter& painter, const MapView& view) const;
   void PaintLines(QPainter& painter, const MapView& view) const;
-  void PaintEdgeLabels(QPainter& painter, const MapView& view) const;
+  // Lane numbers keep clear of the `taken` areas, pixels.
+  void PaintEdgeLabels(QPainter& painter, const MapView& view, std::vector<QRectF> taken) const;
   void PaintMarks(QPainter& painter, const MapView& view) const;
-  void PaintScaleBar(QPainter& painter, const MapView& view) const;
-  void PaintLegend(QPainter& painter, const MapView& view) const;
+  // Each returns the area of its panel, pixels.
+  QRectF PaintScaleBar(QPainter& painter, const MapView& view) const;
+  QRectF PaintLegend(QPainter& painter, const MapView& view) const;
 
   const Coastline* coast_;
   LatticeSubject subject_;
