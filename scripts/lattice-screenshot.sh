@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$binary" ] || { echo "$0: not an executable: $binary" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 2600x1600x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 2600x1600x24 -wr -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 app=
 cleanup() {
