@@ -2,26 +2,20 @@
 
 #include <cmath>
 
+#include "engine/ellipsoid.h"
 #include "engine/surface_point.h"
 
 namespace skerrit {
-namespace {
 
-// International (1924) ellipsoid. The semi-minor axis is taken to the whole
-// metre, so b/a and (b/a)^2 follow from it, while e^2 and 1 + e'^2 follow from
-// the exact flattening 1/297; the two groups differ by about 1.7e-8, and each
-// formula uses the constants it always has.
-constexpr double kSemiMajor = 6378388.0;                   // a, metres
-constexpr double kSemiMinor = 6356912.0;                   // b, metres
-constexpr double kAxisRatio = 0.996633005079;              // b/a
-constexpr double kAxisRatioSq = 0.9932773468129;           // (b/a)^2
-constexpr double kEccentricitySq = 0.006722670022332;      // e^2
-constexpr double kOnePlusSecondEccSq = 1.006768170197223;  // 1 / (1 - e^2)
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = kPi / 2.0;
-
-}  // namespace
+using detail::kAxisRatio;
+using detail::kAxisRatioSq;
+using detail::kEccentricitySq;
+using detail::kHalfPi;
+using detail::kOnePlusSecondEccSq;
+using detail::kPi;
+using detail::kSemiMajor;
+using detail::kSemiMinor;
+using detail::kTwoPi;
 
 double ReducedLatitude(double lat) {
   const double t = std::sin(lat) / std::cos(lat);
