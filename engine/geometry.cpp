@@ -95,7 +95,10 @@ double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
 }
 
 double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to) {
-  const double azimuth = SectionAzimuth(from, to);
+  return EllipsoidDistanceAlong(from, to, SectionAzimuth(from, to));
+}
+
+double EllipsoidDistanceAlong(const SurfacePoint& from, const SurfacePoint& to, double azimuth) {
   const double back_azimuth = azimuth > kPi ? azimuth - kPi : azimuth + kPi;
 
   const double dx = from.x - to.x;

@@ -19,11 +19,9 @@ detail::SurfacePoint Prepared(GeoPosition position) {
                                      MinutesToRadians(position.lonMinutes));
 }
 
-PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint& position) {
-  double azimuth[4];
-  for (int i = 0; i < 4; ++i) {
-    azimuth[i] = detail::SectionAzimuth(chain.station[i], position);
-  }
+// The pair from the azimuths at each station of a position (radians,
+// indexed by station).
+PatternPair ChoosePairFrom(const double (&azimuth)[4]) {
   // How much wider a lane of each pattern is here than on its baseline: the
   // angle under which master and slave are seen closes as the factor grows.
   double expansion[4] = {};
@@ -37,16 +35,41 @@ PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint&
   return RedGreen;
 }
 
-std::array<double, 4> LaneCountsAt(const PreparedChain& chain, const detail::SurfacePoint& at) {
+PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint& position) {
+  double azimuth[4];
+  for (int i = 0; i < 4; ++i) {
+    azimuth[i] = detail::SectionAzimuth(chain.station[i], position);
+  }
+  return ChoosePairFrom(azimuth);
+}
+
+// What each station of the chain sees of a position: the azimuth there
+// (radians) and the distance (metres), indexed by station; the purple slave
+// of "0A" is left out (zero).
+struct StationsSeen {
+  double azimuth[4] = {};
+  double distance[4] = {};
+};
+
+StationsSeen SeenFromStations(const PreparedChain& chain, const detail::SurfacePoint& at) {
+  StationsSeen seen;
+  const int stations = HasPurplePattern(chain.id) ? 4 : 3;
+  for (int i = 0; i < stations; ++i) {
+    // The distance's own azimuth, reused by the pair choice.
+    seen.azimuth[i] = detail::SectionAzimuth(chain.station[i], at);
+    seen.distance[i] = detail::EllipsoidDistanceAlong(chain.station[i], at, seen.azimuth[i]);
+  }
+  return seen;
+}
+
+std::array<double, 4> LaneCountsFrom(const PreparedChain& chain, const StationsSeen& seen) {
   std::array<double, 4> counts;
   counts.fill(std::nan(""));
-  const double master = detail::EllipsoidDistance(chain.Master(), at);
   for (const Pattern pattern : kAllPatterns) {
     if (pattern == Pattern::Purple && !HasPurplePattern(chain.id))
       continue;
-    counts[IndexOf(pattern)] =
-        LaneCount(master, detail::EllipsoidDistance(chain.SlaveOf(pattern), at),
-                  chain.BaselineOf(pattern), chain.WavelengthOf(pattern));
+    counts[IndexOf(pattern)] = LaneCount(seen.distance[0], seen.distance[IndexOf(pattern)],
+                                         chain.BaselineOf(pattern), chain.WavelengthOf(pattern));
   }
   return counts;
 }
@@ -54,7 +77,7 @@ std::array<double, 4> LaneCountsAt(const PreparedChain& chain, const detail::Sur
 }  // namespace
 
 std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition position) {
-  return LaneCountsAt(chain, Prepared(position));
+  return LaneCountsFrom(chain, SeenFromStations(chain, Prepared(position)));
 }
 
 std::array<double, 4> LaneCountsAt(ChainId chain, double latMinutes, double lonMinutes) {
@@ -74,14 +97,14 @@ PatternPair ChoosePairAtRadians(const PreparedChain& chain, double latRadians, d
 }
 
 PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
-  const detail::SurfacePoint at = Prepared(position);
-  const std::array<double, 4> counts = LaneCountsAt(chain, at);
+  const StationsSeen seen = SeenFromStations(chain, Prepared(position));
+  const std::array<double, 4> counts = LaneCountsFrom(chain, seen);
   PositionReadings readings;
   readings.red = LaneReadingText(counts[IndexOf(Pattern::Red)], Pattern::Red);
   readings.green = LaneReadingText(counts[IndexOf(Pattern::Green)], Pattern::Green);
   if (HasPurplePattern(chain.id)) {
     readings.purple = LaneReadingText(counts[IndexOf(Pattern::Purple)], Pattern::Purple);
-    readings.pair = ChoosePairAt(chain, at);
+    readings.pair = ChoosePairFrom(seen.azimuth);
   }
   return readings;
 }

@@ -25,4 +25,8 @@ SurfacePoint PrepareSurfacePoint(double lat, double lon);
 double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to);
 double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to);
 
+// EllipsoidDistance for a caller that has SectionAzimuth(from, to) already
+// (`azimuth`, radians) and wants both: the same metres, one arc tangent less.
+double EllipsoidDistanceAlong(const SurfacePoint& from, const SurfacePoint& to, double azimuth);
+
 }  // namespace skerrit::detail
