@@ -2,8 +2,10 @@
 
 #include <locale.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +32,52 @@ std::size_t SkipDigits(std::string_view text, std::size_t i) {
 locale_t CLocale() {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
   return c_locale;
+}
+
+// The text of `value` with three decimals, as to_chars writes it, for a
+// finite value below 2^50 in magnitude (every lane, distance and angle the
+// program prints): the value times 1000 is found exactly in integers and
+// rounded to the nearest, a tie to the even neighbour. False for any other
+// value, which to_chars then writes.
+bool FormatThreeDecimals(double value, std::string& text) {
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;  // 1023 + 52: value = mantissa * 2^(exponent - 1075)
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int exponent = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
+  if (exponent == 0x7ff || !(std::fabs(value) < 0x1p50))
+    return false;
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << kMantissaBits;
+  // value * 1000 = scaled / 2^shift, with scaled below 2^63 and shift >= 3
+  // for every value below 2^50.
+  const std::uint64_t scaled = mantissa * 1000;
+  const int shift = kExponentBias - (exponent == 0 ? 1 : exponent);
+  std::uint64_t thousandths = 0;
+  if (shift < 64) {
+    thousandths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (thousandths & 1) != 0))
+      ++thousandths;
+  }  // else below half a thousandth: 0
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  char* p = end;
+  for (int i = 0; i < 3; ++i) {
+    *--p = static_cast<char>('0' + thousandths % 10);
+    thousandths /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + thousandths % 10);
+    thousandths /= 10;
+  } while (thousandths != 0);
+  if (negative)
+    *--p = '-';
+  text.assign(p, end);
+  return true;
 }
 
 }  // namespace
@@ -111,6 +159,11 @@ std::string FormatFixed(double value, int decimals) {
   // and the decimals.
   char buffer[400];
   decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
+  // Three decimals are the lane numbers of every reading text: written
+  // without to_chars, which took most of the time of a reading.
+  std::string text;
+  if (decimals == 3 && FormatThreeDecimals(value, text))
+    return text;
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc{})

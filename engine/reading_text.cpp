@@ -1,5 +1,6 @@
 #include "engine/reading_text.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,27 @@ auto& FieldOf(Record& record, Pattern pattern) {
   return pattern == Pattern::Red     ? record.redReading
          : pattern == Pattern::Green ? record.greenReading
                                      : record.purpleReading;
+}
+
+// The lane texts at the edges of a zone of each pattern (indexed by pattern
+// number), made once: the first lane number, and the end of the zone, which
+// no reading shows.
+struct ZoneEdgeTexts {
+  std::string first;
+  std::string end;
+};
+
+const ZoneEdgeTexts& EdgesOf(Pattern pattern) {
+  static const std::array<ZoneEdgeTexts, 4> kEdges = [] {
+    std::array<ZoneEdgeTexts, 4> edges;
+    for (const Pattern each : kAllPatterns) {
+      const PatternConstants& p = ConstantsOf(each);
+      edges[IndexOf(each)] = {FormatFixed(p.firstLane, 3),
+                              FormatFixed(p.lanesPerZone + p.firstLane, 3)};
+    }
+    return edges;
+  }();
+  return kEdges[IndexOf(pattern)];
 }
 
 }  // namespace
@@ -45,19 +67,19 @@ std::string LaneReadingText(double laneCount, Pattern pattern) {
     return {};                                 // also refuses NaN
   int zone = static_cast<int>(zone_estimate);  // toward zero
   const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
-  std::string lane_text = FormatFixed(lane, 3);
+  const std::string lane_text = FormatFixed(lane, 3);
   // A lane less than half a thousandth below the end of its zone would print
   // as L + F of that zone, which no reading field accepts: it is lane F of the
   // next zone, the same count to three decimals.
-  if (lane_text == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
+  const ZoneEdgeTexts& edges = EdgesOf(pattern);
+  const bool at_zone_end = lane_text == edges.end;
+  if (at_zone_end)
     ++zone;
-    lane_text = FormatFixed(p.firstLane, 3);
-  }
-  std::string text;
-  text += static_cast<char>('1' + zone / 10);
-  text += static_cast<char>('A' + zone % 10);
-  text += ' ';
-  text += lane_text;
+  const std::string& shown = at_zone_end ? edges.first : lane_text;
+  std::string text(3 + shown.size(), ' ');
+  text[0] = static_cast<char>('1' + zone / 10);
+  text[1] = static_cast<char>('A' + zone % 10);
+  shown.copy(&text[3], shown.size());
   return text;
 }
 
