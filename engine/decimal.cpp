@@ -144,8 +144,15 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
   }
   if (end != nullptr)
     *end = i;
-  // The text from start to i matches the grammar above, which strtod reads in
-  // full; it overflows to HUGE_VAL (an infinity) and underflows towards zero.
+  // The text from start to i matches the grammar above. from_chars reads all
+  // of it, correctly rounded, but for a leading '+' and for a value out of a
+  // double's range, which it leaves unwritten: strtod reads those, to an
+  // infinity above the range and towards zero below it.
+  const std::size_t unsigned_start = text[start] == '+' ? start + 1 : start;
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data() + unsigned_start, text.data() + i, value);
+  if (ec == std::errc{} && ptr == text.data() + i)
+    return value;
   const std::string number(text.substr(start, i - start));
   return strtod_l(number.c_str(), nullptr, CLocale());
 }
