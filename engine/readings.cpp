@@ -36,10 +36,11 @@ PatternPair ChoosePairFrom(const double (&azimuth)[4]) {
 }
 
 PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint& position) {
+  const detail::SurfacePoint* const from[4] = {&chain.station[0], &chain.station[1],
+                                               &chain.station[2], &chain.station[3]};
+  const detail::SurfacePoint* const to[4] = {&position, &position, &position, &position};
   double azimuth[4];
-  for (int i = 0; i < 4; ++i) {
-    azimuth[i] = detail::SectionAzimuth(chain.station[i], position);
-  }
+  detail::SectionAzimuths(from, to, 4, azimuth);
   return ChoosePairFrom(azimuth);
 }
 
@@ -54,11 +55,12 @@ struct StationsSeen {
 StationsSeen SeenFromStations(const PreparedChain& chain, const detail::SurfacePoint& at) {
   StationsSeen seen;
   const int stations = HasPurplePattern(chain.id) ? 4 : 3;
-  for (int i = 0; i < stations; ++i) {
-    // The distance's own azimuth, reused by the pair choice.
-    seen.azimuth[i] = detail::SectionAzimuth(chain.station[i], at);
-    seen.distance[i] = detail::EllipsoidDistanceAlong(chain.station[i], at, seen.azimuth[i]);
-  }
+  const detail::SurfacePoint* const from[4] = {&chain.station[0], &chain.station[1],
+                                               &chain.station[2], &chain.station[3]};
+  const detail::SurfacePoint* const to[4] = {&at, &at, &at, &at};
+  // The distances' own azimuths, which the pair choice reuses.
+  detail::SectionAzimuths(from, to, stations, seen.azimuth);
+  detail::EllipsoidDistancesAlong(from, to, stations, seen.azimuth, seen.distance);
   return seen;
 }
 
