@@ -83,7 +83,7 @@ std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition posit
 }
 
 std::array<double, 4> LaneCountsAt(ChainId chain, double latMinutes, double lonMinutes) {
-  if (const std::optional<PreparedChain> prepared = PrepareChain(chain))
+  if (const PreparedChain* const prepared = PreparedChainOf(chain))
     return LaneCountsAt(*prepared, GeoPosition{latMinutes, lonMinutes});
   std::array<double, 4> none;
   none.fill(std::nan(""));
