@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -37,9 +38,10 @@ locale_t CLocale() {
 // The text of `value` with three decimals, as to_chars writes it, for a
 // finite value below 2^50 in magnitude (every lane, distance and angle the
 // program prints): the value times 1000 is found exactly in integers and
-// rounded to the nearest, a tie to the even neighbour. False for any other
-// value, which to_chars then writes.
-bool FormatThreeDecimals(double value, std::string& text) {
+// rounded to the nearest, a tie to the even neighbour. The end of the text
+// in `buffer` (room for 24 characters); null for any other value, which
+// to_chars then writes.
+char* WriteThreeDecimals(double value, char* buffer) {
   constexpr int kMantissaBits = 52;
   constexpr int kExponentBias = 1075;  // 1023 + 52: value = mantissa * 2^(exponent - 1075)
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -47,7 +49,7 @@ bool FormatThreeDecimals(double value, std::string& text) {
   const int exponent = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
   std::uint64_t mantissa = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
   if (exponent == 0x7ff || !(std::fabs(value) < 0x1p50))
-    return false;
+    return nullptr;
   if (exponent != 0)
     mantissa |= std::uint64_t{1} << kMantissaBits;
   // value * 1000 = scaled / 2^shift, with scaled below 2^63 and shift >= 3
@@ -62,8 +64,8 @@ bool FormatThreeDecimals(double value, std::string& text) {
     if (rest > half || (rest == half && (thousandths & 1) != 0))
       ++thousandths;
   }  // else below half a thousandth: 0
-  char buffer[24];
-  char* end = buffer + sizeof buffer;
+  char digits[24];
+  char* const end = digits + sizeof digits;
   char* p = end;
   for (int i = 0; i < 3; ++i) {
     *--p = static_cast<char>('0' + thousandths % 10);
@@ -76,8 +78,11 @@ bool FormatThreeDecimals(double value, std::string& text) {
   } while (thousandths != 0);
   if (negative)
     *--p = '-';
-  text.assign(p, end);
-  return true;
+  return std::copy(p, end, buffer);
+}
+
+char* WriteText(std::string_view text, char* first) {
+  return std::copy(text.begin(), text.end(), first);
 }
 
 }  // namespace
@@ -157,25 +162,28 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
   return strtod_l(number.c_str(), nullptr, CLocale());
 }
 
-std::string FormatFixed(double value, int decimals) {
+char* WriteFixed(double value, int decimals, char* first) {
   if (std::isnan(value))
-    return "nan";
+    return WriteText("nan", first);
   if (std::isinf(value))
-    return value < 0 ? "-inf" : "inf";
-  // The longest fixed text of a double: 309 integer digits, a sign, a point
-  // and the decimals.
-  char buffer[400];
+    return WriteText(value < 0 ? "-inf" : "inf", first);
   decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
   // Three decimals are the lane numbers of every reading text: written
   // without to_chars, which took most of the time of a reading.
-  std::string text;
-  if (decimals == 3 && FormatThreeDecimals(value, text))
-    return text;
+  if (decimals == 3) {
+    if (char* const end = WriteThreeDecimals(value, first))
+      return end;
+  }
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      std::to_chars(first, first + kLongestFixed, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc{})
-    return "nan";
-  return std::string(buffer, result.ptr);
+    return WriteText("nan", first);
+  return result.ptr;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  char buffer[kLongestFixed];
+  return std::string(buffer, WriteFixed(value, decimals, buffer));
 }
 
 }  // namespace skerrit

@@ -1,5 +1,6 @@
 #include "engine/reading_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -67,20 +68,21 @@ std::string LaneReadingText(double laneCount, Pattern pattern) {
     return {};                                 // also refuses NaN
   int zone = static_cast<int>(zone_estimate);  // toward zero
   const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
-  const std::string lane_text = FormatFixed(lane, 3);
+  // The zone's two characters and a blank, then the lane number.
+  char text[3 + kLongestFixed];
+  char* end = WriteFixed(lane, 3, text + 3);
   // A lane less than half a thousandth below the end of its zone would print
   // as L + F of that zone, which no reading field accepts: it is lane F of the
   // next zone, the same count to three decimals.
   const ZoneEdgeTexts& edges = EdgesOf(pattern);
-  const bool at_zone_end = lane_text == edges.end;
-  if (at_zone_end)
+  if (std::string_view(text + 3, static_cast<std::size_t>(end - (text + 3))) == edges.end) {
     ++zone;
-  const std::string& shown = at_zone_end ? edges.first : lane_text;
-  std::string text(3 + shown.size(), ' ');
+    end = std::copy(edges.first.begin(), edges.first.end(), text + 3);
+  }
   text[0] = static_cast<char>('1' + zone / 10);
   text[1] = static_cast<char>('A' + zone % 10);
-  shown.copy(&text[3], shown.size());
-  return text;
+  text[2] = ' ';
+  return std::string(text, end);
 }
 
 void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {
