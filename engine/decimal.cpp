@@ -39,7 +39,7 @@ locale_t CLocale() {
 // finite value below 2^50 in magnitude (every lane, distance and angle the
 // program prints): the value times 1000 is found exactly in integers and
 // rounded to the nearest, a tie to the even neighbour. The end of the text
-// in `buffer` (room for 24 characters); null for any other value, which
+// written at `buffer` (room for 24 characters); null for any other value, which
 // to_chars then writes.
 char* WriteThreeDecimals(double value, char* buffer) {
   constexpr int kMantissaBits = 52;
@@ -64,21 +64,28 @@ char* WriteThreeDecimals(double value, char* buffer) {
     if (rest > half || (rest == half && (thousandths & 1) != 0))
       ++thousandths;
   }  // else below half a thousandth: 0
-  char digits[24];
-  char* const end = digits + sizeof digits;
+  // Written from the end, once the length is known: the sign, the whole
+  // part's digits, the point and three decimals.
+  std::uint64_t whole = thousandths / 1000;
+  int whole_digits = 1;
+  for (std::uint64_t rest_of_whole = whole / 10; rest_of_whole != 0; rest_of_whole /= 10) {
+    ++whole_digits;
+  }
+  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 4;
+  std::uint64_t decimals = thousandths % 1000;
   char* p = end;
   for (int i = 0; i < 3; ++i) {
-    *--p = static_cast<char>('0' + thousandths % 10);
-    thousandths /= 10;
+    *--p = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
   }
   *--p = '.';
   do {
-    *--p = static_cast<char>('0' + thousandths % 10);
-    thousandths /= 10;
-  } while (thousandths != 0);
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
   if (negative)
     *--p = '-';
-  return std::copy(p, end, buffer);
+  return end;
 }
 
 char* WriteText(std::string_view text, char* first) {
