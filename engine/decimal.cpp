@@ -28,6 +28,12 @@ std::size_t SkipDigits(std::string_view text, std::size_t i) {
   return i;
 }
 
+// Decimal texts of up to 15 digits are integers below 2^53, and the powers of
+// ten up to 10^15 are exact doubles.
+constexpr std::size_t kExactDigits = 15;
+constexpr double kExactPowersOfTen[kExactDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // The "C" locale, made once: strtod_l with it reads a point whatever the
 // process locale is.
 locale_t CLocale() {
@@ -131,12 +137,14 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
   const std::size_t int_begin = i;
   i = SkipDigits(text, i);
   std::size_t digits = i - int_begin;
+  std::size_t decimals = 0;
   if (i < text.size() && text[i] == '.') {
     const std::size_t frac_begin = i + 1;
     const std::size_t frac_end = SkipDigits(text, frac_begin);
     digits += frac_end - frac_begin;
     if (digits > 0) {
       i = frac_end;
+      decimals = frac_end - frac_begin;
     }
   }
   if (digits == 0) {
@@ -144,6 +152,7 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
       *end = 0;
     return 0.0;
   }
+  bool has_exponent = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
@@ -152,10 +161,24 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
     const std::size_t exp_end = SkipDigits(text, j);
     if (exp_end > j) {
       i = exp_end;
+      has_exponent = true;
     }
   }
   if (end != nullptr)
     *end = i;
+  // Without an exponent and with at most 15 digits (every reading and angle
+  // typed), the digits are an integer N below 2^53 and the value is N / 10^d
+  // for d decimals, both exact doubles: the one correctly rounded division is
+  // the correctly rounded value that strtod gives.
+  if (!has_exponent && digits <= kExactDigits) {
+    std::uint64_t n = 0;
+    for (std::size_t k = int_begin; k < i; ++k) {
+      if (text[k] != '.')
+        n = n * 10 + static_cast<std::uint64_t>(text[k] - '0');
+    }
+    const double value = static_cast<double>(n) / kExactPowersOfTen[decimals];
+    return text[start] == '-' ? -value : value;
+  }
   // The text from start to i matches the grammar above. from_chars reads all
   // of it, correctly rounded, but for a leading '+' and for a value out of a
   // double's range, which it leaves unwritten: strtod reads those, to an

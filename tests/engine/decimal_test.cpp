@@ -36,6 +36,9 @@ TEST(Decimal, ReadsWhatStrtodReads) {
       {"1e", 1},  // an exponent without digits is not taken
       {"1e+", 1},
       {"2E-3,", 4},
+      {"999999999999999", 15},   // the most digits read by one division
+      {"0.00000000000001", 16},  // 15 digits, 14 of them decimals
+      {"-0.0", 4},
       {"9007199254740993", 16},  // 2^53 + 1: a tie, to the even neighbour
       {"0.1000000000000000055511151231257827021181583404541015625", 57},
       {"2.2250738585072011e-308", 23},  // below the least normal double
@@ -58,6 +61,34 @@ TEST(Decimal, ReadsWhatStrtodReads) {
     std::size_t taken = 0;
     EXPECT_EQ(Bits(ReadLeadingDecimal(c.text, &taken)), Bits(expected)) << c.text;
     EXPECT_EQ(taken, c.taken) << c.text;
+  }
+}
+
+// Texts of one to eighteen digits with the point anywhere and either sign,
+// from a fixed sequence: both sides of the 15 digits read by one division.
+TEST(Decimal, ReadsShortDecimalsAsStrtod) {
+  std::uint64_t state = 0x2545F4914F6CDD1Dull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int n = 0; n < 200000; ++n) {
+    const int digits = 1 + static_cast<int>(next() % 18);
+    const int point = static_cast<int>(next() % static_cast<std::uint64_t>(digits + 2)) - 1;
+    std::string text = next() % 3 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point)
+        text += '.';
+      text += static_cast<char>('0' + next() % 10);
+    }
+    if (point == digits)
+      text += '.';
+    const double expected = std::strtod(text.c_str(), nullptr);
+    std::size_t taken = 0;
+    ASSERT_EQ(Bits(ReadLeadingDecimal(text, &taken)), Bits(expected)) << text;
+    ASSERT_EQ(taken, text.size()) << text;
   }
 }
 
