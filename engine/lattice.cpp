@@ -49,13 +49,15 @@ void ComputeReadings(FixRecord& record) {
     record.pair = RedGreen;
     return;
   }
-  const PositionReadings readings =
-      ReadingsAt(*chain, GeoPosition{record.latMinutes, record.lonMinutes});
-  StoreReadingText(readings.red, record.redReading);
-  StoreReadingText(readings.green, record.greenReading);
+  // ReadingsAt's texts, written straight into the record.
+  const LaneCountsAndPair at =
+      LaneCountsAndPairAt(*chain, GeoPosition{record.latMinutes, record.lonMinutes});
+  StoreLaneReadingText(at.counts[IndexOf(Pattern::Red)], Pattern::Red, record.redReading);
+  StoreLaneReadingText(at.counts[IndexOf(Pattern::Green)], Pattern::Green, record.greenReading);
   if (HasPurplePattern(record.chain))
-    StoreReadingText(readings.purple, record.purpleReading);
-  record.pair = readings.pair;
+    StoreLaneReadingText(at.counts[IndexOf(Pattern::Purple)], Pattern::Purple,
+                         record.purpleReading);
+  record.pair = at.pair;
 }
 
 int SolveFix(FixRecord& record) {

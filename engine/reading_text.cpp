@@ -59,17 +59,23 @@ double LaneCountOfReading(std::string_view text, Pattern pattern) {
   return static_cast<double>(parts.zone * p.lanesPerZone) + (parts.lane - p.firstLane);
 }
 
-std::string LaneReadingText(double laneCount, Pattern pattern) {
+namespace {
+
+// The longest lane reading text: the zone's two characters, a blank and the
+// lane number.
+constexpr std::size_t kLongestReading = 3 + kLongestFixed;
+
+// LaneReadingText written at `text`, which has room for kLongestReading
+// characters; the end of the text, `text` itself for the empty one.
+char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text) {
   if (!IsPattern(pattern))
-    return {};
+    return text;
   const PatternConstants& p = ConstantsOf(pattern);
   const double zone_estimate = laneCount * p.laneReciprocal;
   if (!(std::fabs(zone_estimate) < 1.0e6))
-    return {};                                 // also refuses NaN
+    return text;                               // also refuses NaN
   int zone = static_cast<int>(zone_estimate);  // toward zero
   const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
-  // The zone's two characters and a blank, then the lane number.
-  char text[3 + kLongestFixed];
   char* end = WriteFixed(lane, 3, text + 3);
   // A lane less than half a thousandth below the end of its zone would print
   // as L + F of that zone, which no reading field accepts: it is lane F of the
@@ -82,7 +88,24 @@ std::string LaneReadingText(double laneCount, Pattern pattern) {
   text[0] = static_cast<char>('1' + zone / 10);
   text[1] = static_cast<char>('A' + zone % 10);
   text[2] = ' ';
-  return std::string(text, end);
+  return end;
+}
+
+}  // namespace
+
+std::string LaneReadingText(double laneCount, Pattern pattern) {
+  char text[kLongestReading];
+  return std::string(text, WriteLaneReadingText(laneCount, pattern, text));
+}
+
+void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]) {
+  // The field's width copied whole, a copy of fixed size: the text, then
+  // zeros, the last character always a NUL.
+  char text[kLongestReading];
+  std::memset(text, 0, kReadingSize);
+  WriteLaneReadingText(laneCount, pattern, text);
+  std::memcpy(field, text, kReadingSize);
+  field[kReadingSize - 1] = '\0';
 }
 
 void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {

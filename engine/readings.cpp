@@ -98,16 +98,23 @@ PatternPair ChoosePairAtRadians(const PreparedChain& chain, double latRadians, d
   return ChoosePairAt(chain, detail::PrepareSurfacePoint(latRadians, lonRadians));
 }
 
-PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
+LaneCountsAndPair LaneCountsAndPairAt(const PreparedChain& chain, GeoPosition position) {
   const StationsSeen seen = SeenFromStations(chain, Prepared(position));
-  const std::array<double, 4> counts = LaneCountsFrom(chain, seen);
+  LaneCountsAndPair result;
+  result.counts = LaneCountsFrom(chain, seen);
+  if (HasPurplePattern(chain.id))
+    result.pair = ChoosePairFrom(seen.azimuth);
+  return result;
+}
+
+PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
+  const LaneCountsAndPair at = LaneCountsAndPairAt(chain, position);
   PositionReadings readings;
-  readings.red = LaneReadingText(counts[IndexOf(Pattern::Red)], Pattern::Red);
-  readings.green = LaneReadingText(counts[IndexOf(Pattern::Green)], Pattern::Green);
-  if (HasPurplePattern(chain.id)) {
-    readings.purple = LaneReadingText(counts[IndexOf(Pattern::Purple)], Pattern::Purple);
-    readings.pair = ChoosePairFrom(seen.azimuth);
-  }
+  readings.red = LaneReadingText(at.counts[IndexOf(Pattern::Red)], Pattern::Red);
+  readings.green = LaneReadingText(at.counts[IndexOf(Pattern::Green)], Pattern::Green);
+  if (HasPurplePattern(chain.id))
+    readings.purple = LaneReadingText(at.counts[IndexOf(Pattern::Purple)], Pattern::Purple);
+  readings.pair = at.pair;
   return readings;
 }
 
