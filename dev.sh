@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Skerrit, builds it and runs it or its tests.
-#   ./dev.sh run     install what is missing, build, start the dialog
+#   ./dev.sh run     install what is missing, build the dialog, start it
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
+#                    (the engine's calls and the lattice's lines)
 #   ./dev.sh package install what is missing, build, make the Debian package
 # Each builds with the release preset of CMakePresets.json, into build/.
 # SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
@@ -15,7 +16,7 @@ cd "$here"
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
-  fonts-dejavu-core)
+  nlohmann-json3-dev libproj-dev proj-data fonts-dejavu-core)
 
 install_missing() {
   local missing=()
@@ -30,15 +31,20 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
 }
 
+# configure_and_build PRESET [TARGET...]: with targets, builds only those.
 configure_and_build() {
-  cmake --preset "$1"
-  cmake --build --preset "$1" -j"$(nproc)"
+  local preset=$1
+  shift
+  local targets=()
+  [ $# -eq 0 ] || targets=(--target "$@")
+  cmake --preset "$preset"
+  cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"
 }
 
 case "${1:-}" in
   run)
     install_missing
-    configure_and_build release
+    configure_and_build release skerrit  # the dialog alone, not the tests
     exec build/ui/skerrit
     ;;
   test)
@@ -50,7 +56,9 @@ case "${1:-}" in
   bench)
     install_missing
     configure_and_build release
-    build/bench/skerrit_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    for bench in skerrit_bench skerrit_lattice_bench; do
+      build/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    done
     ;;
   package)
     packages+=(dpkg-dev file)  # dpkg-shlibdeps finds the dependencies; CPack runs file

@@ -53,8 +53,9 @@ class ConversionSink final : public CsvRowSink {
   Result<void> OnRow(long line, std::span<const std::string> fields) override {
     ++rows_;
     const RowFields known = KnownFields(fields);
-    const RowResult result = HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
-                                                    : ConvertRow(known, options_.laneSigma);
+    const RowResult result = HasExtraFields(fields)
+                                 ? RefusedRow(known, kExtraFieldsWarning)
+                                 : ConvertRow(known, options_.laneSigma, options_.datumShift);
     if (!result.ok)
       ++failed_;
     writer_->Row(line, fields, result);
@@ -88,8 +89,9 @@ class ConversionSink final : public CsvRowSink {
     const auto at = [&](KnownColumn column) {
       return FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
-    return RowFields{at(KnownColumn::Chain),  at(KnownColumn::Red), at(KnownColumn::Green),
-                     at(KnownColumn::Purple), at(KnownColumn::Lat), at(KnownColumn::Lon)};
+    return RowFields{at(KnownColumn::Chain),    at(KnownColumn::Red),     at(KnownColumn::Green),
+                     at(KnownColumn::Purple),   at(KnownColumn::Lat),     at(KnownColumn::Lon),
+                     at(KnownColumn::Wgs84Lat), at(KnownColumn::Wgs84Lon)};
   }
 
   bool HasExtraFields(std::span<const std::string> fields) const {

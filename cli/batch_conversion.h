@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/datum_shift.h"
 #include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
@@ -15,7 +16,8 @@ struct ConversionOptions {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path, or empty or "-" for standard output
   OutputFormat format = OutputFormat::Csv;
-  double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes
+  double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes
+  DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
 };
 
 // Exit statuses.

@@ -39,6 +39,8 @@ std::string Description(const RowResult& result) {
     text += ", anden skæring " + result.otherKm + " km: " + result.otherLat + " " + result.otherLon;
   if (!result.residual.empty())
     text += ", rest " + result.residual;
+  if (!result.message.empty())  // a converted row's note
+    text += ", " + result.message;
   return text;
 }
 

@@ -19,12 +19,14 @@ constexpr std::array<ColumnNames, kKnownColumnCount> kColumnNames = {{
     {KnownColumn::Purple, "purple", "violet"},
     {KnownColumn::Lat, "lat", "nb"},
     {KnownColumn::Lon, "lon", "el"},
+    // A GPS's names, the same in either language.
+    {KnownColumn::Wgs84Lat, "wgs84_lat", "wgs84_lat"},
+    {KnownColumn::Wgs84Lon, "wgs84_lon", "wgs84_lon"},
 }};
 
-constexpr std::array<std::string_view, 14> kComputedNames = {
-    "line",          "pair",          "wgs84_lat",      "wgs84_lon", "error_m",
-    "error_minor_m", "error_azimuth", "crossing_angle", "residual",  "other_lat",
-    "other_lon",     "other_km",      "status",         "message"};
+constexpr std::array<std::string_view, 12> kComputedNames = {
+    "line",     "pair",      "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
+    "residual", "other_lat", "other_lon", "other_km",      "status",        "message"};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

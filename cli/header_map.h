@@ -15,8 +15,20 @@
 namespace skerrit::cli {
 
 // The columns the converter reads, in the order it writes them.
-enum class KnownColumn : std::size_t { Name, Chain, Red, Green, Purple, Lat, Lon };
-inline constexpr std::size_t kKnownColumnCount = 7;
+// wgs84_lat and wgs84_lon are read as a position when lat and lon are empty,
+// and written anew as the position shifted to WGS84.
+enum class KnownColumn : std::size_t {
+  Name,
+  Chain,
+  Red,
+  Green,
+  Purple,
+  Lat,
+  Lon,
+  Wgs84Lat,
+  Wgs84Lon
+};
+inline constexpr std::size_t kKnownColumnCount = 9;
 
 // The English name of a known column, as the output header writes it.
 std::string_view KnownColumnName(KnownColumn column);
@@ -30,7 +42,7 @@ std::string FoldHeaderName(std::string_view name);
 std::optional<KnownColumn> KnownColumnOf(std::string_view name);
 
 // True for the names of the columns that the converter computes and writes
-// itself (line, pair, wgs84_lat, wgs84_lon, the error and other-crossing
+// itself from nothing of the input (line, pair, the error and other-crossing
 // columns, status, message): an input column of that name is dropped, so that
 // a converted file can be converted again.
 bool IsComputedColumnName(std::string_view name);

@@ -20,10 +20,20 @@ inline constexpr std::string_view kHelpDetails = R"(Input:
   Standard input is first copied to a temporary file, so that its encoding is
   known before any output.
   Header names, in any order and case: name/navn, chain/kæde (required),
-  red/rød, green/grøn, purple/violet, lat/nb, lon/el. Other columns are carried
-  through unchanged; columns named like the computed ones (line, pair,
-  wgs84_lat, wgs84_lon, error_m to other_km, status, message) are replaced, so
-  an output file can be converted again.
+  red/rød, green/grøn, purple/violet, lat/nb, lon/el, wgs84_lat, wgs84_lon.
+  Other columns are carried through unchanged; columns named like the computed
+  ones (line, pair, error_m to other_km, status, message) are replaced, so an
+  output file can be converted again.
+  wgs84_lat/wgs84_lon: a GPS position, decimal degrees with "." or "," as the
+  decimal mark, read only when lat and lon are both empty. It is shifted onto
+  the chains' datum (--datum-shift), rounded to 0.001', and stands in for
+  lat/lon; the row's message then begins "lat/lon fra wgs84_lat/wgs84_lon".
+  A bad number is refused after the column's name, as "wgs84_lat: Skal være
+  decimalgrader, f.eks. 56.1494 eller 56,1494". With lat or lon filled,
+  lat/lon win and the WGS84 columns are written anew from them; when these
+  named another place (over 10 m off) or none, the message says so: "lat/lon
+  brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra" or "... er ingen
+  position".
 
 Rows:
   chain is 7B, 10B, 0A or 9B in any case. Readings and positions take the dialog's
@@ -44,8 +54,9 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   other_lat,other_lon,other_km,<carried columns>,status,message
   One row for every input row, in order; line is the line on which the row
   begins. lat/lon are the fix, or the position whose readings were computed;
-  wgs84_lat/wgs84_lon are that position after the dialog's WGS84 shift (0.036'
-  south, 0.076' west), in decimal degrees, for both kinds of row. A refused
+  wgs84_lat/wgs84_lon are that position after the WGS84 shift (--datum-shift:
+  the dialog's 0.036' south, 0.076' west by default), in decimal degrees, for
+  both kinds of row. A refused
   row has status "error", its own texts unchanged and the dialog's message,
   after the column it concerns: "red: Skal være imellem A 00,01 og J 23,99"; a
   fix that cannot be found reads "Kan ikke finde position!".
@@ -75,10 +86,18 @@ How good the position is (empty on a refused row):
   output is written; a failed run leaves FILE as it was. A device or FIFO (such
   as /dev/null) is written to directly.
 
+Datum shift (--datum-shift), both ways between the chains' ED50 and WGS84:
+  fixed  the dialog's offset, the same everywhere (the default)
+  proj   PROJ's EPSG:4230 to EPSG:4326 transformation, the most accurate one
+         for each position with the grids installed; never the network. It
+         needs PROJ's proj.db (Debian package proj-data). It differs from
+         fixed by 0.1 to 32 m (median 16 m) over 51-61 N, 3-20 E.
+
 Exit status: 0 every row converted, 1 some rows failed (all are still written),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
-  a --lane-error that is not a number above 0 and at most 1), with one line on
-  standard error naming the file or the option.
+  a --lane-error that is not a number above 0 and at most 1, a --datum-shift
+  that is neither fixed nor proj, --datum-shift proj without proj.db), with
+  one line on standard error naming the file or the option.
 
 Example:
   $ cat marks.csv

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cli/batch_conversion.h"
+#include "cli/datum_shift.h"
 #include "cli/help_text.h"
 #include "cli/result.h"
 #include "engine/decimal.h"
@@ -46,6 +47,14 @@ Result<OutputFormat> FormatOf(const std::string& text) {
   if (text == "csv")
     return OutputFormat::Csv;
   return Failure{text + " is neither csv nor gpx"};
+}
+
+Result<skerrit::cli::DatumShift> DatumShiftOf(const std::string& text) {
+  if (text == "fixed")
+    return skerrit::cli::DatumShift::Fixed;
+  if (text == "proj")
+    return skerrit::cli::DatumShift::Proj;
+  return Failure{text + " is neither fixed nor proj"};
 }
 
 // The message for a refused option, which points to the help.
@@ -96,6 +105,11 @@ int main(int argc, char** argv) {
                  "reading error for the error ellipse, lanes (" + LaneSigmaRange() + "; default " +
                      skerrit::FormatFixed(skerrit::kDefaultLaneSigma, 2) + ")")
       ->type_name("SIGMA");
+  std::string datumShift = "fixed";
+  app.add_option("--datum-shift", datumShift,
+                 "between the chains' ED50 and WGS84: the dialog's fixed offset (default) or "
+                 "PROJ's transformation")
+      ->type_name("fixed|proj");
 
   try {
     app.parse(argc, argv);
@@ -118,5 +132,15 @@ int main(int argc, char** argv) {
       return RefuseOption("--lane-error", sigma.Reason());
     options.laneSigma = *sigma;
   }
+  const Result<skerrit::cli::DatumShift> shift = DatumShiftOf(datumShift);
+  if (!shift)
+    return RefuseOption("--datum-shift", shift.Reason());
+  if (const Result<void> prepared = skerrit::cli::PrepareDatumShift(*shift); !prepared) {
+    // Not a mistyped option but a missing piece of the installation.
+    std::cerr << "skerrit-convert: --datum-shift " << datumShift << ": " << prepared.Reason()
+              << "\n";
+    return skerrit::cli::kUsageOrInputError;
+  }
+  options.datumShift = *shift;
   return skerrit::cli::RunConversion(options, stderr);
 }

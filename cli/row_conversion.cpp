@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cli/result.h"
+#include "cli/wgs84_position.h"
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
@@ -17,7 +18,6 @@
 namespace skerrit::cli {
 namespace {
 
-constexpr int kDegreeDecimals = 6;
 constexpr int kResidualDecimals = 2;
 constexpr int kOtherKmDecimals = 1;
 
@@ -31,12 +31,6 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
       c = static_cast<char>(c - 'a' + 'A');
   }
   return ChainFromName(upper);
-}
-
-// The WGS84 decimal degrees of a position text, shifted as the dialog's
-// "&WGS84" shifts the texts it shows.
-std::string Wgs84Degrees(const std::string& text, double shiftMinutes) {
-  return FormatFixed(ParseAngleText(ShiftedAngleText(text, shiftMinutes)) / 60.0, kDegreeDecimals);
 }
 
 // `value` with `decimals` decimals, never with a sign before a figure that is
@@ -71,7 +65,7 @@ struct TestedRow {
 };
 
 // The texts tested in the dialog's tab order; the first refused one decides.
-Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
+Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShift shift) {
   const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
@@ -83,7 +77,14 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma) {
   CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
-  if (!fromMiddle) {
+  if (TakesWgs84Position(fields)) {
+    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
+    if (!onChains)
+      return Failure{onChains.Reason()};
+    row.lat = std::move(onChains->lat);
+    row.lon = std::move(onChains->lon);
+    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
+  } else if (!fromMiddle) {
     const CheckedText lat = ValidatedPosition(std::string(fields.lat), kLatitudeKind);
     if (!lat.accepted)
       return Refusal("lat", kLatitudeWarning);
@@ -165,8 +166,6 @@ RowResult Converted(TestedRow row, CalculationResult calculation) {
     result.lat = FormatAngleText(calculation.position.latMinutes);
     result.lon = FormatAngleText(calculation.position.lonMinutes);
   }
-  result.wgs84Lat = Wgs84Degrees(result.lat, kWgs84LatShiftMinutes);
-  result.wgs84Lon = Wgs84Degrees(result.lon, kWgs84LonShiftMinutes);
   WriteQuality(calculation, result);
   return result;
 }
@@ -181,18 +180,23 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
   result.purple = fields.purple;
   result.lat = fields.lat;
   result.lon = fields.lon;
+  result.wgs84Lat = fields.wgs84Lat;
+  result.wgs84Lon = fields.wgs84Lon;
   result.message = message;
   return result;
 }
 
-RowResult ConvertRow(const RowFields& fields, double laneSigma) {
-  Result<TestedRow> tested = TestFields(fields, laneSigma);
+RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift) {
+  Result<TestedRow> tested = TestFields(fields, laneSigma, shift);
   if (!tested)
     return RefusedRow(fields, tested.Reason());
   Result<CalculationResult> calculation = Calculated(fields, tested->request);
   if (!calculation)
     return RefusedRow(fields, calculation.Reason());
-  return Converted(std::move(*tested), std::move(*calculation));
+  RowResult result = Converted(std::move(*tested), std::move(*calculation));
+  if (const Result<void> shifted = WriteWgs84(result, fields, shift); !shifted)
+    return RefusedRow(fields, shifted.Reason());
+  return result;
 }
 
 }  // namespace skerrit::cli

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/datum_shift.h"
 #include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
@@ -19,6 +20,10 @@ struct RowFields {
   std::string_view purple = {};
   std::string_view lat = {};  // angle texts, degrees and minutes north
   std::string_view lon = {};  // and east
+  // Decimal degrees from a GPS, read only when lat and lon are both empty
+  // (see cli/wgs84_position.h).
+  std::string_view wgs84Lat = {};
+  std::string_view wgs84Lon = {};
 };
 
 struct RowResult {
@@ -27,7 +32,7 @@ struct RowResult {
   // computed, the dialog's pair name, the position (the fix, or the position
   // the readings were computed for) as angle texts, and that position shifted
   // to WGS84 in decimal degrees with 6 decimals. Refused: the row's own texts,
-  // with pair and the WGS84 degrees empty.
+  // with pair empty and the WGS84 degrees as the row gave them.
   std::string chain, red, green, purple, pair, lat, lon, wgs84Lat, wgs84Lon;
   // The 95 % ellipse of the position crossed from `pair`: semi-major and
   // semi-minor axes, whole metres; the major axis's direction, whole degrees
@@ -44,7 +49,9 @@ struct RowResult {
   std::string otherLat, otherLon, otherKm;
   // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
   // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
-  // reads "Kan ikke finde position!". Empty when converted.
+  // reads "Kan ikke finde position!". Converted: empty, or a note on the
+  // WGS84 columns: the position came from them, or typed lat/lon outranked
+  // them where they named another place (cli/wgs84_position.h).
   std::string message;
 };
 
@@ -64,9 +71,13 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message);
 // green, purple; the first refused one decides the message. A fix with both
 // lat and lon empty is sought from the middle of the chain's four stations
 // (see engine/fix_search.h); with only one of them empty, that one is refused
-// as the dialog refuses an empty position field. The chain name is matched
-// without regard to case. `laneSigma` is the reading error of the ellipse,
-// lanes (standard deviation in each pattern).
-RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma);
+// as the dialog refuses an empty position field. With lat and lon empty and a
+// WGS84 column filled, the WGS84 position is shifted onto the chains' datum
+// by `shift` and stands in for lat and lon, its columns tested in their
+// place. The chain name is matched without regard to case. `laneSigma` is the
+// reading error of the ellipse, lanes (standard deviation in each pattern);
+// `shift` also gives the output's WGS84 degrees.
+RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma,
+                     DatumShift shift = DatumShift::Fixed);
 
 }  // namespace skerrit::cli

@@ -52,12 +52,15 @@ if(TARGET skerrit)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 endif()
 
-# The converter's page is written by hand; a test holds it to --help.
-if(TARGET skerrit-convert)
-  configure_file("${PROJECT_SOURCE_DIR}/docs/man/skerrit-convert.1.in"
-                 "${skerrit_build_man1_dir}/skerrit-convert.1" @ONLY)
-  skerrit_install_man_page(skerrit-convert.1)
-endif()
+# The command-line programs' pages are written by hand; a test holds each to
+# its program's --help.
+foreach(program skerrit-convert skerrit-lattice)
+  if(TARGET ${program})
+    configure_file("${PROJECT_SOURCE_DIR}/docs/man/${program}.1.in"
+                   "${skerrit_build_man1_dir}/${program}.1" @ONLY)
+    skerrit_install_man_page(${program}.1)
+  endif()
+endforeach()
 
 if(skerrit_man_pages)
   add_custom_target(skerrit_man_pages ALL DEPENDS ${skerrit_man_pages})
@@ -87,7 +90,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "red, green and purple patterns of the Decca Navigator chains 7B, 10B, 0A\n"
   "and 9B, in both directions: a fix from two or three readings, with its\n"
   "95 % error, or the readings of a position. The dialog is in Danish;\n"
-  "skerrit-convert does the same for a whole CSV file of marks.")
+  "skerrit-convert does the same for a whole CSV file of marks, and\n"
+  "skerrit-lattice writes a chain's lattice of lane lines as a GeoJSON,\n"
+  "KML or GPX layer for chart software.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")  # all four parts, 1.1.0.1
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)

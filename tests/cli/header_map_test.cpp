@@ -33,6 +33,9 @@ TEST(KnownColumnOf, TakesEnglishAndDanishNamesInAnyCase) {
       {"NB", KnownColumn::Lat},
       {"Lon", KnownColumn::Lon},
       {"el", KnownColumn::Lon},
+      // Read as a GPS position when lat and lon are empty, no longer dropped.
+      {"WGS84_Lat", KnownColumn::Wgs84Lat},
+      {"wgs84_lon", KnownColumn::Wgs84Lon},
       {"kaede", std::nullopt},
       {"latitude", std::nullopt},
       {"rod", std::nullopt},

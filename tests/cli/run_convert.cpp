@@ -50,6 +50,12 @@ std::vector<std::string> ScratchDirectory::Entries() const {
 RunResult RunConvert(const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile,
                      const std::string& stdinText, int closedDescriptor) {
+  return RunProgram(SKERRIT_CONVERT, arguments, stdinFile, stdinText, closedDescriptor);
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::optional<std::filesystem::path>& stdinFile,
+                     const std::string& stdinText, int closedDescriptor) {
   ScratchDirectory capture;
   const std::string outPath = (capture.Path() / "out").string();
   const std::string errPath = (capture.Path() / "err").string();
@@ -57,7 +63,7 @@ RunResult RunConvert(const std::vector<std::string>& arguments,
   if (!stdinFile && pipe(pipeEnds) != 0)
     return {};
 
-  std::vector<std::string> argv = {SKERRIT_CONVERT};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& argument : argv)

@@ -1,4 +1,5 @@
-// Runs the real skerrit-convert and reads what it wrote, for the tests.
+// Runs the real skerrit-convert (or skerrit-lattice) and reads what it
+// wrote, for the tests.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +18,11 @@ struct RunResult {
 // Runs the program with `arguments`. Standard input is the file `stdinFile`
 // when given, else a pipe that carries `stdinText`. `closedDescriptor` (0, 1
 // or 2) is closed before the program starts, as `>&-` does in a shell.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::optional<std::filesystem::path>& stdinFile = std::nullopt,
+                     const std::string& stdinText = "", int closedDescriptor = -1);
+
+// RunProgram with skerrit-convert.
 RunResult RunConvert(const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile = std::nullopt,
                      const std::string& stdinText = "", int closedDescriptor = -1);

@@ -1,11 +1,13 @@
-// The converter's man page is written by hand: it must name the options that
-// --help names, and no others, the output columns in --help's order and the
-// version that --version prints.
+// The command-line programs' man pages are written by hand: each must name
+// the options that its program's --help names, and no others, and the
+// version that --version prints; the converter's lists the output columns in
+// --help's order, the lattice's the examples of --help.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,9 +15,22 @@
 
 namespace {
 
-std::string RunConvert(const std::string& arguments) {
+struct Program {
+  const char* name;
+  const char* executable;
+  const char* manPage;
+};
+
+void PrintTo(const Program& program, std::ostream* out) {
+  *out << program.name;
+}
+
+const Program kConvert{"skerrit_convert", SKERRIT_CONVERT, SKERRIT_CONVERT_MAN_PAGE};
+const Program kLattice{"skerrit_lattice", SKERRIT_LATTICE, SKERRIT_LATTICE_MAN_PAGE};
+
+std::string RunProgram(const Program& program, const std::string& arguments) {
   std::string out;
-  FILE* pipe = popen((std::string(SKERRIT_CONVERT) + " " + arguments).c_str(), "r");
+  FILE* pipe = popen((std::string(program.executable) + " " + arguments).c_str(), "r");
   if (pipe == nullptr)
     return out;
   char buffer[4096];
@@ -27,8 +42,8 @@ std::string RunConvert(const std::string& arguments) {
 }
 
 // The page's source with font changes dropped and "\-" read as "-".
-std::string ManPage() {
-  std::ifstream file(SKERRIT_CONVERT_MAN_PAGE, std::ios::binary);
+std::string ManPage(const Program& program) {
+  std::ifstream file(program.manPage, std::ios::binary);
   std::string page{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   page = std::regex_replace(page, std::regex(R"(\\f[BIRP])"), "");
   return std::regex_replace(page, std::regex(R"(\\-)"), "-");
@@ -58,8 +73,10 @@ std::string WithoutBlanks(std::string text) {
   return text;
 }
 
-TEST(ConvertManPageTest, NamesTheOptionsOfHelp) {
-  const std::string help = RunConvert("--help");
+class ManPageTest : public testing::TestWithParam<Program> {};
+
+TEST_P(ManPageTest, NamesTheOptionsOfHelp) {
+  const std::string help = RunProgram(GetParam(), "--help");
   // The first column of --help's list of options, up to the blank line.
   std::string helpNames;
   std::istringstream lines(Between(help, "Options:", "\n"));
@@ -72,7 +89,7 @@ TEST(ConvertManPageTest, NamesTheOptionsOfHelp) {
 
   // The headings of the page's OPTIONS section, each the line after ".TP".
   std::string pageNames;
-  std::istringstream pageLines(Between(ManPage(), ".SH OPTIONS", ".SH "));
+  std::istringstream pageLines(Between(ManPage(GetParam()), ".SH OPTIONS", ".SH "));
   bool heading = false;
   for (std::string line; std::getline(pageLines, line);) {
     if (heading)
@@ -82,23 +99,41 @@ TEST(ConvertManPageTest, NamesTheOptionsOfHelp) {
   EXPECT_EQ(OptionsIn(pageNames), fromHelp);
 }
 
-TEST(ConvertManPageTest, ListsTheOutputColumnsOfHelp) {
-  const std::string help = RunConvert("--help");
-  const std::string helpColumns = WithoutBlanks(Between(help, "  line,", "  One row"));
-  ASSERT_FALSE(helpColumns.empty()) << help;
-  const std::string output = Between(ManPage(), ".SH OUTPUT", ".SH ");
-  EXPECT_EQ(WithoutBlanks(Between(output, "line,", ".fi")), helpColumns);
-}
-
-TEST(ConvertManPageTest, CarriesTheVersionOfTheProgram) {
-  std::string version = RunConvert("--version");
+TEST_P(ManPageTest, CarriesTheVersionOfTheProgram) {
+  std::string version = RunProgram(GetParam(), "--version");
   while (!version.empty() && version.back() == '\n')
     version.pop_back();
   ASSERT_FALSE(version.empty());
-  const std::string page = ManPage();
+  const std::string page = ManPage(GetParam());
   const std::string title = page.substr(0, page.find('\n'));
   ASSERT_EQ(title.rfind(".TH ", 0), 0u) << title;
   EXPECT_NE(title.find(version), std::string::npos) << title;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest, testing::Values(kConvert, kLattice),
+                         [](const testing::TestParamInfo<Program>& test) {
+                           return std::string(test.param.name);
+                         });
+
+TEST(ConvertManPageTest, ListsTheOutputColumnsOfHelp) {
+  const std::string help = RunProgram(kConvert, "--help");
+  const std::string helpColumns = WithoutBlanks(Between(help, "  line,", "  One row"));
+  ASSERT_FALSE(helpColumns.empty()) << help;
+  const std::string output = Between(ManPage(kConvert), ".SH OUTPUT", ".SH ");
+  EXPECT_EQ(WithoutBlanks(Between(output, "line,", ".fi")), helpColumns);
+}
+
+// The examples of --help, one command a line, are the page's.
+TEST(LatticeManPageTest, GivesTheExamplesOfHelp) {
+  const std::string help = RunProgram(kLattice, "--help");
+  const std::string helpExamples = Between(help, "  $ ", "\n");
+  ASSERT_FALSE(helpExamples.empty()) << help;
+  const std::string page = Between(ManPage(kLattice), ".SH EXAMPLES", ".SH ");
+  std::istringstream lines(helpExamples);
+  std::size_t examples = 0;
+  for (std::string line; std::getline(lines, line); ++examples)
+    EXPECT_NE(page.find(line.substr(line.find('$'))), std::string::npos) << line;
+  EXPECT_GE(examples, 2u);
 }
 
 }  // namespace
