@@ -1,5 +1,6 @@
 #include "ui/app_icon.h"
 
+#include <QImage>
 #include <QString>
 
 // The resources live in a static library: their registration must be
@@ -36,6 +37,12 @@ QPixmap PatternMark(Pattern pattern) {
     default:
       return QPixmap(QStringLiteral(":/skerrit/mark_purple.xpm"));
   }
+}
+
+// The mark's middle pixel, so that the picture and the marks never differ.
+QColor PatternColour(Pattern pattern) {
+  const QImage mark = PatternMark(pattern).toImage();
+  return mark.pixelColor(mark.width() / 2, mark.height() / 2);
 }
 
 }  // namespace skerrit

@@ -1,6 +1,7 @@
 // Icon 128 and the colour marks of the reading fields, from the resources.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -13,5 +14,8 @@ QIcon ApplicationIcon();
 
 // The 7 x 7 marks of the red, green and purple fields.
 QPixmap PatternMark(Pattern pattern);
+
+// The colour of a pattern's mark, in which the lattice picture draws its lines.
+QColor PatternColour(Pattern pattern);
 
 }  // namespace skerrit

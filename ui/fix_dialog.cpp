@@ -139,11 +139,16 @@ void CFixDlg::Calculate() {
       binding_.ShowFields(*this);
       return;
     case CalculationOutcome::Fix:
+      lastFix_ = LatticeSubject{*chain,          result.position, request.position,
+                                result.position, result.ellipse,  std::nullopt};
+      if (result.other)
+        lastFix_->otherCrossing = result.other->position;
       m_fixLat = FormatAngleText(result.position.latMinutes);
       m_fixLon = FormatAngleText(result.position.lonMinutes);
       binding_.EnableWgs84(true);
       break;
     case CalculationOutcome::Readings:
+      lastFix_.reset();
       m_red = result.red;
       m_green = result.green;
       m_fixLat.clear();
@@ -191,6 +196,7 @@ void CFixDlg::OnClear() {
   otherLat_.clear();
   otherLon_.clear();
   wgs84Shown_ = false;
+  lastFix_.reset();
   ComposeStatus();
   binding_.EnableWgs84(false);
   binding_.ShowFields(*this);
@@ -210,6 +216,29 @@ void CFixDlg::OnWgs84() {
     binding_.EnableWgs84(false);
   }
   binding_.ShowFields(*this);
+}
+
+// The fix shown belongs to the chain it was computed on, whatever the list
+// shows now.
+std::optional<LatticeSubject> CFixDlg::OnLattice() {
+  if (!binding_.ReadFields(*this))
+    return std::nullopt;
+  for (const FieldTestRow& field : kFieldTests) {
+    if (!field.pattern && !TestField(field))
+      return std::nullopt;
+  }
+  binding_.ShowFields(*this);
+  const GeoPosition approximate{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  if (lastFix_ && !m_fixLat.empty())
+    return lastFix_;
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  if (!chain)
+    return std::nullopt;
+  LatticeSubject subject;
+  subject.chain = *chain;
+  subject.centre = approximate;
+  subject.approximate = approximate;
+  return subject;
 }
 
 bool CFixDlg::OnOK() {

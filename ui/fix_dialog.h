@@ -3,9 +3,11 @@
 // DialogBinding.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/dialog_binding.h"
+#include "ui/lattice_subject.h"
 
 namespace skerrit {
 
@@ -34,6 +36,14 @@ class CFixDlg {
   // "E&xit": reads the fields; true when the dialog may close.
   bool OnOK();
 
+  // "&Gitter": reads and tests the position fields; what the lattice picture
+  // shows, or none when a field was refused (its warning shown).
+  std::optional<LatticeSubject> OnLattice();
+
+  // The subject of the last fix, for the picture to follow; none before a
+  // fix and after "Slet".
+  const std::optional<LatticeSubject>& LastFix() const { return lastFix_; }
+
   // The dialog's texts (UTF-8), bound to the controls by the data exchange.
   std::string m_chain = "7B";
   std::string m_approxLat = "56:00.000";
@@ -61,6 +71,7 @@ class CFixDlg {
   std::string otherLon_;
   double otherKm_ = 0.0;
   bool wgs84Shown_ = false;
+  std::optional<LatticeSubject> lastFix_;
 
   DialogBinding& binding_;
 };

@@ -22,6 +22,7 @@
 #include "ui/data_exchange.h"
 #include "ui/dialog_units.h"
 #include "ui/help_file.h"
+#include "ui/lattice_window.h"
 #include "ui/max_length_validator.h"
 
 #ifdef Q_OS_WIN
@@ -32,9 +33,12 @@
 namespace skerrit {
 namespace {
 
-// Template 102 with the status line below its buttons: the client area in
-// dialog units.
-constexpr int kDialogWidth = 185;
+// Template 102 with "&Gitter" after "E&xit" and the status line below the
+// buttons: the client area in dialog units. The window is wider by the
+// button and the gap before it.
+constexpr int kTemplateWidth = 185;
+constexpr int kLatticeButtonX = 184;
+constexpr int kDialogWidth = kTemplateWidth + (kLatticeButtonX + 31 - 178);
 constexpr int kTemplateHeight = 110;
 constexpr int kStatusLines = 3;        // uncertainty, the other crossing, the datum
 constexpr int kStatusLineHeight = 10;  // a line of text with its leading
@@ -79,6 +83,12 @@ class DepthGuard {
  private:
   int& depth_;
 };
+
+bool SameFix(const std::optional<GeoPosition>& a, const std::optional<GeoPosition>& b) {
+  if (!a || !b)
+    return !a && !b;
+  return a->latMinutes == b->latMinutes && a->lonMinutes == b->lonMinutes;
+}
 
 // The identifier of a control that has none.
 constexpr ControlId kNoId = static_cast<ControlId>(-1);
@@ -144,6 +154,7 @@ const TemplateControl kTemplate[] = {
     {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, Pattern::Purple},
     {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
      Style::kNeverDefault | Style::kDisabled},
+    {Kind::Button, ControlId::Lattice, "&Gitter", kLatticeButtonX, 94, kButtonWidth, kButtonHeight},
 };
 
 }  // namespace
@@ -354,6 +365,11 @@ void FixDialogWindow::RunCommand(ControlId control) {
   switch (control) {
     case ControlId::Calculate:
       controller_.OnCalculate();
+      if (lattice_ != nullptr && lattice_->isVisible() && controller_.LastFix() &&
+          !SameFix(controller_.LastFix()->fix, shownFix_)) {
+        shownFix_ = controller_.LastFix()->fix;
+        lattice_->Follow(*controller_.LastFix());
+      }
       break;
     case ControlId::Clear:
       controller_.OnClear();
@@ -365,9 +381,20 @@ void FixDialogWindow::RunCommand(ControlId control) {
       if (controller_.OnOK())
         accept();
       break;
+    case ControlId::Lattice:
+      if (const std::optional<LatticeSubject> subject = controller_.OnLattice())
+        OpenLattice(*subject);
+      break;
     default:
       break;
   }
+}
+
+void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
+  if (lattice_ == nullptr)
+    lattice_ = new LatticeWindow(this);
+  shownFix_ = subject.fix;
+  lattice_->Open(subject);
 }
 
 void FixDialogWindow::ShowBox(const QString& text) {

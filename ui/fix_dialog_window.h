@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <deque>
 #include <map>
+#include <optional>
 
 #include "ui/dialog_binding.h"
 #include "ui/fix_dialog.h"
@@ -18,6 +19,7 @@ class QPushButton;
 namespace skerrit {
 
 class DialogUnits;
+class LatticeWindow;
 struct TemplateControl;
 
 class FixDialogWindow : public QDialog, public DialogBinding {
@@ -33,6 +35,8 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void EnableWgs84(bool on) override;
 
   CFixDlg& Controller() { return controller_; }
+  // The window "Decca-gitter", once "&Gitter" has opened it.
+  LatticeWindow* Lattice() const { return lattice_; }
   QWidget* Control(ControlId control) const;
 
  protected:
@@ -50,6 +54,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void ButtonClicked(ControlId control);
   void RunCommand(ControlId control);
 
+  void OpenLattice(const LatticeSubject& subject);
   void ShowBox(const QString& text);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
@@ -63,6 +68,8 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   QComboBox* chain_ = nullptr;
   QPushButton* wgs84_ = nullptr;
   QLabel* status_ = nullptr;
+  LatticeWindow* lattice_ = nullptr;
+  std::optional<GeoPosition> shownFix_;  // the fix the picture was last centred on
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;

@@ -389,5 +389,55 @@ TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   EXPECT_EQ(dialog.m_status, "");
 }
 
+// "&Gitter" shows the lattice around the fix with what the fix carries, and
+// around the approximate position before a fix and after "Slet".
+TEST_F(FixDialogTest, LatticeShowsTheFixOrTheApproximatePosition) {
+  TypePosition("10B", "56:30", "8:15");
+  std::optional<LatticeSubject> subject = dialog.OnLattice();
+  ASSERT_TRUE(subject);
+  EXPECT_EQ(subject->chain, Chain10B);
+  EXPECT_DOUBLE_EQ(subject->centre.latMinutes, 3390.0);
+  EXPECT_DOUBLE_EQ(subject->centre.lonMinutes, 495.0);
+  EXPECT_FALSE(subject->fix);
+  EXPECT_EQ(Shown(ControlId::ApproxLat), "56:30.000");  // the field's standard form
+
+  // The two-crossing fix of "0A" of the status line's test.
+  TypePosition("0A", "56:32", "15:03");
+  Type(ControlId::Red, "1A 5.808");
+  Type(ControlId::Green, "1C 41.611");
+  dialog.OnCalculate();
+  // The chain list moved on since: the fix keeps its own chain.
+  Type(ControlId::Chain, "7B");
+  subject = dialog.OnLattice();
+  ASSERT_TRUE(subject && subject->fix && subject->ellipse && subject->otherCrossing &&
+              subject->approximate);
+  EXPECT_EQ(subject->chain, Chain0A);
+  EXPECT_NEAR(subject->centre.latMinutes, ParseAngleText(Shown(ControlId::FixLat)), 0.001);
+  EXPECT_NEAR(subject->centre.lonMinutes, ParseAngleText(Shown(ControlId::FixLon)), 0.001);
+  EXPECT_DOUBLE_EQ(subject->approximate->latMinutes, 56 * 60 + 32.0);
+  EXPECT_GT(subject->ellipse->semiMajorMetres, 0.0);
+  EXPECT_NEAR(subject->otherCrossing->latMinutes, 56 * 60 + 13.212, 0.002);
+  ASSERT_TRUE(dialog.LastFix());
+
+  // The WGS84 shift changes the texts, not the picture's datum.
+  dialog.OnWgs84();
+  EXPECT_NEAR(dialog.OnLattice()->centre.latMinutes, subject->centre.latMinutes, 1e-9);
+
+  dialog.OnClear();
+  EXPECT_FALSE(dialog.LastFix());
+  subject = dialog.OnLattice();
+  ASSERT_TRUE(subject);
+  EXPECT_FALSE(subject->fix);
+  EXPECT_EQ(subject->chain, Chain7B);
+  EXPECT_DOUBLE_EQ(subject->centre.latMinutes, 56 * 60 + 32.0);
+
+  // A refused position field: its warning, and no picture.
+  Type(ControlId::ApproxLat, "39:00");
+  window.log.clear();
+  EXPECT_FALSE(dialog.OnLattice());
+  EXPECT_NE(std::find(window.log.begin(), window.log.end(), "warn " + kLatWarning),
+            window.log.end());
+}
+
 }  // namespace
 }  // namespace skerrit

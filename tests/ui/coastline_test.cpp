@@ -1,0 +1,117 @@
+// The GSHHG coast as the picture reads it: the tip of Skagen where it is,
+// with land and sea on their sides, in each resolution that is installed.
+#include "ui/coastline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/units.h"
+
+namespace skerrit {
+namespace {
+
+double Metres(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
+                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
+}
+
+// Whether `p` lies inside an odd number of `rings` (each closed from its last
+// point back to its first).
+bool InsideEvenOdd(const std::vector<std::vector<GeoPosition>>& rings, GeoPosition p) {
+  bool inside = false;
+  for (const std::vector<GeoPosition>& ring : rings) {
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const GeoPosition& a = ring[i];
+      const GeoPosition& b = ring[j];
+      if ((a.latMinutes > p.latMinutes) != (b.latMinutes > p.latMinutes) &&
+          p.lonMinutes < a.lonMinutes + (p.latMinutes - a.latMinutes) *
+                                            (b.lonMinutes - a.lonMinutes) /
+                                            (b.latMinutes - a.latMinutes))
+        inside = !inside;
+    }
+  }
+  return inside;
+}
+
+constexpr GeoPosition Minutes(double degrees_lat, double minutes_lat, double degrees_lon,
+                              double minutes_lon) {
+  return {degrees_lat * 60.0 + minutes_lat, degrees_lon * 60.0 + minutes_lon};
+}
+
+// The tip of Skagen (Grenen) as the sea charts name it, WGS84.
+constexpr GeoPosition kSkagen = Minutes(57, 44.6, 10, 35.8);
+// Around it, each at least 5 km from the shore: Vendsyssel inland, the
+// Skagerrak north of the tip, the Kattegat east of it, and farther off the
+// Jammerbugt, the North Sea off Jutland and Småland in Sweden.
+struct Place {
+  const char* name;
+  GeoPosition at;
+  ShoreLevel level;
+};
+const Place kPlaces[] = {
+    {"Vendsyssel", Minutes(57, 33.0, 10, 12.0), ShoreLevel::Land},
+    {"Skagerrak", Minutes(57, 52.0, 10, 36.0), ShoreLevel::Sea},
+    {"Kattegat", Minutes(57, 39.0, 10, 48.0), ShoreLevel::Sea},
+    {"Jammerbugt", Minutes(57, 20.0, 9, 20.0), ShoreLevel::Sea},
+    {"Småland", Minutes(57, 0.0, 15, 0.0), ShoreLevel::Land},
+    {"Nordsøen", Minutes(56, 0.0, 7, 30.0), ShoreLevel::Sea},
+};
+
+const LatticeRegion kDenmark{54.0 * 60, 7.0 * 60, 59.0 * 60, 16.0 * 60};
+
+TEST(CoastlineTest, SkagenLiesWhereItShould) {
+  int files = 0;
+  for (const char* resolution : {"i", "l", "c"}) {
+    const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";
+    if (!std::filesystem::exists(path))
+      continue;
+    ++files;
+    SCOPED_TRACE(path);
+    const std::optional<Coastline> coast = Coastline::Load(path, kDenmark);
+    ASSERT_TRUE(coast);
+    double nearest = std::numeric_limits<double>::infinity();
+    const LatticeRegion around{kSkagen.latMinutes - 10, kSkagen.lonMinutes - 10,
+                               kSkagen.latMinutes + 10, kSkagen.lonMinutes + 10};
+    for (const ShoreLine* line : coast->LinesIn(around)) {
+      for (const GeoPosition& point : line->points)
+        nearest = std::min(nearest, Metres(point, kSkagen));
+    }
+    // The crude and the low data smooth the spit by a few kilometres.
+    EXPECT_LT(nearest, 5000.0);
+    if (std::string(resolution) == "c")
+      continue;  // 25 km detail: the spit itself is gone
+    // The land the picture fills holds the same places.
+    const std::vector<std::vector<GeoPosition>> land = coast->AreaRings(ShoreLevel::Land, kDenmark);
+    for (const Place& place : kPlaces) {
+      const std::optional<ShoreLevel> level = coast->LevelAt(place.at);
+      ASSERT_TRUE(level) << place.name;
+      EXPECT_EQ(*level, place.level) << place.name;
+      EXPECT_EQ(InsideEvenOdd(land, place.at), place.level == ShoreLevel::Land) << place.name;
+    }
+  }
+  if (files == 0)
+    GTEST_SKIP() << "no GSHHG data installed (gmt-gshhg-low)";
+}
+
+TEST(CoastlineTest, NoFileNoCoast) {
+  EXPECT_FALSE(Coastline::Load("/nonexistent/binned_GSHHS_l.nc", kDenmark));
+  const std::string not_netcdf = std::string(SKERRIT_SOURCE_DIR) + "/README.md";
+  EXPECT_FALSE(Coastline::Load(not_netcdf, kDenmark));
+  // Outside the loaded bins nothing is known.
+  const std::string installed = InstalledCoastFile();
+  if (installed.empty())
+    return;
+  const std::optional<Coastline> coast = Coastline::Load(installed, kDenmark);
+  ASSERT_TRUE(coast);
+  EXPECT_FALSE(coast->LevelAt(Minutes(45, 0, 30, 0)));
+  EXPECT_TRUE(coast->LinesIn({45 * 60.0, 30 * 60.0, 46 * 60.0, 31 * 60.0}).empty());
+}
+
+}  // namespace
+}  // namespace skerrit

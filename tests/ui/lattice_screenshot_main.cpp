@@ -1,0 +1,31 @@
+// For looking at the lattice picture on a real display: the dialog with the
+// README's fix "Vrag" (7B: 1D 3.934, 1B 45.081) computed, its "Decca-gitter"
+// open beside it, for a few seconds. scripts/lattice-screenshot.sh takes the
+// picture of the screen meanwhile.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/fix_app.h"
+#include "ui/fix_dialog_window.h"
+#include "ui/lattice_window.h"
+
+int main(int argc, char** argv) {
+  skerrit::CFixApp app(argc, argv);
+  skerrit::FixDialogWindow window;
+  window.move(0, 0);
+  window.show();
+  const auto type = [&window](skerrit::ControlId control, const char* text) {
+    qobject_cast<QLineEdit*>(window.Control(control))->setText(QString::fromUtf8(text));
+  };
+  type(skerrit::ControlId::ApproxLat, "55:45");
+  type(skerrit::ControlId::ApproxLon, "10:45");
+  type(skerrit::ControlId::Red, "1D 3.934");
+  type(skerrit::ControlId::Green, "1B 45.081");
+  qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
+  qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
+  window.Lattice()->move(window.frameGeometry().right() + 8, 0);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 4;
+  QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+  return app.exec();
+}

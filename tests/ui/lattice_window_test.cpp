@@ -1,0 +1,165 @@
+// "&Gitter" and the window "Decca-gitter" driven as a user would on the
+// offscreen platform: it opens from the button and from Alt+G, follows a new
+// fix, zooms with the wheel about the mouse, pans with a drag and saves a PNG.
+#include "ui/lattice_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "engine/pattern.h"
+#include "tests/ui/gui_test_support.h"
+#include "text/angle_text.h"
+#include "ui/app_icon.h"
+#include "ui/fix_dialog_window.h"
+
+namespace skerrit {
+namespace {
+
+using testing::BoxAnswerer;
+using testing::Settle;
+
+class LatticeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QLineEdit* Edit(ControlId control) { return qobject_cast<QLineEdit*>(window.Control(control)); }
+
+  void TypeInto(ControlId control, const QString& text) {
+    QLineEdit* edit = Edit(control);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    Settle();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+
+  void Click(ControlId control) {
+    QTest::mouseClick(window.Control(control), Qt::LeftButton);
+    Settle();
+  }
+
+  // The picture's centre now, minutes of arc.
+  GeoPosition Centre() { return window.Lattice()->Canvas()->View().centre; }
+
+  FixDialogWindow window;
+  BoxAnswerer answerer;
+};
+
+TEST_F(LatticeWindowTest, GitterOpensThePictureAroundThePosition) {
+  EXPECT_EQ(window.Lattice(), nullptr);
+  Click(ControlId::Lattice);
+  ASSERT_NE(window.Lattice(), nullptr);
+  EXPECT_TRUE(window.Lattice()->isVisible());
+  EXPECT_EQ(window.Lattice()->windowTitle(), "Decca-gitter");
+  EXPECT_DOUBLE_EQ(Centre().latMinutes, 3360.0);  // 56:00.000, 12:00.000
+  EXPECT_DOUBLE_EQ(Centre().lonMinutes, 720.0);
+  // The dialog stays usable beside it.
+  EXPECT_FALSE(window.Lattice()->isModal());
+  window.Lattice()->close();
+
+  // From the keyboard, with the position typed and not yet left.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TypeInto(ControlId::ApproxLat, "55:40");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+  // A mnemonic clicks its button as the mouse would, a moment later.
+  for (int wait = 0; wait < 100 && !window.Lattice()->isVisible(); ++wait)
+    QTest::qWait(10);
+  Settle();
+  EXPECT_TRUE(window.Lattice()->isVisible());
+  EXPECT_DOUBLE_EQ(Centre().latMinutes, 55 * 60 + 40.0);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(LatticeWindowTest, FollowsANewFixAndZoomsAboutTheMouse) {
+  Click(ControlId::Lattice);
+  LatticeCanvas* canvas = window.Lattice()->Canvas();
+  const double opening = MetresPerPixel(canvas->View());
+  EXPECT_NEAR(opening * std::min(canvas->width(), canvas->height()), kLatticeViewSideMetres, 1.0);
+
+  // Four notches in about a point off the middle: closer, that point kept.
+  const QPointF at(canvas->width() * 0.7, canvas->height() * 0.3);
+  const GeoPosition under = FromScreen(canvas->View(), {at.x(), at.y()});
+  for (int notch = 0; notch < 4; ++notch) {
+    QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &wheel);
+  }
+  EXPECT_NEAR(opening / MetresPerPixel(canvas->View()), std::pow(1.25, 4), 0.05);
+  const ScreenPoint now = ToScreen(canvas->View(), under);
+  EXPECT_NEAR(now.x, at.x(), 0.5);
+  EXPECT_NEAR(now.y, at.y(), 0.5);
+
+  // A drag moves the picture with the mouse.
+  const QPoint from(canvas->width() / 2, canvas->height() / 2);
+  const GeoPosition grabbed = FromScreen(canvas->View(), {double(from.x()), double(from.y())});
+  QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(canvas, from + QPoint(40, 25));
+  QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 25));
+  const ScreenPoint dropped = ToScreen(canvas->View(), grabbed);
+  EXPECT_NEAR(dropped.x, from.x() + 40, 0.5);
+  EXPECT_NEAR(dropped.y, from.y() + 25, 0.5);
+
+  // A fix, typed and computed in the dialog: the picture goes there, at the opening scale.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TypeInto(ControlId::ApproxLat, "56:05");
+  TypeInto(ControlId::ApproxLon, "11:05");
+  TypeInto(ControlId::Red, "1b 22,149");
+  TypeInto(ControlId::Green, "1a 32,087");
+  Click(ControlId::Calculate);
+  ASSERT_FALSE(Edit(ControlId::FixLat)->text().isEmpty());
+  EXPECT_NEAR(Centre().latMinutes, ParseAngleText(Edit(ControlId::FixLat)->text().toStdString()),
+              0.001);
+  EXPECT_NEAR(Centre().lonMinutes, ParseAngleText(Edit(ControlId::FixLon)->text().toStdString()),
+              0.001);
+  EXPECT_NEAR(MetresPerPixel(canvas->View()), opening, 0.01 * opening);
+  ASSERT_TRUE(canvas->Picture().Subject().fix);
+  EXPECT_TRUE(canvas->Picture().Subject().ellipse);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(LatticeWindowTest, SavesTheViewAsAPngInThePatternsColours) {
+  Click(ControlId::Lattice);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("gitter"));  // ".png" is added
+  window.Lattice()->SetFileChooser([&] { return path; });
+  QTest::mouseClick(window.Lattice()->SaveButton(), Qt::LeftButton);
+  Settle();
+  QImage saved;
+  ASSERT_TRUE(saved.load(path + ".png", "PNG"));
+  EXPECT_EQ(saved.size(), window.Lattice()->Canvas()->size());
+  // The zone boundaries are drawn in the marks' own colours, wide enough for
+  // whole pixels of each.
+  for (const Pattern pattern : kAllPatterns) {
+    const QRgb colour = PatternColour(pattern).rgb();
+    int pixels = 0;
+    for (int y = 0; y < saved.height(); ++y) {
+      for (int x = 0; x < saved.width(); ++x)
+        pixels += saved.pixel(x, y) == colour ? 1 : 0;
+    }
+    EXPECT_GT(pixels, 50) << "pattern " << static_cast<int>(pattern);
+  }
+  // A file chooser given up on writes nothing.
+  window.Lattice()->SetFileChooser([] { return QString(); });
+  QTest::mouseClick(window.Lattice()->SaveButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+}  // namespace
+}  // namespace skerrit

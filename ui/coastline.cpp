@@ -1,0 +1,325 @@
+#include "ui/coastline.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+
+#ifdef SKERRIT_HAVE_NETCDF
+#include <netcdf.h>
+#endif
+
+namespace skerrit {
+namespace {
+
+constexpr double kMinutesPerDegree = 60.0;
+constexpr double kMinutesPerCircle = 360.0 * kMinutesPerDegree;
+// A point's place in its bin: 0 to kBinSteps from the south-west corner.
+constexpr double kBinSteps = 65535.0;
+constexpr int kLevels = 4;  // land, lake, island in a lake, pond
+
+#ifdef SKERRIT_HAVE_NETCDF
+// The netCDF file, closed when it goes out of scope.
+class NetcdfFile {
+ public:
+  explicit NetcdfFile(const std::string& path) {
+    if (nc_open(path.c_str(), NC_NOWRITE, &id_) != NC_NOERR)
+      id_ = -1;
+  }
+  ~NetcdfFile() {
+    if (id_ >= 0)
+      nc_close(id_);
+  }
+  NetcdfFile(const NetcdfFile&) = delete;
+  NetcdfFile& operator=(const NetcdfFile&) = delete;
+
+  bool IsOpen() const { return id_ >= 0; }
+
+  std::optional<int> Scalar(const char* name) const {
+    int value = 0;
+    int variable = 0;
+    if (nc_inq_varid(id_, name, &variable) != NC_NOERR ||
+        nc_get_var_int(id_, variable, &value) != NC_NOERR)
+      return std::nullopt;
+    return value;
+  }
+
+  // A whole variable of `count` values, read as int; empty when it is
+  // missing or of another length.
+  std::vector<int> Ints(const char* name, std::size_t count) const {
+    int variable = 0;
+    int dimensions = 0;
+    if (nc_inq_varid(id_, name, &variable) != NC_NOERR ||
+        nc_inq_varndims(id_, variable, &dimensions) != NC_NOERR || dimensions != 1)
+      return {};
+    int dimension = 0;
+    std::size_t length = 0;
+    if (nc_inq_vardimid(id_, variable, &dimension) != NC_NOERR ||
+        nc_inq_dimlen(id_, dimension, &length) != NC_NOERR || length != count)
+      return {};
+    std::vector<int> values(count);
+    if (nc_get_var_int(id_, variable, values.data()) != NC_NOERR)
+      return {};
+    return values;
+  }
+
+ private:
+  int id_ = -1;
+};
+#endif
+
+bool Overlaps(const LatticeRegion& a, const LatticeRegion& b) {
+  return a.southMinutes <= b.northMinutes && b.southMinutes <= a.northMinutes &&
+         a.westMinutes <= b.eastMinutes && b.westMinutes <= a.eastMinutes;
+}
+
+// Whether the segments a-b and c-d cross, counting an end of c-d on a-b
+// once (the half-open rule of a ray test).
+bool Crosses(GeoPosition a, GeoPosition b, GeoPosition c, GeoPosition d) {
+  const auto side = [](GeoPosition p, GeoPosition q, GeoPosition r) {
+    return (q.lonMinutes - p.lonMinutes) * (r.latMinutes - p.latMinutes) -
+           (q.latMinutes - p.latMinutes) * (r.lonMinutes - p.lonMinutes);
+  };
+  const double c_side = side(a, b, c);
+  const double d_side = side(a, b, d);
+  if ((c_side > 0.0) == (d_side > 0.0))
+    return false;
+  const double a_side = side(c, d, a);
+  const double b_side = side(c, d, b);
+  return (a_side > 0.0) != (b_side > 0.0);
+}
+
+}  // namespace
+
+std::optional<Coastline> Coastline::Load(const std::string& path, const LatticeRegion& area) {
+#ifdef SKERRIT_HAVE_NETCDF
+  const NetcdfFile file(path);
+  if (!file.IsOpen())
+    return std::nullopt;
+  const std::optional<int> bin_minutes = file.Scalar("Bin_size_in_minutes");
+  const std::optional<int> columns = file.Scalar("N_bins_in_360_longitude_range");
+  const std::optional<int> bin_count = file.Scalar("N_bins_in_file");
+  const std::optional<int> segment_count = file.Scalar("N_segments_in_file");
+  const std::optional<int> point_count = file.Scalar("N_points_in_file");
+  if (!bin_minutes || !columns || !bin_count || !segment_count || !point_count ||
+      *bin_minutes <= 0 || *columns <= 0 || *bin_count <= 0 || *segment_count < 0 ||
+      *point_count < 0)
+    return std::nullopt;
+  const auto bins = static_cast<std::size_t>(*bin_count);
+  const auto segments = static_cast<std::size_t>(*segment_count);
+  const auto points = static_cast<std::size_t>(*point_count);
+  const std::vector<int> first_segment = file.Ints("Id_of_first_segment_in_a_bin", bins);
+  const std::vector<int> node_levels = file.Ints("Embedded_node_levels_in_a_bin", bins);
+  const std::vector<int> segments_in_bin = file.Ints("N_segments_in_a_bin", bins);
+  const std::vector<int> segment_info =
+      file.Ints("Embedded_npts_levels_exit_entry_for_a_segment", segments);
+  const std::vector<int> first_point = file.Ints("Id_of_first_point_in_a_segment", segments);
+  const std::vector<int> dx = file.Ints("Relative_longitude_from_SW_corner_of_bin", points);
+  const std::vector<int> dy = file.Ints("Relative_latitude_from_SW_corner_of_bin", points);
+  if (first_segment.empty() || node_levels.empty() || segments_in_bin.empty() ||
+      (segments > 0 && (segment_info.empty() || first_point.empty())) ||
+      (points > 0 && (dx.empty() || dy.empty())))
+    return std::nullopt;
+
+  Coastline coast;
+  coast.binMinutes_ = *bin_minutes;
+  // Bins run west to east from the 0 meridian, rows from the north pole down.
+  for (std::size_t b = 0; b < bins; ++b) {
+    const auto row = static_cast<int>(b / static_cast<std::size_t>(*columns));
+    const auto column = static_cast<int>(b % static_cast<std::size_t>(*columns));
+    Bin bin;
+    bin.southMinutes = 90.0 * kMinutesPerDegree - (row + 1) * coast.binMinutes_;
+    bin.westMinutes = column * coast.binMinutes_;
+    const LatticeRegion bounds{bin.southMinutes, bin.westMinutes,
+                               bin.southMinutes + coast.binMinutes_,
+                               bin.westMinutes + coast.binMinutes_};
+    if (!Overlaps(bounds, area))
+      continue;
+    // Three bits a corner, the south-west one highest.
+    for (int k = 0; k < 4; ++k)
+      bin.cornerLevel[k] = (node_levels[b] >> ((3 - k) * 3)) & 7;
+    const int first = first_segment[b];
+    const int count = segments_in_bin[b];
+    if (first < 0 || count < 0 ||
+        static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > segments)
+      return std::nullopt;
+    for (int s = first; s < first + count; ++s) {
+      const auto segment = static_cast<std::size_t>(s);
+      // The number of points above bit 9, the level in bits 6 to 8.
+      const int n = segment_info[segment] >> 9;
+      const int level = (segment_info[segment] >> 6) & 7;
+      const int start = first_point[segment];
+      if (n < 2 || start < 0 ||
+          static_cast<std::size_t>(start) + static_cast<std::size_t>(n) > points)
+        continue;
+      ShoreLine line;
+      line.level = static_cast<ShoreLevel>(std::clamp(level, 1, kLevels));
+      line.points.reserve(static_cast<std::size_t>(n));
+      for (int k = start; k < start + n; ++k) {
+        // Stored as signed shorts; the steps are unsigned.
+        const auto x =
+            static_cast<double>(static_cast<unsigned short>(dx[static_cast<std::size_t>(k)]));
+        const auto y =
+            static_cast<double>(static_cast<unsigned short>(dy[static_cast<std::size_t>(k)]));
+        line.points.push_back({bin.southMinutes + y / kBinSteps * coast.binMinutes_,
+                               bin.westMinutes + x / kBinSteps * coast.binMinutes_});
+      }
+      bin.lines.push_back(std::move(line));
+    }
+    coast.bins_.push_back(std::move(bin));
+  }
+  return coast;
+#else
+  (void)path;
+  (void)area;
+  return std::nullopt;
+#endif
+}
+
+std::vector<const ShoreLine*> Coastline::LinesIn(const LatticeRegion& region) const {
+  std::vector<const ShoreLine*> lines;
+  for (const Bin& bin : bins_) {
+    const LatticeRegion bounds{bin.southMinutes, bin.westMinutes, bin.southMinutes + binMinutes_,
+                               bin.westMinutes + binMinutes_};
+    if (!Overlaps(bounds, region))
+      continue;
+    for (const ShoreLine& line : bin.lines)
+      lines.push_back(&line);
+  }
+  return lines;
+}
+
+const Coastline::Bin* Coastline::BinAt(GeoPosition position) const {
+  const double lon = std::fmod(
+      std::fmod(position.lonMinutes, kMinutesPerCircle) + kMinutesPerCircle, kMinutesPerCircle);
+  for (const Bin& bin : bins_) {
+    if (position.latMinutes >= bin.southMinutes &&
+        position.latMinutes < bin.southMinutes + binMinutes_ && lon >= bin.westMinutes &&
+        lon < bin.westMinutes + binMinutes_)
+      return &bin;
+  }
+  return nullptr;
+}
+
+// Inside the bin, the shores of each level are closed by the bin's edges:
+// from the south-west corner, whose level is known, every crossing of a
+// shore of level L steps in or out of level L.
+std::optional<ShoreLevel> Coastline::LevelAt(GeoPosition position) const {
+  const Bin* bin = BinAt(position);
+  if (bin == nullptr)
+    return std::nullopt;
+  const GeoPosition corner{bin->southMinutes, bin->westMinutes};
+  const double lon = std::fmod(
+      std::fmod(position.lonMinutes, kMinutesPerCircle) + kMinutesPerCircle, kMinutesPerCircle);
+  const GeoPosition at{position.latMinutes, lon};
+  std::array<int, kLevels + 1> crossings{};
+  for (const ShoreLine& line : bin->lines) {
+    for (std::size_t k = 1; k < line.points.size(); ++k) {
+      if (Crosses(corner, at, line.points[k - 1], line.points[k]))
+        ++crossings[static_cast<std::size_t>(line.level)];
+    }
+  }
+  int level = 0;
+  for (int l = 1; l <= kLevels; ++l) {
+    const bool inside =
+        (bin->cornerLevel[0] >= l) != (crossings[static_cast<std::size_t>(l)] % 2 == 1);
+    if (inside)
+      level = l;
+  }
+  return static_cast<ShoreLevel>(level);
+}
+
+// Where a point on the edge of a bin lies along the edge, counter-clockwise
+// from the south-west corner: 0 to 1 along the south edge, 1 to 2 up the
+// east, 2 to 3 back along the north, 3 to 4 down the west; none for a point
+// inside.
+std::optional<double> EdgePlace(GeoPosition p, double south, double west, double size) {
+  const double x = (p.lonMinutes - west) / size;
+  const double y = (p.latMinutes - south) / size;
+  constexpr double kOnEdge = 1e-6;
+  if (y <= kOnEdge)
+    return std::clamp(x, 0.0, 1.0);
+  if (x >= 1.0 - kOnEdge)
+    return 1.0 + std::clamp(y, 0.0, 1.0);
+  if (y >= 1.0 - kOnEdge)
+    return 2.0 + (1.0 - std::clamp(x, 0.0, 1.0));
+  if (x <= kOnEdge)
+    return 3.0 + (1.0 - std::clamp(y, 0.0, 1.0));
+  return std::nullopt;
+}
+
+// Each open shore is closed by the bin's edge, counter-clockwise from its
+// end back to its start; crossing a shore flips whether a point is in an odd
+// number of these rings, so their even-odd fill is the area inside the
+// shores or the rest of the bin. Which of the two shows next to the
+// south-west corner, whose level is known: there the rings whose closing
+// runs past the corner count. The bin itself as a ring flips the fill.
+void Coastline::AddBinRings(const Bin& bin, ShoreLevel level,
+                            std::vector<std::vector<GeoPosition>>& rings) const {
+  const double size = binMinutes_;
+  const auto corner = [&](int k) {
+    static constexpr double kLat[4] = {0, 0, 1, 1};
+    static constexpr double kLon[4] = {0, 1, 1, 0};
+    return GeoPosition{bin.southMinutes + kLat[k % 4] * size, bin.westMinutes + kLon[k % 4] * size};
+  };
+  int rings_at_corner = 0;
+  for (const ShoreLine& line : bin.lines) {
+    if (line.level != level)
+      continue;
+    const std::optional<double> start =
+        EdgePlace(line.points.front(), bin.southMinutes, bin.westMinutes, size);
+    const std::optional<double> end =
+        EdgePlace(line.points.back(), bin.southMinutes, bin.westMinutes, size);
+    std::vector<GeoPosition> ring = line.points;
+    if (start && end) {
+      // Along the edge from the end to the start, through the corners between.
+      const double to = *start >= *end ? *start : *start + 4.0;
+      for (int k = static_cast<int>(std::floor(*end)) + 1; k < to; ++k)
+        ring.push_back(corner(k));
+      if (*start < *end)
+        ++rings_at_corner;
+    }
+    rings.push_back(std::move(ring));
+  }
+  const bool inside_at_corner = bin.cornerLevel[0] >= static_cast<int>(level);
+  if (inside_at_corner != (rings_at_corner % 2 == 1))
+    rings.push_back({corner(0), corner(1), corner(2), corner(3)});
+}
+
+std::vector<std::vector<GeoPosition>> Coastline::AreaRings(ShoreLevel level,
+                                                           const LatticeRegion& region) const {
+  std::vector<std::vector<GeoPosition>> rings;
+  for (const Bin& bin : bins_) {
+    const LatticeRegion bounds{bin.southMinutes, bin.westMinutes, bin.southMinutes + binMinutes_,
+                               bin.westMinutes + binMinutes_};
+    if (Overlaps(bounds, region))
+      AddBinRings(bin, level, rings);
+  }
+  return rings;
+}
+
+std::string InstalledCoastFile() {
+  for (const char* resolution : {"i", "l", "c"}) {
+    const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error))
+      return path;
+  }
+  return {};
+}
+
+const Coastline* InstalledCoast() {
+  static const std::optional<Coastline> coast = [] {
+    const std::string path = InstalledCoastFile();
+    constexpr double kMarginMinutes = 5.0 * kMinutesPerDegree;
+    return path.empty() ? std::nullopt
+                        : Coastline::Load(path, {kLowestLatitudeMinutes - kMarginMinutes,
+                                                 kLowestLongitudeMinutes - kMarginMinutes,
+                                                 kHighestLatitudeMinutes + kMarginMinutes,
+                                                 kHighestLongitudeMinutes + kMarginMinutes});
+  }();
+  return coast ? &*coast : nullptr;
+}
+
+}  // namespace skerrit
