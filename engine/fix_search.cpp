@@ -14,14 +14,15 @@
 namespace skerrit {
 namespace {
 
-// The approximate position first, then the eight starts around it.
-std::array<GeoPosition, 9> StartsAround(GeoPosition centre) {
+// The centre first, then the eight starts around it, steps in minutes of
+// arc.
+std::array<GeoPosition, 9> StartsAround(GeoPosition centre, double lat_step = kStartLatStepMinutes,
+                                        double lon_step = kStartLonStepMinutes) {
   std::array<GeoPosition, 9> starts;
   std::size_t n = 0;
   for (const double north : {0.0, 1.0, -1.0}) {
     for (const double east : {0.0, 1.0, -1.0}) {
-      starts[n++] = {centre.latMinutes + north * kStartLatStepMinutes,
-                     centre.lonMinutes + east * kStartLonStepMinutes};
+      starts[n++] = {centre.latMinutes + north * lat_step, centre.lonMinutes + east * lon_step};
     }
   }
   return starts;
@@ -160,11 +161,30 @@ FixSearchResult WithThreeReadings(const Search& search, GeoPosition approximate)
 
 FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition> approximate) {
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(search.chain.id);
+  const PatternPair asked = search.readings.pair;
   std::optional<Crossing> fix;
   std::optional<OtherCrossing> other;
+  // Whether `crossing`, from one of the starts after the fix's, makes the fix
+  // ambiguous without an approximate position; else it may be the other
+  // crossing.
+  const auto two_crossings = [&](const Crossing& crossing) {
+    const double metres = MetresBetween(fix->position, crossing.position);
+    if (metres <= kSameCrossingMetres)
+      return false;
+    if (!approximate)
+      return true;
+    // A crossing nearer the approximate position than the fix may well be the
+    // mark, however far it lies from the fix.
+    const bool nearer_start =
+        MetresBetween(centre, crossing.position) < MetresBetween(centre, fix->position);
+    if ((metres <= kOtherCrossingReachMetres || nearer_start) &&
+        (!other || metres < other->distanceKm * kMetresPerKilometre))
+      other = OtherCrossing{crossing.position, metres / kMetresPerKilometre};
+    return false;
+  };
+
   const std::array<GeoPosition, 9> starts = StartsAround(centre);
   for (std::size_t n = 0; n < starts.size(); ++n) {
-    const PatternPair asked = search.readings.pair;
     const std::optional<Crossing> crossing =
         n == 0 ? Solved(search, starts[n], asked, kAsSolveFix) : Solved(search, starts[n], asked);
     if (!crossing) {
@@ -173,25 +193,21 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
         return Refused(FixOutcome::NoFix, search, centre);
       continue;
     }
-    if (!fix) {
+    if (!fix)
       fix = crossing;
-      continue;
-    }
-    const double metres = MetresBetween(fix->position, crossing->position);
-    if (metres <= kSameCrossingMetres)
-      continue;
-    if (!approximate)
+    else if (two_crossings(*crossing))
       return Refused(FixOutcome::TwoCrossings, search, centre);
-    // A crossing nearer the approximate position than the fix may well be the
-    // mark, however far it lies from the fix.
-    const bool nearer_start =
-        MetresBetween(centre, crossing->position) < MetresBetween(centre, fix->position);
-    if ((metres <= kOtherCrossingReachMetres || nearer_start) &&
-        (!other || metres < other->distanceKm * kMetresPerKilometre))
-      other = OtherCrossing{crossing->position, metres / kMetresPerKilometre};
   }
   if (!fix)
     return Refused(FixOutcome::NoFix, search, centre);
+
+  const std::array<GeoPosition, 9> near_fix =
+      StartsAround(fix->position, kNearStartLatStepMinutes, kNearStartLonStepMinutes);
+  for (std::size_t n = 1; n < near_fix.size(); ++n) {
+    const std::optional<Crossing> crossing = Solved(search, near_fix[n], asked);
+    if (crossing && two_crossings(*crossing))
+      return Refused(FixOutcome::TwoCrossings, search, centre);
+  }
   FixSearchResult result = Found(*fix);
   result.other = other;
   return result;

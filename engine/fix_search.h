@@ -28,6 +28,14 @@ inline constexpr double kAgreeingLanes = 0.5;
 inline constexpr double kStartLatStepMinutes = 30.0;
 inline constexpr double kStartLonStepMinutes = 60.0;
 
+// Around a fix of two readings, eight more starts this far north or south
+// and east or west, minutes of arc. Where two lines cross at a flat angle
+// they often cross again a few tens of kilometres along, and the other
+// crossing draws a start to itself from only a few minutes around it: the
+// starts farther out can all lead to the one crossing.
+inline constexpr double kNearStartLatStepMinutes = 5.0;
+inline constexpr double kNearStartLonStepMinutes = 10.0;
+
 // Two crossings closer than this are one, metres.
 inline constexpr double kSameCrossingMetres = 1000.0;
 
@@ -94,9 +102,10 @@ struct FixSearchResult {
 // with that pair.
 //
 // Two readings: SolveFix from the approximate position, and the other
-// crossing sought from the eight starts around it. Without an approximate
-// position the nine starts around the middle are tried alike, and a second
-// crossing among them refuses the fix (TwoCrossings).
+// crossing sought from the eight starts around it and the eight near starts
+// around the fix. Without an approximate position the nine starts around the
+// middle are tried alike, then the near starts around the first crossing,
+// and a second crossing among them refuses the fix (TwoCrossings).
 FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
                           std::optional<GeoPosition> approximate);
 

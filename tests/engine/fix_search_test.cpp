@@ -216,6 +216,44 @@ TEST(TwoReadings, ReportACrossingNearerTheStartThanTheFix) {
   EXPECT_LT(MetresBetween(result.other->position, {3362.829, 589.410}), 5.0);
 }
 
+// Where red and green cross at a flat angle they cross again nearby, and only
+// starts a few minutes around that crossing lead to it: the mark must still
+// be named, or the fix without a position refused.
+TEST(TwoReadings, FindASecondCrossingThatOnlyNearStartsLeadTo) {
+  struct Case {
+    const char* name;
+    ChainId chain;
+    GeoPosition mark;
+    std::optional<GeoPosition> approximate;
+  };
+  const Case cases[] = {
+      // 3.8' north of the mark every start leads to a crossing 27 km off.
+      {"0A from a start along one axis",
+       Chain0A,
+       {3309.671, 829.266},
+       GeoPosition{3313.478, 829.266}},
+      // The crossing 16 km off has a 95 % ellipse of only 356 m.
+      {"7B without a position", Chain7B, {3298.915, 507.429}, std::nullopt},
+      {"0A without a position", Chain0A, {3310.370, 828.219}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixRecord readings = ReadingsAt(c.chain, c.mark.latMinutes, c.mark.lonMinutes);
+    readings.purpleReading[0] = '\0';
+    readings.pair = RedGreen;
+    const FixSearchResult result = SearchFix(readings, c.approximate);
+    if (!c.approximate) {
+      EXPECT_EQ(result.outcome, FixOutcome::TwoCrossings);
+      continue;
+    }
+    ASSERT_EQ(result.outcome, FixOutcome::Found);
+    const bool markIsTheFix = MetresBetween(result.fix, c.mark) < 100.0;
+    const bool markIsTheOther =
+        result.other && MetresBetween(result.other->position, c.mark) < 100.0;
+    EXPECT_TRUE(markIsTheFix || markIsTheOther);
+  }
+}
+
 TEST(TwoReadings, WithOneCrossingInReachHaveNoOther) {
   FixRecord readings = ReadingsAt(Chain7B, 3340.0, 650.0);
   readings.purpleReading[0] = '\0';
