@@ -1,5 +1,6 @@
 // Time per call of the engine's entries and of the text conversions the
-// dialog runs on every field.
+// dialog runs on every field. ComputeReadings and SolveFix, beside their
+// floor, are in floor_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include "engine/fix_search.h"
@@ -20,19 +21,7 @@ void BM_EllipsoidDistance(benchmark::State& state) {
 }
 BENCHMARK(BM_EllipsoidDistance);
 
-void BM_ComputeReadings(benchmark::State& state) {
-  FixRecord record;
-  record.chain = Chain7B;
-  record.latMinutes = 3360.0;  // 56:00.000
-  record.lonMinutes = 660.0;   // 11:00.000
-  for (auto _ : state) {
-    ComputeReadings(record);
-    benchmark::DoNotOptimize(record);
-  }
-}
-BENCHMARK(BM_ComputeReadings);
-
-// The fixes below solve the readings of 56:00 / 11:00 on "7B" from a start 5
+// The fix searches below solve the readings of 56:00 / 11:00 on "7B" from a start 5
 // minutes of arc north and east of it (minutes of arc).
 constexpr GeoPosition kMark{3360.0, 660.0};
 constexpr GeoPosition kStart{3365.0, 665.0};
@@ -48,16 +37,6 @@ FixRecord ReadingsOfTheMark(PatternPair pair) {
   readings.pair = pair;
   return readings;
 }
-
-void BM_SolveFix(benchmark::State& state) {
-  const FixRecord readings = ReadingsOfTheMark(RedPurple);  // the pair named there
-  for (auto _ : state) {
-    FixRecord record = readings;
-    benchmark::DoNotOptimize(SolveFix(record));
-    benchmark::DoNotOptimize(record);
-  }
-}
-BENCHMARK(BM_SolveFix);
 
 // The fix search: three readings that agree at the first fix, and two whose
 // other crossing is sought from eight more starts.

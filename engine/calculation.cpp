@@ -80,7 +80,7 @@ std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
 }
 
 CalculationResult Calculate(const CalculationRequest& request) {
-  const std::optional<PreparedChain> chain = PrepareChain(request.chain);
+  const PreparedChain* const chain = PreparedChainOf(request.chain);
   if (!chain)
     return {};
   const bool red = !request.red.empty();

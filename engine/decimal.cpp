@@ -2,8 +2,11 @@
 
 #include <locale.h>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -25,11 +28,74 @@ std::size_t SkipDigits(std::string_view text, std::size_t i) {
   return i;
 }
 
+// Decimal texts of up to 15 digits are integers below 2^53, and the powers of
+// ten up to 10^15 are exact doubles.
+constexpr std::size_t kExactDigits = 15;
+constexpr double kExactPowersOfTen[kExactDigits + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 // The "C" locale, made once: strtod_l with it reads a point whatever the
 // process locale is.
 locale_t CLocale() {
   static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
   return c_locale;
+}
+
+// The text of `value` with three decimals, as to_chars writes it, for a
+// finite value below 2^50 in magnitude (every lane, distance and angle the
+// program prints): the value times 1000 is found exactly in integers and
+// rounded to the nearest, a tie to the even neighbour. The end of the text
+// written at `buffer` (room for 24 characters); null for any other value, which
+// to_chars then writes.
+char* WriteThreeDecimals(double value, char* buffer) {
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;  // 1023 + 52: value = mantissa * 2^(exponent - 1075)
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int exponent = static_cast<int>((bits >> kMantissaBits) & 0x7ff);
+  std::uint64_t mantissa = bits & ((std::uint64_t{1} << kMantissaBits) - 1);
+  if (exponent == 0x7ff || !(std::fabs(value) < 0x1p50))
+    return nullptr;
+  if (exponent != 0)
+    mantissa |= std::uint64_t{1} << kMantissaBits;
+  // value * 1000 = scaled / 2^shift, with scaled below 2^63 and shift >= 3
+  // for every value below 2^50.
+  const std::uint64_t scaled = mantissa * 1000;
+  const int shift = kExponentBias - (exponent == 0 ? 1 : exponent);
+  std::uint64_t thousandths = 0;
+  if (shift < 64) {
+    thousandths = scaled >> shift;
+    const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (thousandths & 1) != 0))
+      ++thousandths;
+  }  // else below half a thousandth: 0
+  // Written from the end, once the length is known: the sign, the whole
+  // part's digits, the point and three decimals.
+  std::uint64_t whole = thousandths / 1000;
+  int whole_digits = 1;
+  for (std::uint64_t rest_of_whole = whole / 10; rest_of_whole != 0; rest_of_whole /= 10) {
+    ++whole_digits;
+  }
+  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 4;
+  std::uint64_t decimals = thousandths % 1000;
+  char* p = end;
+  for (int i = 0; i < 3; ++i) {
+    *--p = static_cast<char>('0' + decimals % 10);
+    decimals /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative)
+    *--p = '-';
+  return end;
+}
+
+char* WriteText(std::string_view text, char* first) {
+  return std::copy(text.begin(), text.end(), first);
 }
 
 }  // namespace
@@ -71,12 +137,14 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
   const std::size_t int_begin = i;
   i = SkipDigits(text, i);
   std::size_t digits = i - int_begin;
+  std::size_t decimals = 0;
   if (i < text.size() && text[i] == '.') {
     const std::size_t frac_begin = i + 1;
     const std::size_t frac_end = SkipDigits(text, frac_begin);
     digits += frac_end - frac_begin;
     if (digits > 0) {
       i = frac_end;
+      decimals = frac_end - frac_begin;
     }
   }
   if (digits == 0) {
@@ -84,6 +152,7 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
       *end = 0;
     return 0.0;
   }
+  bool has_exponent = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
@@ -92,30 +161,59 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end) {
     const std::size_t exp_end = SkipDigits(text, j);
     if (exp_end > j) {
       i = exp_end;
+      has_exponent = true;
     }
   }
   if (end != nullptr)
     *end = i;
-  // The text from start to i matches the grammar above, which strtod reads in
-  // full; it overflows to HUGE_VAL (an infinity) and underflows towards zero.
+  // Without an exponent and with at most 15 digits (every reading and angle
+  // typed), the digits are an integer N below 2^53 and the value is N / 10^d
+  // for d decimals, both exact doubles: the one correctly rounded division is
+  // the correctly rounded value that strtod gives.
+  if (!has_exponent && digits <= kExactDigits) {
+    std::uint64_t n = 0;
+    for (std::size_t k = int_begin; k < i; ++k) {
+      if (text[k] != '.')
+        n = n * 10 + static_cast<std::uint64_t>(text[k] - '0');
+    }
+    const double value = static_cast<double>(n) / kExactPowersOfTen[decimals];
+    return text[start] == '-' ? -value : value;
+  }
+  // The text from start to i matches the grammar above. from_chars reads all
+  // of it, correctly rounded, but for a leading '+' and for a value out of a
+  // double's range, which it leaves unwritten: strtod reads those, to an
+  // infinity above the range and towards zero below it.
+  const std::size_t unsigned_start = text[start] == '+' ? start + 1 : start;
+  double value = 0.0;
+  const auto [ptr, ec] = std::from_chars(text.data() + unsigned_start, text.data() + i, value);
+  if (ec == std::errc{} && ptr == text.data() + i)
+    return value;
   const std::string number(text.substr(start, i - start));
   return strtod_l(number.c_str(), nullptr, CLocale());
 }
 
-std::string FormatFixed(double value, int decimals) {
+char* WriteFixed(double value, int decimals, char* first) {
   if (std::isnan(value))
-    return "nan";
+    return WriteText("nan", first);
   if (std::isinf(value))
-    return value < 0 ? "-inf" : "inf";
-  // The longest fixed text of a double: 309 integer digits, a sign, a point
-  // and the decimals.
-  char buffer[400];
+    return WriteText(value < 0 ? "-inf" : "inf", first);
   decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
+  // Three decimals are the lane numbers of every reading text: written
+  // without to_chars, which took most of the time of a reading.
+  if (decimals == 3) {
+    if (char* const end = WriteThreeDecimals(value, first))
+      return end;
+  }
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+      std::to_chars(first, first + kLongestFixed, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc{})
-    return "nan";
-  return std::string(buffer, result.ptr);
+    return WriteText("nan", first);
+  return result.ptr;
+}
+
+std::string FormatFixed(double value, int decimals) {
+  char buffer[kLongestFixed];
+  return std::string(buffer, WriteFixed(value, decimals, buffer));
 }
 
 }  // namespace skerrit

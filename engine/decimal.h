@@ -32,4 +32,12 @@ double ReadLeadingDecimal(std::string_view text, std::size_t* end = nullptr);
 // values give "inf", "-inf" or "nan".
 std::string FormatFixed(double value, int decimals);
 
+// The longest text of FormatFixed: 309 integer digits, a sign, a point and 60
+// decimals, with room to spare.
+inline constexpr std::size_t kLongestFixed = 400;
+
+// FormatFixed's text written at `first`, which has room for kLongestFixed
+// characters; the end of the text.
+char* WriteFixed(double value, int decimals, char* first);
+
 }  // namespace skerrit

@@ -18,7 +18,7 @@ struct Gradient {
 
 std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, double latMinutes,
                                             double lonMinutes, double laneSigma) {
-  const std::optional<PreparedChain> prepared = PrepareChain(chain);
+  const PreparedChain* const prepared = PreparedChainOf(chain);
   if (!prepared || !IsFixPair(pair))
     return std::nullopt;
   const detail::SurfacePoint position =

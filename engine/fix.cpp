@@ -27,15 +27,26 @@ namespace detail {
 
 FixStep FixCorrection(const PreparedChain& chain, const ReadingOffsets& offsets,
                       const SurfacePoint& position, Pattern i, Pattern j) {
-  const double d0 = EllipsoidDistance(chain.Master(), position);
-  const double ri = d0 - EllipsoidDistance(chain.SlaveOf(i), position) - offsets.Of(i);
-  const double rj = d0 - EllipsoidDistance(chain.SlaveOf(j), position) - offsets.Of(j);
+  // The three stations seen from the position and the position from them,
+  // in one staged go.
+  const SurfacePoint* const stations[3] = {&chain.Master(), &chain.SlaveOf(i), &chain.SlaveOf(j)};
+  const SurfacePoint* const from[6] = {stations[0], stations[1], stations[2],
+                                       &position,   &position,   &position};
+  const SurfacePoint* const to[6] = {&position,   &position,   &position,
+                                     stations[0], stations[1], stations[2]};
+  double azimuth[6];
+  SectionAzimuths(from, to, 6, azimuth);
+  double distance[3];
+  EllipsoidDistancesAlong(from, to, 3, azimuth, distance);
+  const double d0 = distance[0];
+  const double ri = d0 - distance[1] - offsets.Of(i);
+  const double rj = d0 - distance[2] - offsets.Of(j);
 
   // Moving east E and north N metres shortens the way to a station seen under
   // azimuth a by sin(a) E + cos(a) N.
-  const double a0 = SectionAzimuth(position, chain.Master());
-  const double ai = SectionAzimuth(position, chain.SlaveOf(i));
-  const double aj = SectionAzimuth(position, chain.SlaveOf(j));
+  const double a0 = azimuth[3];
+  const double ai = azimuth[4];
+  const double aj = azimuth[5];
   const double si = std::sin(a0) - std::sin(ai);
   const double sj = std::sin(a0) - std::sin(aj);
   const double ci = std::cos(a0) - std::cos(ai);

@@ -230,7 +230,7 @@ std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const FixReco
 
 std::array<double, 4> ReadingResiduals(const FixRecord& fix) {
   const GeoPosition at{fix.latMinutes, fix.lonMinutes};
-  if (const std::optional<PreparedChain> chain = PrepareChain(fix.chain))
+  if (const PreparedChain* const chain = PreparedChainOf(fix.chain))
     return ReadingResiduals(*chain, fix, at);
   std::array<double, 4> none;
   none.fill(std::nan(""));
@@ -251,7 +251,7 @@ FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
 }
 
 FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate) {
-  const std::optional<PreparedChain> chain = PrepareChain(readings.chain);
+  const PreparedChain* const chain = PreparedChainOf(readings.chain);
   if (!chain)
     return {};
   return SearchFix(*chain, readings, approximate);

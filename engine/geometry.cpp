@@ -2,26 +2,20 @@
 
 #include <cmath>
 
+#include "engine/ellipsoid.h"
 #include "engine/surface_point.h"
 
 namespace skerrit {
-namespace {
 
-// International (1924) ellipsoid. The semi-minor axis is taken to the whole
-// metre, so b/a and (b/a)^2 follow from it, while e^2 and 1 + e'^2 follow from
-// the exact flattening 1/297; the two groups differ by about 1.7e-8, and each
-// formula uses the constants it always has.
-constexpr double kSemiMajor = 6378388.0;                   // a, metres
-constexpr double kSemiMinor = 6356912.0;                   // b, metres
-constexpr double kAxisRatio = 0.996633005079;              // b/a
-constexpr double kAxisRatioSq = 0.9932773468129;           // (b/a)^2
-constexpr double kEccentricitySq = 0.006722670022332;      // e^2
-constexpr double kOnePlusSecondEccSq = 1.006768170197223;  // 1 / (1 - e^2)
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kHalfPi = kPi / 2.0;
-
-}  // namespace
+using detail::kAxisRatio;
+using detail::kAxisRatioSq;
+using detail::kEccentricitySq;
+using detail::kHalfPi;
+using detail::kOnePlusSecondEccSq;
+using detail::kPi;
+using detail::kSemiMajor;
+using detail::kSemiMinor;
+using detail::kTwoPi;
 
 double ReducedLatitude(double lat) {
   const double t = std::sin(lat) / std::cos(lat);
@@ -70,25 +64,36 @@ SurfacePoint PrepareSurfacePoint(double lat, double lon) {
   return p;
 }
 
-double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
-  const double dlon = from.lon - to.lon;
+namespace {
+
+// SectionAzimuth in its stages, for the single call and the staged batch
+// alike: the same expressions in the same order either way.
+struct AzimuthParts {
+  double sinDlon;
+  double northFactor;
+};
+
+AzimuthParts PartsOfAzimuth(const SurfacePoint& from, const SurfacePoint& to, double cos_dlon,
+                            double sin_dlon) {
   const double q = to.tanBeta / from.tanBeta;
   const double k = q * kAxisRatioSq + (from.cosBeta * kEccentricitySq) / to.cosBeta;
-  const double d = std::cos(dlon) - k;
-  const double sin_dlon = std::sin(dlon);
-  const double north_factor = from.sinLat * d;
-  // Two points on one meridian so close that K rounds to 1 leave no direction
-  // at all (0 / 0); they are taken as due north, like coincident points.
-  if (sin_dlon == 0.0 && north_factor == 0.0)
-    return 0.0;
-  const double a = std::atan(sin_dlon / north_factor);
+  const double d = cos_dlon - k;
+  return {sin_dlon, from.sinLat * d};
+}
+
+// Two points on one meridian so close that K rounds to 1 leave no direction
+// at all (0 / 0); they are taken as due north, like coincident points.
+bool HasNoDirection(const AzimuthParts& parts) {
+  return parts.sinDlon == 0.0 && parts.northFactor == 0.0;
+}
+
+double PlacedAzimuth(const AzimuthParts& parts, double a) {
   if (std::isnan(a))
     return a;
-
   // A gives the direction of the section up to a half turn; the signs of its
   // east component (-sin dlon) and north component (-sin lat1 * D) place it.
-  const double east = -sin_dlon;
-  const double north = -north_factor;
+  const double east = -parts.sinDlon;
+  const double north = -parts.northFactor;
   if (north > 0.0)
     return a < 0.0 ? a + kTwoPi : a + 0.0;  // + 0.0 turns -0 into 0
   if (north < 0.0)
@@ -100,22 +105,81 @@ double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
   return 0.0;
 }
 
-double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to) {
-  const double azimuth = SectionAzimuth(from, to);
-  const double back_azimuth = azimuth > kPi ? azimuth - kPi : azimuth + kPi;
+// The radius sum S of EllipsoidDistance and the sine of half the arc, chord
+// / S, whose arc sine times S is the distance.
+struct ArcParts {
+  double chord;
+  double radiusSum;
+};
 
+ArcParts PartsOfArc(const SurfacePoint& from, const SurfacePoint& to, double cos_azimuth,
+                    double cos_back_azimuth) {
   const double dx = from.x - to.x;
   const double dy = from.y - to.y;
   const double dz = from.z - to.z;
   const double chord_sq = ((dx * dx) + (dy * dy)) + (dz * dz);
-
   // Radii of the two normal sections, several times the earth's radius here.
-  const double u1 = from.cosLat * std::cos(azimuth);
+  const double u1 = from.cosLat * cos_azimuth;
   const double r1 = from.primeVertical / ((u1 * u1) * kOnePlusSecondEccSq);
-  const double u2 = to.cosLat * std::cos(back_azimuth);
+  const double u2 = to.cosLat * cos_back_azimuth;
   const double r2 = to.primeVertical / ((u2 * u2) * kOnePlusSecondEccSq);
-  const double s = r1 + r2;
-  return std::asin(std::sqrt(chord_sq) / s) * s;
+  return {std::sqrt(chord_sq), r1 + r2};
+}
+
+double BackAzimuth(double azimuth) {
+  return azimuth > kPi ? azimuth - kPi : azimuth + kPi;
+}
+
+}  // namespace
+
+double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to) {
+  const double dlon = from.lon - to.lon;
+  const AzimuthParts parts = PartsOfAzimuth(from, to, std::cos(dlon), std::sin(dlon));
+  if (HasNoDirection(parts))
+    return 0.0;
+  return PlacedAzimuth(parts, std::atan(parts.sinDlon / parts.northFactor));
+}
+
+double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to) {
+  return EllipsoidDistanceAlong(from, to, SectionAzimuth(from, to));
+}
+
+double EllipsoidDistanceAlong(const SurfacePoint& from, const SurfacePoint& to, double azimuth) {
+  const ArcParts arc = PartsOfArc(from, to, std::cos(azimuth), std::cos(BackAzimuth(azimuth)));
+  return std::asin(arc.chord / arc.radiusSum) * arc.radiusSum;
+}
+
+void SectionAzimuths(const SurfacePoint* const from[], const SurfacePoint* const to[], int n,
+                     double azimuth[]) {
+  double sin_dlon[kMostInOneGo];
+  double cos_dlon[kMostInOneGo];
+  for (int k = 0; k < n; ++k) {
+    const double dlon = from[k]->lon - to[k]->lon;
+    sin_dlon[k] = std::sin(dlon);
+    cos_dlon[k] = std::cos(dlon);
+  }
+  AzimuthParts parts[kMostInOneGo];
+  for (int k = 0; k < n; ++k) {
+    parts[k] = PartsOfAzimuth(*from[k], *to[k], cos_dlon[k], sin_dlon[k]);
+  }
+  double a[kMostInOneGo];
+  for (int k = 0; k < n; ++k) {
+    a[k] = HasNoDirection(parts[k]) ? 0.0 : std::atan(parts[k].sinDlon / parts[k].northFactor);
+  }
+  for (int k = 0; k < n; ++k) {
+    azimuth[k] = HasNoDirection(parts[k]) ? 0.0 : PlacedAzimuth(parts[k], a[k]);
+  }
+}
+
+void EllipsoidDistancesAlong(const SurfacePoint* const from[], const SurfacePoint* const to[],
+                             int n, const double azimuth[], double distance[]) {
+  ArcParts arc[kMostInOneGo];
+  for (int k = 0; k < n; ++k) {
+    arc[k] = PartsOfArc(*from[k], *to[k], std::cos(azimuth[k]), std::cos(BackAzimuth(azimuth[k])));
+  }
+  for (int k = 0; k < n; ++k) {
+    distance[k] = std::asin(arc[k].chord / arc[k].radiusSum) * arc[k].radiusSum;
+  }
 }
 
 }  // namespace detail

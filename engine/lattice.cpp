@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
 
@@ -11,19 +12,19 @@ namespace {
 // The chain that LoadChain, ComputeReadings and SolveFix loaded last, for
 // ChoosePair(lat, lon) alone: none before the first load and after a chain
 // outside the table.
-std::optional<PreparedChain>& LoadedChain() {
-  static std::optional<PreparedChain> loaded;
+const PreparedChain*& LoadedChain() {
+  static const PreparedChain* loaded = nullptr;
   return loaded;
 }
 
-const std::optional<PreparedChain>& Load(ChainId chain) {
-  return LoadedChain() = PrepareChain(chain);
+const PreparedChain* Load(ChainId chain) {
+  return LoadedChain() = PreparedChainOf(chain);
 }
 
 }  // namespace
 
 void LoadChain(ChainId chain, double& red, double& green, double& purple) {
-  const std::optional<PreparedChain>& loaded = Load(chain);
+  const PreparedChain* const loaded = Load(chain);
   if (!loaded)
     return;
   red = loaded->WavelengthOf(Pattern::Red);
@@ -33,14 +34,14 @@ void LoadChain(ChainId chain, double& red, double& green, double& purple) {
 }
 
 PatternPair ChoosePair(double lat, double lon) {
-  const std::optional<PreparedChain>& loaded = LoadedChain();
+  const PreparedChain* const loaded = LoadedChain();
   if (!loaded)
     return RedGreen;
   return ChoosePairAtRadians(*loaded, lat, lon);
 }
 
 void ComputeReadings(FixRecord& record) {
-  const std::optional<PreparedChain>& chain = Load(record.chain);
+  const PreparedChain* const chain = Load(record.chain);
   if (!chain) {
     StoreReadingText("", record.redReading);
     StoreReadingText("", record.greenReading);
@@ -48,17 +49,19 @@ void ComputeReadings(FixRecord& record) {
     record.pair = RedGreen;
     return;
   }
-  const PositionReadings readings =
-      ReadingsAt(*chain, GeoPosition{record.latMinutes, record.lonMinutes});
-  StoreReadingText(readings.red, record.redReading);
-  StoreReadingText(readings.green, record.greenReading);
+  // ReadingsAt's texts, written straight into the record.
+  const LaneCountsAndPair at =
+      LaneCountsAndPairAt(*chain, GeoPosition{record.latMinutes, record.lonMinutes});
+  StoreLaneReadingText(at.counts[IndexOf(Pattern::Red)], Pattern::Red, record.redReading);
+  StoreLaneReadingText(at.counts[IndexOf(Pattern::Green)], Pattern::Green, record.greenReading);
   if (HasPurplePattern(record.chain))
-    StoreReadingText(readings.purple, record.purpleReading);
-  record.pair = readings.pair;
+    StoreLaneReadingText(at.counts[IndexOf(Pattern::Purple)], Pattern::Purple,
+                         record.purpleReading);
+  record.pair = at.pair;
 }
 
 int SolveFix(FixRecord& record) {
-  const std::optional<PreparedChain>& chain = Load(record.chain);
+  const PreparedChain* const chain = Load(record.chain);
   if (!chain)
     return 0;
   const GeoPosition start{record.latMinutes, record.lonMinutes};

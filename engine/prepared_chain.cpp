@@ -24,12 +24,18 @@ PreparedChain Prepared(ChainId chain) {
 
 }  // namespace
 
-std::optional<PreparedChain> PrepareChain(ChainId chain) {
+const PreparedChain* PreparedChainOf(ChainId chain) {
   if (!IsChainInTable(chain))
-    return std::nullopt;
+    return nullptr;
   static const std::array<PreparedChain, 4> kPrepared = {Prepared(Chain7B), Prepared(Chain10B),
                                                          Prepared(Chain0A), Prepared(Chain9B)};
-  return kPrepared[static_cast<std::size_t>(chain)];
+  return &kPrepared[static_cast<std::size_t>(chain)];
+}
+
+std::optional<PreparedChain> PrepareChain(ChainId chain) {
+  if (const PreparedChain* prepared = PreparedChainOf(chain))
+    return *prepared;
+  return std::nullopt;
 }
 
 }  // namespace skerrit

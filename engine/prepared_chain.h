@@ -30,4 +30,8 @@ struct PreparedChain {
 // any thread.
 std::optional<PreparedChain> PrepareChain(ChainId chain);
 
+// The same chain without the copy, for a caller that calls often: the one
+// prepared for the whole run, or null for a chain outside the table.
+const PreparedChain* PreparedChainOf(ChainId chain);
+
 }  // namespace skerrit

@@ -1,5 +1,7 @@
 #include "engine/reading_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +16,27 @@ auto& FieldOf(Record& record, Pattern pattern) {
   return pattern == Pattern::Red     ? record.redReading
          : pattern == Pattern::Green ? record.greenReading
                                      : record.purpleReading;
+}
+
+// The lane texts at the edges of a zone of each pattern (indexed by pattern
+// number), made once: the first lane number, and the end of the zone, which
+// no reading shows.
+struct ZoneEdgeTexts {
+  std::string first;
+  std::string end;
+};
+
+const ZoneEdgeTexts& EdgesOf(Pattern pattern) {
+  static const std::array<ZoneEdgeTexts, 4> kEdges = [] {
+    std::array<ZoneEdgeTexts, 4> edges;
+    for (const Pattern each : kAllPatterns) {
+      const PatternConstants& p = ConstantsOf(each);
+      edges[IndexOf(each)] = {FormatFixed(p.firstLane, 3),
+                              FormatFixed(p.lanesPerZone + p.firstLane, 3)};
+    }
+    return edges;
+  }();
+  return kEdges[IndexOf(pattern)];
 }
 
 }  // namespace
@@ -36,29 +59,53 @@ double LaneCountOfReading(std::string_view text, Pattern pattern) {
   return static_cast<double>(parts.zone * p.lanesPerZone) + (parts.lane - p.firstLane);
 }
 
-std::string LaneReadingText(double laneCount, Pattern pattern) {
+namespace {
+
+// The longest lane reading text: the zone's two characters, a blank and the
+// lane number.
+constexpr std::size_t kLongestReading = 3 + kLongestFixed;
+
+// LaneReadingText written at `text`, which has room for kLongestReading
+// characters; the end of the text, `text` itself for the empty one.
+char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text) {
   if (!IsPattern(pattern))
-    return {};
+    return text;
   const PatternConstants& p = ConstantsOf(pattern);
   const double zone_estimate = laneCount * p.laneReciprocal;
   if (!(std::fabs(zone_estimate) < 1.0e6))
-    return {};                                 // also refuses NaN
+    return text;                               // also refuses NaN
   int zone = static_cast<int>(zone_estimate);  // toward zero
   const double lane = (laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane;
-  std::string lane_text = FormatFixed(lane, 3);
+  char* end = WriteFixed(lane, 3, text + 3);
   // A lane less than half a thousandth below the end of its zone would print
   // as L + F of that zone, which no reading field accepts: it is lane F of the
   // next zone, the same count to three decimals.
-  if (lane_text == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
+  const ZoneEdgeTexts& edges = EdgesOf(pattern);
+  if (std::string_view(text + 3, static_cast<std::size_t>(end - (text + 3))) == edges.end) {
     ++zone;
-    lane_text = FormatFixed(p.firstLane, 3);
+    end = std::copy(edges.first.begin(), edges.first.end(), text + 3);
   }
-  std::string text;
-  text += static_cast<char>('1' + zone / 10);
-  text += static_cast<char>('A' + zone % 10);
-  text += ' ';
-  text += lane_text;
-  return text;
+  text[0] = static_cast<char>('1' + zone / 10);
+  text[1] = static_cast<char>('A' + zone % 10);
+  text[2] = ' ';
+  return end;
+}
+
+}  // namespace
+
+std::string LaneReadingText(double laneCount, Pattern pattern) {
+  char text[kLongestReading];
+  return std::string(text, WriteLaneReadingText(laneCount, pattern, text));
+}
+
+void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]) {
+  // The field's width copied whole, a copy of fixed size: the text, then
+  // zeros, the last character always a NUL.
+  char text[kLongestReading];
+  std::memset(text, 0, kReadingSize);
+  WriteLaneReadingText(laneCount, pattern, text);
+  std::memcpy(field, text, kReadingSize);
+  field[kReadingSize - 1] = '\0';
 }
 
 void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {

@@ -40,6 +40,10 @@ double LaneCountOfReading(std::string_view text, Pattern pattern);
 // has a value that is not a pattern.
 std::string LaneReadingText(double laneCount, Pattern pattern);
 
+// LaneReadingText written into a record's reading field, cut as
+// StoreReadingText cuts it, without a string between.
+void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]);
+
 // Copies `text` into a record's reading field, cut to the field's 15
 // characters and its terminating NUL.
 void StoreReadingText(std::string_view text, char (&field)[kReadingSize]);

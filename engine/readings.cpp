@@ -19,11 +19,9 @@ detail::SurfacePoint Prepared(GeoPosition position) {
                                      MinutesToRadians(position.lonMinutes));
 }
 
-PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint& position) {
-  double azimuth[4];
-  for (int i = 0; i < 4; ++i) {
-    azimuth[i] = detail::SectionAzimuth(chain.station[i], position);
-  }
+// The pair from the azimuths at each station of a position (radians,
+// indexed by station).
+PatternPair ChoosePairFrom(const double (&azimuth)[4]) {
   // How much wider a lane of each pattern is here than on its baseline: the
   // angle under which master and slave are seen closes as the factor grows.
   double expansion[4] = {};
@@ -37,16 +35,43 @@ PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint&
   return RedGreen;
 }
 
-std::array<double, 4> LaneCountsAt(const PreparedChain& chain, const detail::SurfacePoint& at) {
+PatternPair ChoosePairAt(const PreparedChain& chain, const detail::SurfacePoint& position) {
+  const detail::SurfacePoint* const from[4] = {&chain.station[0], &chain.station[1],
+                                               &chain.station[2], &chain.station[3]};
+  const detail::SurfacePoint* const to[4] = {&position, &position, &position, &position};
+  double azimuth[4];
+  detail::SectionAzimuths(from, to, 4, azimuth);
+  return ChoosePairFrom(azimuth);
+}
+
+// What each station of the chain sees of a position: the azimuth there
+// (radians) and the distance (metres), indexed by station; the purple slave
+// of "0A" is left out (zero).
+struct StationsSeen {
+  double azimuth[4] = {};
+  double distance[4] = {};
+};
+
+StationsSeen SeenFromStations(const PreparedChain& chain, const detail::SurfacePoint& at) {
+  StationsSeen seen;
+  const int stations = HasPurplePattern(chain.id) ? 4 : 3;
+  const detail::SurfacePoint* const from[4] = {&chain.station[0], &chain.station[1],
+                                               &chain.station[2], &chain.station[3]};
+  const detail::SurfacePoint* const to[4] = {&at, &at, &at, &at};
+  // The distances' own azimuths, which the pair choice reuses.
+  detail::SectionAzimuths(from, to, stations, seen.azimuth);
+  detail::EllipsoidDistancesAlong(from, to, stations, seen.azimuth, seen.distance);
+  return seen;
+}
+
+std::array<double, 4> LaneCountsFrom(const PreparedChain& chain, const StationsSeen& seen) {
   std::array<double, 4> counts;
   counts.fill(std::nan(""));
-  const double master = detail::EllipsoidDistance(chain.Master(), at);
   for (const Pattern pattern : kAllPatterns) {
     if (pattern == Pattern::Purple && !HasPurplePattern(chain.id))
       continue;
-    counts[IndexOf(pattern)] =
-        LaneCount(master, detail::EllipsoidDistance(chain.SlaveOf(pattern), at),
-                  chain.BaselineOf(pattern), chain.WavelengthOf(pattern));
+    counts[IndexOf(pattern)] = LaneCount(seen.distance[0], seen.distance[IndexOf(pattern)],
+                                         chain.BaselineOf(pattern), chain.WavelengthOf(pattern));
   }
   return counts;
 }
@@ -54,11 +79,11 @@ std::array<double, 4> LaneCountsAt(const PreparedChain& chain, const detail::Sur
 }  // namespace
 
 std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition position) {
-  return LaneCountsAt(chain, Prepared(position));
+  return LaneCountsFrom(chain, SeenFromStations(chain, Prepared(position)));
 }
 
 std::array<double, 4> LaneCountsAt(ChainId chain, double latMinutes, double lonMinutes) {
-  if (const std::optional<PreparedChain> prepared = PrepareChain(chain))
+  if (const PreparedChain* const prepared = PreparedChainOf(chain))
     return LaneCountsAt(*prepared, GeoPosition{latMinutes, lonMinutes});
   std::array<double, 4> none;
   none.fill(std::nan(""));
@@ -73,16 +98,23 @@ PatternPair ChoosePairAtRadians(const PreparedChain& chain, double latRadians, d
   return ChoosePairAt(chain, detail::PrepareSurfacePoint(latRadians, lonRadians));
 }
 
+LaneCountsAndPair LaneCountsAndPairAt(const PreparedChain& chain, GeoPosition position) {
+  const StationsSeen seen = SeenFromStations(chain, Prepared(position));
+  LaneCountsAndPair result;
+  result.counts = LaneCountsFrom(chain, seen);
+  if (HasPurplePattern(chain.id))
+    result.pair = ChoosePairFrom(seen.azimuth);
+  return result;
+}
+
 PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
-  const detail::SurfacePoint at = Prepared(position);
-  const std::array<double, 4> counts = LaneCountsAt(chain, at);
+  const LaneCountsAndPair at = LaneCountsAndPairAt(chain, position);
   PositionReadings readings;
-  readings.red = LaneReadingText(counts[IndexOf(Pattern::Red)], Pattern::Red);
-  readings.green = LaneReadingText(counts[IndexOf(Pattern::Green)], Pattern::Green);
-  if (HasPurplePattern(chain.id)) {
-    readings.purple = LaneReadingText(counts[IndexOf(Pattern::Purple)], Pattern::Purple);
-    readings.pair = ChoosePairAt(chain, at);
-  }
+  readings.red = LaneReadingText(at.counts[IndexOf(Pattern::Red)], Pattern::Red);
+  readings.green = LaneReadingText(at.counts[IndexOf(Pattern::Green)], Pattern::Green);
+  if (HasPurplePattern(chain.id))
+    readings.purple = LaneReadingText(at.counts[IndexOf(Pattern::Purple)], Pattern::Purple);
+  readings.pair = at.pair;
   return readings;
 }
 

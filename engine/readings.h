@@ -34,6 +34,14 @@ PatternPair ChoosePair(const PreparedChain& chain, GeoPosition position);
 // The same at (`latRadians`, `lonRadians`).
 PatternPair ChoosePairAtRadians(const PreparedChain& chain, double latRadians, double lonRadians);
 
+// The lane counts of a position (LaneCountsAt) and the pair chosen there
+// (ChoosePair; RedGreen on "0A"), from one look at it from each station.
+struct LaneCountsAndPair {
+  std::array<double, 4> counts;
+  PatternPair pair = RedGreen;
+};
+LaneCountsAndPair LaneCountsAndPairAt(const PreparedChain& chain, GeoPosition position);
+
 // The reading texts of a position and the pair named there.
 struct PositionReadings {
   // Empty where a lane count is not finite (a position on the equator); the

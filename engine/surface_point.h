@@ -25,4 +25,18 @@ SurfacePoint PrepareSurfacePoint(double lat, double lon);
 double SectionAzimuth(const SurfacePoint& from, const SurfacePoint& to);
 double EllipsoidDistance(const SurfacePoint& from, const SurfacePoint& to);
 
+// EllipsoidDistance for a caller that has SectionAzimuth(from, to) already
+// (`azimuth`, radians) and wants both: the same metres, one arc tangent less.
+double EllipsoidDistanceAlong(const SurfacePoint& from, const SurfacePoint& to, double azimuth);
+
+// The same for n pairs (from[k], to[k]) at once, n at most kMostInOneGo,
+// computed stage by stage: the library calls of one stage do not wait for
+// each other's results, so the processor runs them side by side. Each result
+// is the single call's to the last bit.
+inline constexpr int kMostInOneGo = 6;
+void SectionAzimuths(const SurfacePoint* const from[], const SurfacePoint* const to[], int n,
+                     double azimuth[]);
+void EllipsoidDistancesAlong(const SurfacePoint* const from[], const SurfacePoint* const to[],
+                             int n, const double azimuth[], double distance[]);
+
 }  // namespace skerrit::detail
