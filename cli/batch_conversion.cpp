@@ -15,6 +15,7 @@
 #include "cli/progress_line.h"
 #include "cli/reason_text.h"
 #include "cli/row_conversion.h"
+#include "cli/row_pipeline.h"
 
 namespace skerrit::cli {
 namespace {
@@ -47,28 +48,32 @@ class ConversionSink final : public CsvRowSink {
     header_ = std::move(*header);
     writer_ = MakeWriter(dialect);
     writer_->Begin(*header_);
+    pipeline_ = std::make_unique<RowPipeline>(
+        options_.jobs, [this](std::span<const std::string> fields) { return Converted(fields); },
+        *writer_);
     return {};
   }
 
   Result<void> OnRow(long line, std::span<const std::string> fields) override {
-    ++rows_;
-    const RowFields known = KnownFields(fields);
-    const RowResult result = HasExtraFields(fields)
-                                 ? RefusedRow(known, kExtraFieldsWarning)
-                                 : ConvertRow(known, options_.laneSigma, options_.datumShift);
-    if (!result.ok)
-      ++failed_;
-    writer_->Row(line, fields, result);
+    pipeline_->Add(line, fields);
     return {};
   }
 
   bool SawHeader() const { return header_.has_value(); }
+  // Writes every row read so far, as a run that stops at a broken line has
+  // always written the rows before it.
+  void Flush() {
+    if (pipeline_)
+      pipeline_->Finish();
+  }
   void End() {
+    Flush();
     if (writer_)
       writer_->End();
   }
-  std::uint64_t Rows() const { return rows_; }
-  std::uint64_t Failed() const { return failed_; }
+  // Rows converted and written, and those of them that failed.
+  std::uint64_t Rows() const { return pipeline_ ? pipeline_->RowsWritten() : 0; }
+  std::uint64_t Failed() const { return pipeline_ ? pipeline_->RowsFailed() : 0; }
 
  private:
   std::unique_ptr<ResultWriter> MakeWriter(const CsvDialect& dialect) {
@@ -83,6 +88,13 @@ class ConversionSink final : public CsvRowSink {
     // UTF-8 back only with the mark.
     return std::make_unique<CsvOutput>(output_, dialect.delimiter, dialect.crlf,
                                        dialect.byteOrderMark || windows1252_);
+  }
+
+  // Run on the pipeline's workers: reads only what OnHeader set.
+  RowResult Converted(std::span<const std::string> fields) const {
+    const RowFields known = KnownFields(fields);
+    return HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
+                                  : ConvertRow(known, options_.laneSigma, options_.datumShift);
   }
 
   RowFields KnownFields(std::span<const std::string> fields) const {
@@ -110,8 +122,7 @@ class ConversionSink final : public CsvRowSink {
   std::string inputName_;
   std::optional<HeaderMap> header_;
   std::unique_ptr<ResultWriter> writer_;
-  std::uint64_t rows_ = 0;
-  std::uint64_t failed_ = 0;
+  std::unique_ptr<RowPipeline> pipeline_;  // after writer_: stopped before it goes
 };
 
 // The notice that some lines are read as Windows-1252, before any row.
@@ -182,6 +193,8 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
                       inputName);
   const Result<void> read = ReadRows(input, sink, progress);
+  if (!read)
+    sink.Flush();
   progress.Clear();
   if (!read) {
     Report(errors, inputName, read.Reason());

@@ -1,5 +1,6 @@
-// One run of the converter: the input read row by row, each row converted and
-// written at once, and the exit status.
+// One run of the converter: the input read row by row, the rows converted in
+// blocks on one thread or several and written in input order, and the exit
+// status.
 #pragma once
 
 #include <cstdio>
@@ -18,6 +19,7 @@ struct ConversionOptions {
   OutputFormat format = OutputFormat::Csv;
   double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes
   DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
+  int jobs = 1;  // threads that convert rows; the output is the same for any number
 };
 
 // Exit statuses.

@@ -1,53 +1,73 @@
 #include "cli/csv_output.h"
 
+#include <charconv>
 #include <string>
+
+#include "cli/csv_writer.h"
 
 namespace skerrit::cli {
 
 CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark)
-    : out_(out), writer_(out, delimiter, crlf), byteOrderMark_(byteOrderMark) {}
+    : out_(out), delimiter_(delimiter), crlf_(crlf), byteOrderMark_(byteOrderMark) {}
 
 void CsvOutput::Begin(const HeaderMap& header) {
   header_ = header;
-  if (byteOrderMark_)
-    std::fputs("\xEF\xBB\xBF", out_);
+  std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
+  CsvWriter writer(text, delimiter_, crlf_);
   for (const std::string_view name :
        {"line", "name", "chain", "red", "green", "purple", "pair", "lat", "lon", "wgs84_lat",
         "wgs84_lon", "error_m", "error_minor_m", "error_azimuth", "crossing_angle", "residual",
         "other_lat", "other_lon", "other_km"})
-    writer_.HeaderField(name);
+    writer.HeaderField(name);
   for (const std::string& name : header.carriedNames)
-    writer_.HeaderField(name);
-  writer_.HeaderField("status");
-  writer_.HeaderField("message");
-  writer_.EndRecord();
+    writer.HeaderField(name);
+  writer.HeaderField("status");
+  writer.HeaderField("message");
+  writer.EndRecord();
+  Write(text);
+}
+
+bool CsvOutput::Format(long line, std::span<const std::string> fields, const RowResult& result,
+                       std::string& out) const {
+  CsvWriter writer(out, delimiter_, crlf_);
+  char number[24];  // a long in decimal
+  writer.Field(std::string_view(number, std::to_chars(number, number + sizeof number, line).ptr));
+  writer.Field(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
+  writer.Field(result.chain);
+  writer.Field(result.red);
+  writer.Field(result.green);
+  writer.Field(result.purple);
+  writer.Field(result.pair);
+  writer.Field(result.lat);
+  writer.Field(result.lon);
+  writer.Field(result.wgs84Lat);
+  writer.Field(result.wgs84Lon);
+  writer.Field(result.errorMetres);
+  writer.Field(result.errorMinorMetres);
+  writer.Field(result.errorAzimuth);
+  writer.Field(result.crossingAngle);
+  writer.Field(result.residual);
+  writer.Field(result.otherLat);
+  writer.Field(result.otherLon);
+  writer.Field(result.otherKm);
+  for (const std::size_t index : header_.carried)
+    writer.Field(FieldAt(fields, index));
+  writer.Field(result.ok ? "ok" : "error");
+  writer.Field(result.message);
+  writer.EndRecord();
+  return true;
+}
+
+void CsvOutput::Write(std::string_view text) {
+  // An empty text has no data pointer for fwrite.
+  if (!text.empty())
+    std::fwrite(text.data(), 1, text.size(), out_);
 }
 
 void CsvOutput::Row(long line, std::span<const std::string> fields, const RowResult& result) {
-  writer_.Field(std::to_string(line));
-  writer_.Field(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
-  writer_.Field(result.chain);
-  writer_.Field(result.red);
-  writer_.Field(result.green);
-  writer_.Field(result.purple);
-  writer_.Field(result.pair);
-  writer_.Field(result.lat);
-  writer_.Field(result.lon);
-  writer_.Field(result.wgs84Lat);
-  writer_.Field(result.wgs84Lon);
-  writer_.Field(result.errorMetres);
-  writer_.Field(result.errorMinorMetres);
-  writer_.Field(result.errorAzimuth);
-  writer_.Field(result.crossingAngle);
-  writer_.Field(result.residual);
-  writer_.Field(result.otherLat);
-  writer_.Field(result.otherLon);
-  writer_.Field(result.otherKm);
-  for (const std::size_t index : header_.carried)
-    writer_.Field(FieldAt(fields, index));
-  writer_.Field(result.ok ? "ok" : "error");
-  writer_.Field(result.message);
-  writer_.EndRecord();
+  record_.clear();
+  Format(line, fields, result, record_);
+  Write(record_);
 }
 
 }  // namespace skerrit::cli

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
-#include "cli/csv_writer.h"
 #include "cli/result_writer.h"
 
 namespace skerrit::cli {
@@ -18,14 +18,19 @@ class CsvOutput final : public ResultWriter {
   CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark);
 
   void Begin(const HeaderMap& header) override;
+  bool Format(long line, std::span<const std::string> fields, const RowResult& result,
+              std::string& out) const override;
+  void Write(std::string_view text) override;
   void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
   void End() override {}
 
  private:
   std::FILE* out_;
-  CsvWriter writer_;
+  char delimiter_;
+  bool crlf_;
   bool byteOrderMark_;
   HeaderMap header_;
+  std::string record_;  // the row being written by Row
 };
 
 }  // namespace skerrit::cli

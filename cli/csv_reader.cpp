@@ -201,7 +201,7 @@ bool CsvReader::Parser::ParseBody(std::string_view bytes) {
   // every line is decoded on its own.
   std::size_t pos = 0;
   while (pos < bytes.size() && !stopped_) {
-    const std::size_t lineBreak = bytes.find_first_of("\r\n", pos);
+    const std::size_t lineBreak = FindLineBreak(bytes, pos);
     const std::size_t end = lineBreak == std::string_view::npos ? bytes.size() : lineBreak + 1;
     if (!TakeLinePiece(bytes.substr(pos, end - pos), lineBreak != std::string_view::npos))
       return false;

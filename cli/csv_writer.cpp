@@ -1,45 +1,100 @@
 #include "cli/csv_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "cli/csv_dialect.h"
 
 namespace skerrit::cli {
+namespace {
 
-bool CsvWriter::NeedsQuotes(std::string_view text) const {
-  // A view of the exact characters: as a C string the NUL would end the list.
-  const char triggers[] = {delimiter_, '"', '\r', '\n', '\0'};
-  return text.find_first_of(std::string_view(triggers, sizeof triggers)) != std::string_view::npos;
+constexpr CsvWriter::Triggers TriggersOf(char delimiter) {
+  CsvWriter::Triggers triggers{};
+  for (const char c : {delimiter, '"', '\r', '\n', '\0'})
+    triggers[static_cast<unsigned char>(c)] = true;
+  return triggers;
+}
+
+// One table for each delimiter a file may have; the writer of any other
+// makes its own.
+constexpr std::array<CsvWriter::Triggers, kDelimiterCandidates.size()> kCandidateTriggers = {
+    TriggersOf(kDelimiterCandidates[0]), TriggersOf(kDelimiterCandidates[1]),
+    TriggersOf(kDelimiterCandidates[2])};
+
+// Room is made in steps of at least this much, so that a row takes one or two
+// steps.
+constexpr std::size_t kRoomStep = 512;
+
+}  // namespace
+
+CsvWriter::CsvWriter(std::string& out, char delimiter, bool crlf)
+    : out_(out), end_(out.size()), triggers_(nullptr), delimiter_(delimiter), crlf_(crlf) {
+  for (std::size_t i = 0; i < kDelimiterCandidates.size(); ++i) {
+    if (kDelimiterCandidates[i] == delimiter)
+      triggers_ = &kCandidateTriggers[i];
+  }
+}
+
+void CsvWriter::Grow(std::size_t bytes) {
+  out_.resize(end_ + std::max(bytes, kRoomStep));
+}
+
+void CsvWriter::Separate() {
+  if (!firstField_)
+    *Room(1) = delimiter_;
+  firstField_ = false;
 }
 
 void CsvWriter::Field(std::string_view text) {
-  Write(text, NeedsQuotes(text));
+  Separate();
+  // One scan decides, without a branch for each byte.
+  bool quoted = false;
+  if (triggers_ != nullptr) {
+    const Triggers& triggers = *triggers_;
+    for (const char c : text)
+      quoted |= triggers[static_cast<unsigned char>(c)];
+  } else {
+    for (const char c : text)
+      quoted |= c == delimiter_ || c == '"' || c == '\r' || c == '\n' || c == '\0';
+  }
+  if (quoted) {
+    AppendQuoted(text);
+  } else if (!text.empty()) {
+    // The view of a column the row lacks has no data pointer for memcpy.
+    std::memcpy(Room(text.size()), text.data(), text.size());
+  }
 }
 
 void CsvWriter::HeaderField(std::string_view name) {
   const std::string_view candidates(kDelimiterCandidates.data(), kDelimiterCandidates.size());
-  Write(name, NeedsQuotes(name) || name.find_first_of(candidates) != std::string_view::npos);
+  // A view of the exact characters: as a C string the NUL would end the list.
+  const char triggers[] = {delimiter_, '"', '\r', '\n', '\0'};
+  Separate();
+  if (name.find_first_of(std::string_view(triggers, sizeof triggers)) != std::string_view::npos ||
+      name.find_first_of(candidates) != std::string_view::npos)
+    AppendQuoted(name);
+  else if (!name.empty())
+    std::memcpy(Room(name.size()), name.data(), name.size());
 }
 
-void CsvWriter::Write(std::string_view text, bool quoted) {
-  if (!firstField_)
-    std::fputc(delimiter_, out_);
-  firstField_ = false;
-  if (!quoted) {
-    // The view of a column the row lacks has no data pointer for fwrite.
-    if (!text.empty())
-      std::fwrite(text.data(), 1, text.size(), out_);
-    return;
-  }
-  std::fputc('"', out_);
+void CsvWriter::AppendQuoted(std::string_view text) {
+  // At most every byte doubled, and the two quotes around.
+  char* const start = Room(2 * text.size() + 2);
+  char* at = start;
+  *at++ = '"';
   for (const char c : text) {
     if (c == '"')
-      std::fputc('"', out_);
-    std::fputc(c, out_);
+      *at++ = '"';
+    *at++ = c;
   }
-  std::fputc('"', out_);
+  *at++ = '"';
+  end_ -= 2 * text.size() + 2 - static_cast<std::size_t>(at - start);
 }
 
 void CsvWriter::EndRecord() {
-  std::fputs(crlf_ ? "\r\n" : "\n", out_);
+  const std::string_view end = crlf_ ? std::string_view("\r\n") : std::string_view("\n");
+  std::memcpy(Room(end.size()), end.data(), end.size());
+  out_.resize(end_);
   firstField_ = true;
 }
 

@@ -1,16 +1,23 @@
-// Writes CSV records (RFC 4180) to a stream: a field is quoted only when it
+// Builds CSV records (RFC 4180) in a text: a field is quoted only when it
 // holds the delimiter, a double quote, a line break or a NUL.
 #pragma once
 
-#include <cstdio>
+#include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace skerrit::cli {
 
+// Appends to `out`, whose earlier text is left as it is: one writer per
+// record, so that a whole row is built before it is written anywhere. `out`
+// holds the record once EndRecord is called or the writer is gone.
 class CsvWriter {
  public:
-  CsvWriter(std::FILE* out, char delimiter, bool crlf)
-      : out_(out), delimiter_(delimiter), crlf_(crlf) {}
+  CsvWriter(std::string& out, char delimiter, bool crlf);
+  ~CsvWriter() { out_.resize(end_); }
+  CsvWriter(const CsvWriter&) = delete;
+  CsvWriter& operator=(const CsvWriter&) = delete;
 
   void Field(std::string_view text);
   // A name in the header line, which is also quoted when it holds any other
@@ -19,11 +26,26 @@ class CsvWriter {
   void HeaderField(std::string_view name);
   void EndRecord();
 
- private:
-  bool NeedsQuotes(std::string_view text) const;
-  void Write(std::string_view text, bool quoted);
+  // For each byte, whether it makes a field quoted.
+  using Triggers = std::array<bool, 256>;
 
-  std::FILE* out_;
+ private:
+  // Room for `bytes` more at the end of the record: written through the
+  // pointer returned, without a call into std::string for every field.
+  char* Room(std::size_t bytes) {
+    if (out_.size() - end_ < bytes)
+      Grow(bytes);
+    char* const at = out_.data() + end_;
+    end_ += bytes;
+    return at;
+  }
+  void Grow(std::size_t bytes);
+  void Separate();
+  void AppendQuoted(std::string_view text);
+
+  std::string& out_;
+  std::size_t end_;  // of the text written; `out_` beyond it is room not yet used
+  const Triggers* triggers_;
   char delimiter_;
   bool crlf_;
   bool firstField_ = true;

@@ -86,6 +86,12 @@ How good the position is (empty on a refused row):
   output is written; a failed run leaves FILE as it was. A device or FIFO (such
   as /dev/null) is written to directly.
 
+  --jobs N converts blocks of 1024 rows (fewer when their fields reach 1 MiB)
+  on N threads and writes them in input order, so the output is the same for
+  any N. At most 4 x N blocks are being converted or waiting to be written, and
+  one more is being read: memory does not grow with the input. --jobs 1
+  converts and writes each row as it is read.
+
 Datum shift (--datum-shift), both ways between the chains' ED50 and WGS84:
   fixed  the dialog's offset, the same everywhere (the default)
   proj   PROJ's EPSG:4230 to EPSG:4326 transformation, the most accurate one

@@ -49,6 +49,15 @@ bool IsValidUtf8(std::string_view bytes) {
   return validator.Complete();
 }
 
+std::size_t FindLineBreak(std::string_view bytes, std::size_t from) {
+  // A plain loop: find_first_of calls memchr on its set for every byte.
+  for (std::size_t i = from; i < bytes.size(); ++i) {
+    if (bytes[i] == '\n' || bytes[i] == '\r')
+      return i;
+  }
+  return std::string_view::npos;
+}
+
 bool LineEncodingScan::Feed(std::string_view bytes) {
   if (firstInvalid_ != 0)
     return false;
@@ -56,7 +65,7 @@ bool LineEncodingScan::Feed(std::string_view bytes) {
     start_.append(bytes.substr(0, kByteOrderMark.size() - start_.size()));
   std::size_t pos = 0;
   while (pos < bytes.size()) {
-    const std::size_t end = bytes.find_first_of("\r\n", pos);
+    const std::size_t end = FindLineBreak(bytes, pos);
     if (end == std::string_view::npos) {
       if (!line_.Feed(bytes.substr(pos))) {
         firstInvalid_ = lineNumber_;

@@ -36,6 +36,9 @@ class Utf8Validator {
 
 bool IsValidUtf8(std::string_view bytes);
 
+// The offset of the first CR or LF in `bytes` from `from` on, or npos.
+std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
+
 // Finds, in bytes that arrive in pieces of any size, the first line that is
 // not valid UTF-8, with the line numbers the CSV reader gives (from 1; LF, CR
 // and CRLF each end one line). Lines are checked on their own: a sequence

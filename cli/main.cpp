@@ -14,6 +14,7 @@
 #include "cli/datum_shift.h"
 #include "cli/help_text.h"
 #include "cli/result.h"
+#include "cli/row_pipeline.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
 #include "res/version.h"
@@ -110,6 +111,13 @@ int main(int argc, char** argv) {
                  "between the chains' ED50 and WGS84: the dialog's fixed offset (default) or "
                  "PROJ's transformation")
       ->type_name("fixed|proj");
+  options.jobs = skerrit::cli::DefaultJobs();
+  app.add_option("--jobs", options.jobs,
+                 "convert on N threads (default: the cores, at most " +
+                     std::to_string(skerrit::cli::kDefaultJobsCap) +
+                     "); the output is the same for any N")
+      ->type_name("N")
+      ->check(CLI::Range(1, skerrit::cli::kMostJobs).description(""));
 
   try {
     app.parse(argc, argv);

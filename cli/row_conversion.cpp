@@ -1,5 +1,7 @@
 #include "cli/row_conversion.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -36,6 +38,13 @@ std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
 // `value` with `decimals` decimals, never with a sign before a figure that is
 // all zeros: a residual of -0.004 lanes is "0.00".
 std::string Rounded(double value, int decimals) {
+  // Whole numbers well inside a double's integers: the nearest, ties to even,
+  // as FormatFixed rounds them.
+  if (decimals == 0 && std::fabs(value) < 1e15) {
+    char text[24];
+    const auto whole = static_cast<long long>(std::nearbyint(value));
+    return std::string(text, std::to_chars(text, text + sizeof text, whole).ptr);
+  }
   std::string text = FormatFixed(value, decimals);
   if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
     text.erase(0, 1);

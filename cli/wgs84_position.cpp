@@ -128,16 +128,27 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
 }
 
 Result<void> WriteWgs84(RowResult& result, const RowFields& fields, DatumShift shift) {
-  const std::optional<Wgs84Position> wgs84 =
-      ToWgs84({ParseAngleText(result.lat), ParseAngleText(result.lon)}, shift);
-  if (!wgs84)
-    return Failure{std::string(kNoWgs84Warning)};
-  result.wgs84Lat = FormatFixed(wgs84->latDegrees, kDegreeDecimals);
-  result.wgs84Lon = FormatFixed(wgs84->lonDegrees, kDegreeDecimals);
-  if (TakesWgs84Position(fields))
+  const GeoPosition position{ParseAngleText(result.lat), ParseAngleText(result.lon)};
+  std::optional<Wgs84Position> wgs84;
+  if (shift == DatumShift::Fixed) {
+    // The dialog's shift written from whole thousandths of a minute, as
+    // FormatFixed writes ToWgs84's degrees, without its texts.
+    result.wgs84Lat = ShiftedDecimalDegrees(position.latMinutes, kWgs84LatShiftMinutes);
+    result.wgs84Lon = ShiftedDecimalDegrees(position.lonMinutes, kWgs84LonShiftMinutes);
+  } else {
+    wgs84 = ToWgs84(position, shift);
+    if (!wgs84)
+      return Failure{std::string(kNoWgs84Warning)};
+    result.wgs84Lat = FormatFixed(wgs84->latDegrees, kDegreeDecimals);
+    result.wgs84Lon = FormatFixed(wgs84->lonDegrees, kDegreeDecimals);
+  }
+  if (TakesWgs84Position(fields)) {
     result.message = Wgs84InputNote(shift);
-  else if (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty())
+  } else if (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty()) {
+    if (!wgs84)
+      wgs84 = ToWgs84(position, shift);
     result.message = OutrankedNote(fields.wgs84Lat, fields.wgs84Lon, *wgs84);
+  }
   return {};
 }
 

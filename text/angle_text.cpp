@@ -1,7 +1,9 @@
 #include "text/angle_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -62,13 +64,36 @@ Separators FindSeparators(const std::string& text) {
   return found;
 }
 
-// Digits of `value` with leading zeros up to `width`, as "%.Nd" writes them.
-std::string ZeroPadded(int value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) {
-    digits.insert(0, width - digits.size(), '0');
+// The fraction of a minute behind the second separator, as
+// ReadLeadingDecimal reads "." and `digits`. Up to 15 digits with no exponent
+// behind them are the integer they spell divided by a power of ten: both are
+// exact doubles, so the quotient is the correctly rounded value that
+// ReadLeadingDecimal gives, found without it.
+double FractionOf(std::string_view digits) {
+  std::size_t count = 0;
+  std::int64_t value = 0;
+  while (count < digits.size() && count <= 15 && IsDigit(digits[count])) {
+    value = value * 10 + (digits[count] - '0');
+    ++count;
   }
-  return digits;
+  const bool exponent = count < digits.size() && (digits[count] == 'e' || digits[count] == 'E');
+  if (count == 0 || count > 15 || exponent) {
+    std::string decimals = ".";
+    decimals += digits;
+    return ReadLeadingDecimal(decimals);
+  }
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  return static_cast<double>(value) / kPowersOfTen[count];
+}
+
+// `value` (0 to 999) as `width` digits with leading zeros.
+char* ZeroPadded(char* out, int value, int width) {
+  for (int i = width - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return out + width;
 }
 
 // The whole minutes are held in a 32-bit int: s must stay below 2^31.
@@ -93,9 +118,7 @@ double ParseAngleText(std::string text) {
   double fraction = 0.0;
   if (separators.second != std::string::npos) {
     // The second separator, whatever it was, reads as the decimal point.
-    std::string decimals = ".";
-    decimals += view.substr(separators.second + separators.secondBytes);
-    fraction = ReadLeadingDecimal(decimals);
+    fraction = FractionOf(view.substr(separators.second + separators.secondBytes));
   }
   return fraction + whole;
 }
@@ -112,12 +135,41 @@ std::string FormatAngleText(double minutes) {
   if (!(s < kFirstMinuteBeyondInt)) {
     return FormatFixed(minutes, 3);
   }
+  if (const std::optional<std::int64_t> thousandths = AngleThousandths(minutes))
+    return FormatAngleThousandths(*thousandths);
+  // s one step below a whole minute, whose thousandths round up to 1000.
   const int whole_minutes = static_cast<int>(s);
-  const int degrees = whole_minutes / 60;
-  const double within_degree = s - degrees * 60.0;
-  const int minute = static_cast<int>(within_degree);
-  const int thousandths = static_cast<int>((within_degree - minute) * 1000.0);
-  return std::to_string(degrees) + ":" + ZeroPadded(minute, 2) + "." + ZeroPadded(thousandths, 3);
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, whole_minutes / 60).ptr;
+  *end++ = ':';
+  end = ZeroPadded(end, whole_minutes % 60, 2);
+  return std::string(text, end) + ".1000";
+}
+
+std::optional<std::int64_t> AngleThousandths(double minutes) {
+  if (!(minutes >= 0.0))
+    return std::nullopt;
+  const double s = minutes + 0.0001;
+  if (!(s < kFirstMinuteBeyondInt))
+    return std::nullopt;
+  const int whole_minutes = static_cast<int>(s);
+  // s less its whole minutes is exact in double, as is s less its whole
+  // degrees and those less the minutes within the degree.
+  const int thousandths = static_cast<int>((s - whole_minutes) * 1000.0);
+  if (thousandths > 999)
+    return std::nullopt;
+  return std::int64_t{whole_minutes} * 1000 + thousandths;
+}
+
+std::string FormatAngleThousandths(std::int64_t thousandths) {
+  const std::int64_t whole_minutes = thousandths / 1000;
+  char text[32];
+  char* end = std::to_chars(text, text + sizeof text, whole_minutes / 60).ptr;
+  *end++ = ':';
+  end = ZeroPadded(end, static_cast<int>(whole_minutes % 60), 2);
+  *end++ = '.';
+  end = ZeroPadded(end, static_cast<int>(thousandths % 1000), 3);
+  return std::string(text, end);
 }
 
 }  // namespace skerrit

@@ -3,6 +3,8 @@
 // 3360.0).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace skerrit {
@@ -21,5 +23,15 @@ double ParseAngleText(std::string text);
 // finite, gives its minutes of arc with three decimals instead, as FormatFixed
 // writes them ("59999999940.000", "inf", "-inf", "nan").
 std::string FormatAngleText(double minutes);
+
+// The whole thousandths of a minute that FormatAngleText writes for
+// `minutes` in the form "D:MM.mmm" (56:05.500 is 3365500); none where it
+// writes a sign or minutes of arc instead (below zero, beyond the int range,
+// not finite), or four digits of thousandths (a value one rounding step below
+// a whole minute).
+std::optional<std::int64_t> AngleThousandths(double minutes);
+
+// The angle text of a whole number of thousandths of a minute, at least 0.
+std::string FormatAngleThousandths(std::int64_t thousandths);
 
 }  // namespace skerrit

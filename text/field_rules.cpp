@@ -1,5 +1,9 @@
 #include "text/field_rules.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/decimal.h"
@@ -75,6 +79,36 @@ std::string LaneRangeLabel(Pattern pattern) {
 
 std::string ShiftedAngleText(const std::string& text, double shiftMinutes) {
   return FormatAngleText(ParseAngleText(text) - shiftMinutes);
+}
+
+std::string ShiftedDecimalDegrees(double minutes, double shiftMinutes) {
+  // The shifted text is the thousandths of the text less those of the shift:
+  // the 0.0001 minute that FormatAngleText adds outweighs any rounding of a
+  // shift within a millionth of a thousandth of whole thousandths.
+  const double shiftThousandths = std::nearbyint(shiftMinutes * 1000.0);
+  const std::optional<std::int64_t> thousandths = AngleThousandths(minutes);
+  if (thousandths && std::fabs(shiftMinutes * 1000.0 - shiftThousandths) <= 1e-6 &&
+      std::fabs(shiftThousandths) < 1e9) {
+    const std::int64_t shifted = *thousandths - static_cast<std::int64_t>(shiftThousandths);
+    // The shifted text must fit the int minutes of FormatAngleText.
+    if (shifted >= 0 && shifted < std::int64_t{2000000000} * 1000) {
+      // Millionths of a degree: thousandths of a minute times 50/3. Their
+      // remainder in thirds is never a half, so rounding to the nearest is
+      // adding one before dividing, whatever the double's last bits.
+      const std::int64_t millionths = (shifted * 50 + 1) / 3;
+      char text[32];
+      char* end = std::to_chars(text, text + sizeof text, millionths / 1000000).ptr;
+      *end++ = '.';
+      std::int64_t fraction = millionths % 1000000;
+      for (int i = 5; i >= 0; --i) {
+        end[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+      }
+      return std::string(text, end + 6);
+    }
+  }
+  return FormatFixed(
+      ParseAngleText(ShiftedAngleText(FormatAngleText(minutes), shiftMinutes)) / 60.0, 6);
 }
 
 }  // namespace skerrit

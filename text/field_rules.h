@@ -58,4 +58,12 @@ inline constexpr double kWgs84LonShiftMinutes = 0.076;
 // A computed position text shifted to WGS84 by `shiftMinutes`.
 std::string ShiftedAngleText(const std::string& text, double shiftMinutes);
 
+// The decimal degrees, 6 decimals, of the position `minutes` (minutes of arc)
+// shifted by `shiftMinutes`, as the texts of the dialog give them:
+// FormatFixed(ParseAngleText(ShiftedAngleText(FormatAngleText(minutes),
+// shiftMinutes)) / 60, 6). Computed in whole thousandths of a minute, without
+// those texts, wherever the shift is whole thousandths and the shifted text
+// has no sign.
+std::string ShiftedDecimalDegrees(double minutes, double shiftMinutes);
+
 }  // namespace skerrit

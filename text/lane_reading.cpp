@@ -45,6 +45,63 @@ std::optional<std::size_t> FindZoneLetter(const std::string& text) {
   return std::nullopt;
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// A lane number written plainly, as readings are typed: blanks, then figures
+// with at most three decimals ("5", "5.5", ".25", "12."), and nothing after
+// them that ReadLeadingDecimal would read on into (an exponent).
+struct PlainLane {
+  double lanes;      // as ReadLeadingDecimal reads the text
+  std::string text;  // as FormatFixed(lanes, 3) writes it
+};
+
+constexpr std::size_t kMostWholeFigures = 6;
+constexpr std::size_t kLaneDecimals = 3;
+
+// The integer of the figures over a power of ten, both exact doubles: the
+// quotient is the correctly rounded value of the text, as ReadLeadingDecimal
+// gives it. Below a million lanes a double holds three decimals to well
+// within half a thousandth, so FormatFixed writes the text's own figures.
+std::optional<PlainLane> PlainLaneOf(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsBlank(text[i]))
+    ++i;
+  const std::size_t wholeBegin = i;
+  while (i < text.size() && IsDigit(text[i]))
+    ++i;
+  const std::string_view whole = text.substr(wholeBegin, i - wholeBegin);
+  std::string_view decimals;
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t decimalsBegin = ++i;
+    while (i < text.size() && IsDigit(text[i]))
+      ++i;
+    decimals = text.substr(decimalsBegin, i - decimalsBegin);
+  }
+  if (whole.size() > kMostWholeFigures || decimals.size() > kLaneDecimals ||
+      whole.size() + decimals.size() == 0 ||
+      (i < text.size() && (text[i] == 'e' || text[i] == 'E')))
+    return std::nullopt;
+  long figures = 0;
+  for (const char c : whole)
+    figures = figures * 10 + (c - '0');
+  const long wholeValue = figures;
+  for (const char c : decimals)
+    figures = figures * 10 + (c - '0');
+  constexpr double kPowersOfTen[] = {1.0, 10.0, 100.0, 1000.0};
+  PlainLane lane{static_cast<double>(figures) / kPowersOfTen[decimals.size()],
+                 std::to_string(wholeValue)};
+  lane.text += '.';
+  lane.text += decimals;
+  lane.text.append(kLaneDecimals - decimals.size(), '0');
+  return lane;
+}
+
 }  // namespace
 
 CheckedText NormalizedReading(std::string text, Pattern pattern) {
@@ -60,13 +117,17 @@ CheckedText NormalizedReading(std::string text, Pattern pattern) {
     if (text[i] == ',')
       text[i] = '.';
   }
-  const double lane = ReadLeadingDecimal(std::string_view(text).substr(*letter + 1));
+  const std::string_view number = std::string_view(text).substr(*letter + 1);
+  std::optional<PlainLane> plain = PlainLaneOf(number);
+  const double lane = plain ? plain->lanes : ReadLeadingDecimal(number);
   const std::optional<LaneRange> range = AcceptedLanes(pattern);
   if (!range || !(lane >= range->lowest && lane <= range->highest))
     return {std::move(text), false};
   // Digit, letter, blank, lane with three decimals; the lane text always has
   // at least five characters, so a field width of 2 pads nothing.
-  return {std::to_string(decade) + text[*letter] + " " + FormatFixed(lane, 3), true};
+  std::string normal{static_cast<char>('0' + decade), text[*letter], ' '};
+  normal += plain ? std::move(plain->text) : FormatFixed(lane, 3);
+  return {std::move(normal), true};
 }
 
 std::string NormalizeReading(std::string text, Pattern pattern, int& valid) {

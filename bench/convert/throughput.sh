@@ -5,7 +5,9 @@
 # rounded to 0.1 degree, as the dialog is used), then with none (the fix then
 # sought from the chain's middle, several solves a row).
 #
-#   bench/convert/throughput.sh [path/to/skerrit-convert] [rows]
+#   bench/convert/throughput.sh [path/to/skerrit-convert] [rows] [options...]
+#
+# The options go to the converter for the timed runs, e.g. --jobs 4.
 #
 # Build it as Release first, e.g. with the release preset (into build/):
 #   cmake --preset release && cmake --build --preset release --target skerrit-convert
@@ -14,6 +16,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 convert=${1:-build/cli/skerrit-convert}
 rows=${2:-1000000}
+[ $# -gt 2 ] && shift 2 || set --
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -24,11 +27,11 @@ python3 "$here/generate_rows.py" positions $((rows / 2)) > "$work/positions.csv"
 "$convert" "$work/positions.csv" -o "$work/readings.csv" || [ $? -eq 1 ]
 rm "$work/positions.csv"
 
-echo "cores: $(nproc), $rows rows, half readings of a position, half fixes"
+echo "cores: $(nproc), load: $(cut -d' ' -f1-3 /proc/loadavg), $rows rows, half readings of a position, half fixes${*:+, options $*}"
 for fixes in rough bare; do
   python3 "$here/generate_rows.py" mix "$work/readings.csv" "$fixes" > "$work/input.csv"
   status=0
-  /usr/bin/time -v "$convert" "$work/input.csv" -o "$work/output.csv" 2> "$work/time.txt" ||
+  /usr/bin/time -v "$convert" "$@" "$work/input.csv" -o "$work/output.csv" 2> "$work/time.txt" ||
     status=$?
   if [ "$status" -gt 1 ]; then
     cat "$work/time.txt" >&2

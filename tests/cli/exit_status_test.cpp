@@ -185,6 +185,19 @@ TEST(ExitStatus, AClosedStandardDescriptorTakesNothingElsesPlace) {
 
 class OutputFileRun : public ::testing::Test {
  protected:
+  // Whether `child` holds a file in the scratch directory open, other than
+  // `input`: the output, named or not, which it opens before reading a row.
+  bool Writing(pid_t child, const std::filesystem::path& input) const {
+    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(descriptors, ignored)) {
+      const std::string file = std::filesystem::read_symlink(entry.path(), ignored).string();
+      if (file.starts_with(scratch_.Path().string()) && file != input.string())
+        return true;
+    }
+    return false;
+  }
+
   ScratchDirectory scratch_;
   std::string target_ = (scratch_.Path() / "positions.csv").string();
 };
@@ -243,14 +256,15 @@ TEST_F(OutputFileRun, AnInterruptedRunLeavesNoPartialFile) {
     execl(SKERRIT_CONVERT, SKERRIT_CONVERT, input.c_str(), "-o", target_.c_str(), nullptr);
     _exit(127);
   }
-  // Interrupt once the temporary file is there (or the run ended first).
+  // Interrupt once the output is open, well before its 200,000 rows are
+  // written (or once the run ended first).
   int status = 0;
   bool ended = false;
-  for (int poll = 0; poll < 2000 && !ended; ++poll) {
-    if (scratch_.Entries().size() > 2)
+  for (int poll = 0; poll < 20000 && !ended; ++poll) {
+    if (Writing(child, input))
       break;
     ended = waitpid(child, &status, WNOHANG) == child;
-    usleep(1000);
+    usleep(100);
   }
   if (!ended) {
     kill(child, SIGTERM);
@@ -277,23 +291,12 @@ TEST_F(OutputFileRun, AKilledRunLeavesNoFileBehind) {
     execl(SKERRIT_CONVERT, SKERRIT_CONVERT, input.c_str(), "-o", target_.c_str(), nullptr);
     _exit(127);
   }
-  // Kill it once it writes the output: a descriptor of the program's open
-  // for writing in the directory, named or not.
-  const auto writing = [&] {
-    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(descriptors, ignored)) {
-      const std::string file = std::filesystem::read_symlink(entry.path(), ignored).string();
-      if (file.starts_with(scratch_.Path().string()) && file != input.string())
-        return true;
-    }
-    return false;
-  };
+  // Kill it once it writes the output.
   std::vector<std::string> whileWriting;
   bool killed = false;
   int status = 0;
   for (int poll = 0; poll < 20000 && !killed; ++poll) {
-    if (writing()) {
+    if (Writing(child, input)) {
       whileWriting = scratch_.Entries();
       kill(child, SIGKILL);
       killed = true;

@@ -20,10 +20,8 @@ namespace {
 
 std::string Written(char delimiter, bool crlf, const std::vector<std::string_view>& fields,
                     bool header = false) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  CsvWriter writer(out, delimiter, crlf);
+  std::string text = "before|";  // what the buffer already held stays
+  CsvWriter writer(text, delimiter, crlf);
   for (const std::string_view field : fields) {
     if (header)
       writer.HeaderField(field);
@@ -31,10 +29,8 @@ std::string Written(char delimiter, bool crlf, const std::vector<std::string_vie
       writer.Field(field);
   }
   writer.EndRecord();
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
+  EXPECT_TRUE(text.starts_with("before|"));
+  return text.substr(7);
 }
 
 TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {

@@ -118,6 +118,32 @@ TEST(FormatAngleText, WritesMinutesWhereIntRangeEnds) {
   EXPECT_EQ(FormatAngleText(1e300), FormatFixed(1e300, 3));
 }
 
+// Fractions read as the integer of their digits over a power of ten up to 15
+// digits; past that, or with an exponent, by the decimal reader.
+TEST(ParseAngleText, ReadsFractionsAsTheDecimalReaderDoes) {
+  for (const std::string fraction :
+       {"0", "5", "964", "999", "0001", "123456789012345", "1234567890123456", "99999999999999999",
+        "5e2", "5E-1", "5e", "", "x", "25 ", "1.5"}) {
+    const std::string text = "56:05." + fraction;
+    EXPECT_EQ(ParseAngleText(text), 3365.0 + ReadLeadingDecimal("." + fraction)) << text;
+  }
+}
+
+// The thousandths are those of the text, and give it back.
+TEST(AngleThousandths, AreTheThousandthsOfTheText) {
+  EXPECT_EQ(AngleThousandths(3365.5), 3365500);
+  EXPECT_EQ(AngleThousandths(3359.99995), 3360000);
+  EXPECT_EQ(AngleThousandths(-0.5), std::nullopt);
+  EXPECT_EQ(AngleThousandths(2147483648.0), std::nullopt);
+  EXPECT_EQ(AngleThousandths(std::nan("")), std::nullopt);
+  for (int i = 0; i < 20000; ++i) {
+    const double minutes = i * 0.3100007 + (i % 5) * 1e-4;
+    const std::optional<std::int64_t> thousandths = AngleThousandths(minutes);
+    ASSERT_TRUE(thousandths);
+    ASSERT_EQ(FormatAngleThousandths(*thousandths), FormatAngleText(minutes)) << minutes;
+  }
+}
+
 TEST(AngleText, StandardFormTextsRoundTrip) {
   for (int degrees : {0, 1, 9, 10, 40, 56, 70, 99, 100, 359, 999}) {
     for (int minute = 0; minute < 60; ++minute) {

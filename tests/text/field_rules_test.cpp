@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/decimal.h"
+#include "text/angle_text.h"
+
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,6 +72,30 @@ TEST(ShiftedAngleText, MovesAFixToWgs84) {
   EXPECT_EQ(ShiftedAngleText("56:00.000", kWgs84LatShiftMinutes), "55:59.964");
   EXPECT_EQ(ShiftedAngleText("12:00.000", kWgs84LonShiftMinutes), "11:59.924");
   EXPECT_EQ(ShiftedAngleText("56:00.036", kWgs84LatShiftMinutes), "56:00.000");
+}
+
+// The degrees come from numbers, but must be what the texts between give.
+TEST(ShiftedDecimalDegrees, GivesWhatTheShiftedTextsGive) {
+  EXPECT_EQ(ShiftedDecimalDegrees(3360.0, kWgs84LatShiftMinutes), "55.999400");
+  EXPECT_EQ(ShiftedDecimalDegrees(720.0, kWgs84LonShiftMinutes), "11.998733");
+  EXPECT_EQ(ShiftedDecimalDegrees(0.036, kWgs84LatShiftMinutes), "0.000000");
+  const auto throughTexts = [](double minutes, double shift) {
+    return FormatFixed(ParseAngleText(ShiftedAngleText(FormatAngleText(minutes), shift)) / 60.0, 6);
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> minutes = {0.0,    -0.0,         0.01,       0.0359,    0.036,
+                                 0.0761, -30.5,        1e12,       1e300,     inf,
+                                 -inf,   std::nan(""), 3359.99995, 3360.0004, 2147483647.5};
+  // Fixes anywhere between the equator and 90 degrees, with every rounding of
+  // the thousandths.
+  for (int i = 0; i < 20000; ++i)
+    minutes.push_back(i * 0.2700013 + (i % 7) * 1e-4);
+  // Whole thousandths either way, none, and a shift that is not whole
+  // thousandths (the texts then decide).
+  for (const double shift :
+       {kWgs84LatShiftMinutes, kWgs84LonShiftMinutes, 0.0, -0.5, 1.25, 0.0365, 1e-7})
+    for (const double m : minutes)
+      ASSERT_EQ(ShiftedDecimalDegrees(m, shift), throughTexts(m, shift)) << m << " " << shift;
 }
 
 }  // namespace

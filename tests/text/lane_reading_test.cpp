@@ -109,6 +109,25 @@ TEST(NormalizeReading, ReadsOnlyPlainDecimalNumbers) {
   });
 }
 
+TEST(NormalizeReading, EveryFormOfANumberReadsAsTheDecimalReaderReadsIt) {
+  ExpectReadings({
+      // Figures with up to three decimals and up to six before the point...
+      {"1C .25", kRed, "1C 0.250", 1},
+      {"1C 12.", kRed, "1C 12.000", 1},
+      {"1C \t000012.5", kRed, "1C 12.500", 1},
+      {"1C 0", kRed, "1C 0.000", 1},
+      {"1C 5..5", kRed, "1C 5.000", 1},
+      // ...and the forms beyond them: more figures, an exponent, a sign.
+      {"1C 0000012.5", kRed, "1C 12.500", 1},
+      {"1C 12.0004", kRed, "1C 12.000", 1},
+      {"1C 12.9995", kRed, "1C 12.999", 1},  // the double of 12.9995 lies below it
+      {"1A 5.5e1", kPurple, "1A 55.000", 1},
+      {"1A 5.5E", kPurple, "1A 5.5E", 0},
+      {"1C +5", kRed, "1C 5.000", 1},
+      {"1C -0", kRed, "1C -0.000", 1},
+  });
+}
+
 TEST(NormalizeReading, LongTextsTakeTheSameSteps) {
   ExpectReadings({
       // A comma at position 8 or later stays a comma and ends the number; one
