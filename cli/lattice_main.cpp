@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/lattice_help_text.h"
 #include "cli/lattice_layers.h"
 #include "cli/output_file.h"
@@ -153,17 +154,9 @@ int main(int argc, char** argv) {
                  "write to FILE (replaced only when complete) instead of standard output")
       ->type_name("FILE");
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-      return app.exit(error);  // --help or --version
-    std::string message = error.what();
-    while (!message.empty() && message.back() == '\n')
-      message.pop_back();
-    std::cerr << "skerrit-lattice: " << message << " (see --help)\n";
-    return kUsageOrOutputError;
-  }
+  if (const std::optional<int> status =
+          skerrit::cli::ParseCommandLine(app, argc, argv, "skerrit-lattice", kUsageOrOutputError))
+    return *status;
 
   const Result<skerrit::ChainId> chain = ChainOf(chainText);
   if (!chain)

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "cli/batch_conversion.h"
+#include "cli/command_line.h"
 #include "cli/datum_shift.h"
 #include "cli/help_text.h"
 #include "cli/result.h"
@@ -119,17 +121,9 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(1, skerrit::cli::kMostJobs).description(""));
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success))
-      return app.exit(error);  // --help or --version
-    std::string message = error.what();
-    while (!message.empty() && message.back() == '\n')
-      message.pop_back();
-    std::cerr << "skerrit-convert: " << message << " (see --help)\n";
-    return skerrit::cli::kUsageOrInputError;
-  }
+  if (const std::optional<int> status = skerrit::cli::ParseCommandLine(
+          app, argc, argv, "skerrit-convert", skerrit::cli::kUsageOrInputError))
+    return *status;
   const Result<OutputFormat> chosenFormat = FormatOf(format);
   if (!chosenFormat)
     return RefuseOption("--format", chosenFormat.Reason());
