@@ -14,9 +14,6 @@
 namespace skerrit {
 namespace {
 
-// A nautical mile: the minute of latitude of regions given in metres.
-constexpr double kMetresPerNauticalMile = 1852.0;
-
 // Edges are sampled this often for the lines that cross them, metres: well
 // inside the narrowest lane (half the purple wavelength, about 350 m).
 constexpr double kEdgeSampleMetres = 200.0;

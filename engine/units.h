@@ -31,6 +31,9 @@ inline constexpr double kDegreesPerMetre = 8.999280057595392e-06;
 
 inline constexpr double kMetresPerKilometre = 1000.0;
 
+// A nautical mile, metres: the minute of latitude of the charts.
+inline constexpr double kMetresPerNauticalMile = 1852.0;
+
 // Minutes of arc to radians: to degrees first, then to radians, in that
 // order.
 inline constexpr double MinutesToRadians(double minutes) {

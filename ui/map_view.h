@@ -13,6 +13,7 @@
 
 #include "engine/lattice_lines.h"
 #include "engine/position.h"
+#include "engine/units.h"
 
 namespace skerrit {
 
@@ -90,8 +91,6 @@ struct ScaleBar {
 // `unitMetres` ground metres named `unitName`.
 ScaleBar ChooseScaleBar(double metresPerPixel, double maxPixels, double unitMetres,
                         const std::string& unitName);
-
-inline constexpr double kMetresPerNauticalMile = 1852.0;
 
 // Every how many lanes a pattern's lines are drawn so that lines
 // `laneWidthMetres` apart (the narrowest lanes of the pattern, on its
