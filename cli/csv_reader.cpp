@@ -48,6 +48,7 @@ class CsvReader::Parser {
  private:
   static void OnField(void* data, std::size_t length, void* self);
   static void OnRowEnd(int terminator, void* self);
+  void TakeField(std::string_view text);
 
   Result<void> Outcome() const;
   bool TakeHeader(bool atEnd);
@@ -55,6 +56,8 @@ class CsvReader::Parser {
   bool TakeLinePiece(std::string_view piece, bool endsLine);
   bool ParseUndecided(std::string_view bytes);
   bool Parse(std::string_view bytes);
+  static bool IsPlainLine(std::string_view bytes);
+  bool SplitPlainLine(std::string_view bytes);
   bool Fail(std::string reason);
 
   CsvRowSink& sink_;
@@ -103,25 +106,27 @@ Result<void> CsvReader::Parser::Outcome() const {
 }
 
 void CsvReader::Parser::OnField(void* data, std::size_t length, void* self) {
-  auto& reader = *static_cast<Parser*>(self);
-  if (reader.stopped_)
+  static_cast<Parser*>(self)->TakeField(std::string_view(static_cast<const char*>(data), length));
+}
+
+void CsvReader::Parser::TakeField(std::string_view text) {
+  if (stopped_)
     return;
-  if (reader.fieldCount_ == kMaxRowFields) {
-    reader.Fail(AtLine(reader.rowLine_) + "a row of more than " + std::to_string(kMaxRowFields) +
-                " fields");
-    return;
-  }
-  reader.rowBytes_ += length;
-  if (reader.rowBytes_ > kMaxRowBytes) {
-    reader.Fail(AtLine(reader.rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
+  if (fieldCount_ == kMaxRowFields) {
+    Fail(AtLine(rowLine_) + "a row of more than " + std::to_string(kMaxRowFields) + " fields");
     return;
   }
-  if (reader.fieldCount_ == reader.fields_.size())
-    reader.fields_.emplace_back();
-  std::string& field = reader.fields_[reader.fieldCount_++];
+  rowBytes_ += text.size();
+  if (rowBytes_ > kMaxRowBytes) {
+    Fail(AtLine(rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
+    return;
+  }
+  if (fieldCount_ == fields_.size())
+    fields_.emplace_back();
+  std::string& field = fields_[fieldCount_++];
   const std::size_t held = field.capacity();
-  field.assign(static_cast<const char*>(data), length);
-  reader.fieldCapacity_ += field.capacity() - held;  // assign never gives capacity back
+  field.assign(text);
+  fieldCapacity_ += field.capacity() - held;  // assign never gives capacity back
 }
 
 void CsvReader::Parser::OnRowEnd(int, void* self) {
@@ -263,6 +268,8 @@ bool CsvReader::Parser::Parse(std::string_view bytes) {
     return !stopped_;
   if (!rowBegun_) {
     rowLine_ = line_;
+    if (IsPlainLine(bytes))
+      return SplitPlainLine(bytes);
     rowBegun_ = bytes.find_first_not_of("\r\n") != std::string_view::npos;
   }
   if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, this) != bytes.size())
@@ -270,6 +277,33 @@ bool CsvReader::Parser::Parse(std::string_view bytes) {
   if (csv_get_buffer_size(&parser_) > kMaxFieldBytes)
     return Fail(AtLine(rowLine_) + "a field longer than " + Mebibytes(kMaxFieldBytes) +
                 " (a quote that is never closed?)");
+  return !stopped_;
+}
+
+// A whole line without a double quote: its fields lie between the
+// delimiters, as libcsv would find them, byte for byte.
+bool CsvReader::Parser::IsPlainLine(std::string_view bytes) {
+  return (bytes.back() == '\n' || bytes.back() == '\r') &&
+         bytes.find('"') == std::string_view::npos;
+}
+
+// The fields of a plain line handed on as libcsv hands them on, limits and
+// all; a line break alone holds no row.
+bool CsvReader::Parser::SplitPlainLine(std::string_view bytes) {
+  bytes.remove_suffix(1);
+  if (bytes.empty())
+    return !stopped_;
+  const char delimiter = dialect_.delimiter;
+  std::size_t start = 0;
+  while (!stopped_) {
+    const std::size_t end = bytes.find(delimiter, start);
+    const std::size_t length = (end == std::string_view::npos ? bytes.size() : end) - start;
+    TakeField(bytes.substr(start, length));
+    if (end == std::string_view::npos)
+      break;
+    start = end + 1;
+  }
+  OnRowEnd(0, this);
   return !stopped_;
 }
 

@@ -50,13 +50,22 @@ void CsvWriter::Field(std::string_view text) {
   // One scan decides, without a branch for each byte.
   bool quoted = false;
   if (triggers_ != nullptr) {
+    // The bytes are copied as they are scanned: most fields are a few bytes,
+    // too few for a call of memcpy to pay.
     const Triggers& triggers = *triggers_;
-    for (const char c : text)
-      quoted |= triggers[static_cast<unsigned char>(c)];
-  } else {
-    for (const char c : text)
-      quoted |= c == delimiter_ || c == '"' || c == '\r' || c == '\n' || c == '\0';
+    char* const at = Room(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      at[i] = text[i];
+      quoted |= triggers[static_cast<unsigned char>(text[i])];
+    }
+    if (quoted) {
+      end_ -= text.size();
+      AppendQuoted(text);
+    }
+    return;
   }
+  for (const char c : text)
+    quoted |= c == delimiter_ || c == '"' || c == '\r' || c == '\n' || c == '\0';
   if (quoted) {
     AppendQuoted(text);
   } else if (!text.empty()) {

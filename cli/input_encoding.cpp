@@ -2,14 +2,44 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace skerrit::cli {
 
+namespace {
+
+// Eight bytes at a time: a file is mostly ASCII and its lines some tens of
+// bytes long.
+constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, kWordBytes);
+  return word;
+}
+
+// Whether any byte of `word` is `byte`: a byte of word ^ pattern is zero
+// there, and a zero byte alone keeps its high bit after the subtraction.
+bool HoldsByte(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t x = word ^ (kEveryByte * byte);
+  return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
+}  // namespace
+
 bool Utf8Validator::Feed(std::string_view bytes) {
-  for (const char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (!valid_)
       return false;
-    const auto byte = static_cast<unsigned char>(c);
+    if (pending_ == 0) {
+      while (i + kWordBytes <= bytes.size() && (WordAt(bytes.data() + i) & kHighBits) == 0)
+        i += kWordBytes;
+      if (i == bytes.size())
+        break;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     if (pending_ > 0) {
       if (byte < low_ || byte > high_) {
         valid_ = false;
@@ -50,8 +80,17 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::size_t FindLineBreak(std::string_view bytes, std::size_t from) {
-  // A plain loop: find_first_of calls memchr on its set for every byte.
-  for (std::size_t i = from; i < bytes.size(); ++i) {
+  // Not find_first_of, which calls memchr on its set for every byte, nor
+  // memchr for each of the two, which would scan far past a line for the
+  // other.
+  std::size_t i = from;
+  while (i + kWordBytes <= bytes.size()) {
+    const std::uint64_t word = WordAt(bytes.data() + i);
+    if (HoldsByte(word, '\n') || HoldsByte(word, '\r'))
+      break;
+    i += kWordBytes;
+  }
+  for (; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || bytes[i] == '\r')
       return i;
   }

@@ -73,8 +73,11 @@ struct TestedRow {
   std::string lon;
 };
 
-// The texts tested in the dialog's tab order; the first refused one decides.
-Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShift shift) {
+// The texts tested in the dialog's tab order, into `row`; the first refused
+// one decides. Filled in place, as ConvertRow's result is, since a move of
+// each short text is a copy.
+Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift shift,
+                        TestedRow& row) {
   const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
@@ -82,7 +85,6 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShi
   const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
   const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
 
-  TestedRow row;
   CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
@@ -94,15 +96,15 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShi
     row.lon = std::move(onChains->lon);
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
   } else if (!fromMiddle) {
-    const CheckedText lat = ValidatedPosition(std::string(fields.lat), kLatitudeKind);
-    if (!lat.accepted)
+    CheckedPosition lat = ValidatedPositionValue(std::string(fields.lat), kLatitudeKind);
+    if (!lat.checked.accepted)
       return Refusal("lat", kLatitudeWarning);
-    const CheckedText lon = ValidatedPosition(std::string(fields.lon), kLongitudeKind);
-    if (!lon.accepted)
+    CheckedPosition lon = ValidatedPositionValue(std::string(fields.lon), kLongitudeKind);
+    if (!lon.checked.accepted)
       return Refusal("lon", kLongitudeWarning);
-    row.lat = lat.text;
-    row.lon = lon.text;
-    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
+    row.lat = std::move(lat.checked.text);
+    row.lon = std::move(lon.checked.text);
+    request.position = GeoPosition{lat.minutes, lon.minutes};
   }
   struct ReadingField {
     std::string_view typed;
@@ -119,12 +121,12 @@ Result<TestedRow> TestFields(const RowFields& fields, double laneSigma, DatumShi
       return Refusal(reading.column, ReadingWarning(reading.pattern));
     reading.checked = std::move(checked.text);
   }
-  return row;
+  return {};
 }
 
-// The engine's answer, or the warning for a calculation that gives none.
-Result<CalculationResult> Calculated(const RowFields& fields, const CalculationRequest& request) {
-  CalculationResult calculation = Calculate(request);
+// Nothing for the engine's answer, or the warning for a calculation that
+// gives none.
+Result<void> Answered(const RowFields& fields, const CalculationResult& calculation) {
   switch (calculation.outcome) {
     case CalculationOutcome::Readings:
     case CalculationOutcome::Fix:
@@ -142,7 +144,7 @@ Result<CalculationResult> Calculated(const RowFields& fields, const CalculationR
     case CalculationOutcome::TwoCrossings:
       return Failure{std::string(kTwoCrossingsWarning)};
   }
-  return calculation;
+  return {};
 }
 
 // How good the position is: its ellipse, the residual of a third reading,
@@ -159,8 +161,9 @@ void WriteQuality(const CalculationResult& calculation, RowResult& result) {
   }
 }
 
-RowResult Converted(TestedRow row, CalculationResult calculation) {
-  RowResult result;
+// `written` is set to what the result's lat and lon read as.
+void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result,
+               GeoPosition& written) {
   result.ok = true;
   result.chain = ChainName(row.request.chain);
   result.red = std::move(calculation.red);
@@ -171,12 +174,15 @@ RowResult Converted(TestedRow row, CalculationResult calculation) {
     // The position as typed, in standard form.
     result.lat = std::move(row.lat);
     result.lon = std::move(row.lon);
+    written = *row.request.position;
   } else {
-    result.lat = FormatAngleText(calculation.position.latMinutes);
-    result.lon = FormatAngleText(calculation.position.lonMinutes);
+    AngleTextValue lat = FormattedAngleText(calculation.position.latMinutes);
+    AngleTextValue lon = FormattedAngleText(calculation.position.lonMinutes);
+    result.lat = std::move(lat.text);
+    result.lon = std::move(lon.text);
+    written = GeoPosition{lat.minutes, lon.minutes};
   }
   WriteQuality(calculation, result);
-  return result;
 }
 
 }  // namespace
@@ -196,15 +202,24 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
 }
 
 RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift) {
-  Result<TestedRow> tested = TestFields(fields, laneSigma, shift);
-  if (!tested)
-    return RefusedRow(fields, tested.Reason());
-  Result<CalculationResult> calculation = Calculated(fields, tested->request);
-  if (!calculation)
-    return RefusedRow(fields, calculation.Reason());
-  RowResult result = Converted(std::move(*tested), std::move(*calculation));
-  if (const Result<void> shifted = WriteWgs84(result, fields, shift); !shifted)
-    return RefusedRow(fields, shifted.Reason());
+  // Every path returns `result`, so that it is built where the caller takes it.
+  RowResult result;
+  TestedRow tested;
+  if (const Result<void> passed = TestFields(fields, laneSigma, shift, tested); !passed) {
+    result = RefusedRow(fields, passed.Reason());
+    return result;
+  }
+  CalculationResult calculation = Calculate(tested.request);
+  if (const Result<void> answered = Answered(fields, calculation); !answered) {
+    result = RefusedRow(fields, answered.Reason());
+    return result;
+  }
+  GeoPosition written;
+  Converted(tested, calculation, result, written);
+  if (const Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
+    result = RefusedRow(fields, shifted.Reason());
+    return result;
+  }
   return result;
 }
 

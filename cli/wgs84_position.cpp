@@ -127,8 +127,8 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
   return PositionTexts{std::move(latText.text), std::move(lonText.text)};
 }
 
-Result<void> WriteWgs84(RowResult& result, const RowFields& fields, DatumShift shift) {
-  const GeoPosition position{ParseAngleText(result.lat), ParseAngleText(result.lon)};
+Result<void> WriteWgs84(RowResult& result, GeoPosition position, const RowFields& fields,
+                        DatumShift shift) {
   std::optional<Wgs84Position> wgs84;
   if (shift == DatumShift::Fixed) {
     // The dialog's shift written from whole thousandths of a minute, as

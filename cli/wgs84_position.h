@@ -44,8 +44,9 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
                                          DatumShift shift);
 
 // Fills `result`'s wgs84Lat and wgs84Lon from its lat and lon (standard
-// angle texts): decimal degrees with 6 decimals. `fields` are the row as
-// typed. When its position came from its WGS84 columns, the message says so
+// angle texts), which read as `written` (minutes of arc): decimal degrees
+// with 6 decimals. `fields` are the row as typed. When its position came
+// from its WGS84 columns, the message says so
 // (Wgs84InputNote). When its typed lat/lon outranked WGS84 columns that were
 // not empty, these are written anew all the same, and the message says so
 // when they named another place, more than 10 m from the one written ("lat/lon
@@ -54,7 +55,8 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
 // ingen position"); a converted file's own WGS84 columns name the same place
 // and leave the message empty. Fails when PROJ cannot transform
 // the position.
-Result<void> WriteWgs84(RowResult& result, const RowFields& fields, DatumShift shift);
+Result<void> WriteWgs84(RowResult& result, GeoPosition written, const RowFields& fields,
+                        DatumShift shift);
 
 // The message of a converted row whose position came from its WGS84 columns.
 std::string_view Wgs84InputNote(DatumShift shift);

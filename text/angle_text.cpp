@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/decimal.h"
 
@@ -170,6 +171,22 @@ std::string FormatAngleThousandths(std::int64_t thousandths) {
   *end++ = '.';
   end = ZeroPadded(end, static_cast<int>(thousandths % 1000), 3);
   return std::string(text, end);
+}
+
+AngleTextValue FormattedAngleText(double minutes) {
+  const std::optional<std::int64_t> thousandths = AngleThousandths(minutes);
+  if (!thousandths) {
+    std::string text = FormatAngleText(minutes);
+    const double value = ParseAngleText(text);
+    return {std::move(text), value};
+  }
+  // As ParseAngleText sums the text's parts: the fraction read from three
+  // digits, and sixty times the degrees plus the minutes, all exact.
+  const std::int64_t wholeMinutes = *thousandths / 1000;
+  const double whole =
+      60.0 * static_cast<double>(wholeMinutes / 60) + static_cast<double>(wholeMinutes % 60);
+  const double fraction = static_cast<double>(*thousandths % 1000) / 1e3;
+  return {FormatAngleThousandths(*thousandths), fraction + whole};
 }
 
 }  // namespace skerrit

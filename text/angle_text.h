@@ -34,4 +34,15 @@ std::optional<std::int64_t> AngleThousandths(double minutes);
 // The angle text of a whole number of thousandths of a minute, at least 0.
 std::string FormatAngleThousandths(std::int64_t thousandths);
 
+// An angle text and the minutes of arc that it reads as.
+struct AngleTextValue {
+  std::string text;
+  double minutes = 0.0;  // ParseAngleText(text)
+};
+
+// FormatAngleText(minutes) and what ParseAngleText reads from it, the latter
+// worked out from the whole thousandths where the text is "D:MM.mmm", so
+// that a position written once need not be read again.
+AngleTextValue FormattedAngleText(double minutes);
+
 }  // namespace skerrit

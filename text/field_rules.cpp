@@ -49,13 +49,18 @@ std::string LabelNumber(double lane) {
 
 }  // namespace
 
-CheckedText ValidatedPosition(std::string text, int kind) {
+CheckedPosition ValidatedPositionValue(std::string text, int kind) {
   const double minutes = ParseAngleText(std::move(text));
   const bool latitude = kind == kLatitudeKind;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
+  AngleTextValue standard = FormattedAngleText(minutes);
   // Written so that a value that is not a number is refused.
-  return {FormatAngleText(minutes), minutes >= lowest && minutes <= highest};
+  return {{std::move(standard.text), minutes >= lowest && minutes <= highest}, standard.minutes};
+}
+
+CheckedText ValidatedPosition(std::string text, int kind) {
+  return ValidatedPositionValue(std::move(text), kind).checked;
 }
 
 std::string ValidatePositionText(std::string text, int kind, int& valid) {

@@ -41,6 +41,14 @@ CheckedText ValidatedPosition(std::string text, int kind);
 // The same, with `valid` set to 1 when accepted and 0 when refused.
 std::string ValidatePositionText(std::string text, int kind, int& valid);
 
+// ValidatedPosition, with the minutes of arc that its standard text reads as
+// (ParseAngleText of it), so that the text need not be read again.
+struct CheckedPosition {
+  CheckedText checked;
+  double minutes = 0.0;
+};
+CheckedPosition ValidatedPositionValue(std::string text, int kind);
+
 // The warning of a refused reading of `pattern`; empty for a value that is not
 // a pattern.
 std::string_view ReadingWarning(Pattern pattern);

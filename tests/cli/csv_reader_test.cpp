@@ -239,6 +239,33 @@ TEST(CsvReader, RefusesARowBeyondTheLimitsNamingItsLine) {
   }
 }
 
+// A line without quotes is split without libcsv: its fields must be those of
+// the same line with every field quoted, which libcsv reads, whatever ends it.
+TEST(CsvReader, ReadsLinesWithoutQuotesAsTheQuotedLines) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"a", "", "b"}, {"", ""}, {"a", ""}, {"", "a"}, {" a ", " b "}, {"x\ty", "z"}, {"one"},
+  };
+  for (const std::string_view end : {"\n", "\r\n", "\r"}) {
+    std::string plain = "name,note" + std::string(end);
+    std::string quoted = plain;
+    for (const std::vector<std::string>& fields : rows) {
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        plain += (i > 0 ? "," : "") + fields[i];
+        quoted += (i > 0 ? ",\"" : "\"") + fields[i] + "\"";
+      }
+      plain += end;
+      quoted += end;
+    }
+    const Outcome fromPlain = Read(plain, 1 << 16);
+    const Outcome fromQuoted = Read(quoted, 1 << 16);
+    ASSERT_TRUE(fromPlain.ok) << fromPlain.error;
+    ASSERT_EQ(fromPlain.rows.size(), rows.size() + 1);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      EXPECT_EQ(fromPlain.rows[i + 1].fields, rows[i]);
+    EXPECT_EQ(fromPlain.rows, fromQuoted.rows);
+  }
+}
+
 TEST(CsvReader, StopsWhenTheSinkSaysSo) {
   RecordingSink sink;
   sink.stopAfter = 1;

@@ -144,6 +144,22 @@ TEST(AngleThousandths, AreTheThousandthsOfTheText) {
   }
 }
 
+// The minutes given with the text are what the text reads back as, to the
+// last bit, also where the text is not "D:MM.mmm".
+TEST(FormattedAngleText, ReadsAsItsTextReadsBack) {
+  std::vector<double> values = {
+      0.0,           0.0005, 3359.99995,   3365.5,
+      -0.5,          -30.5,  2147483647.9, 2147483648.0,
+      59999999940.0, 1e300,  -1e300,       std::numeric_limits<double>::infinity()};
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(i * 0.3100007 + (i % 7) * 1e-4);
+  for (const double minutes : values) {
+    const AngleTextValue formatted = FormattedAngleText(minutes);
+    ASSERT_EQ(formatted.text, FormatAngleText(minutes)) << minutes;
+    ASSERT_EQ(formatted.minutes, ParseAngleText(formatted.text)) << formatted.text;
+  }
+}
+
 TEST(AngleText, StandardFormTextsRoundTrip) {
   for (int degrees : {0, 1, 9, 10, 40, 56, 70, 99, 100, 359, 999}) {
     for (int minute = 0; minute < 60; ++minute) {
