@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/units.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 
 namespace skerrit::cli {
 namespace {
-
-constexpr double kMinutesPerDegree = 60.0;
 
 constexpr std::string_view kNoDatabaseReason =
     "PROJ cannot find its database proj.db (Debian package proj-data; PROJ_DATA names the folder "

@@ -6,13 +6,13 @@
 #include <sstream>
 
 #include "engine/decimal.h"
+#include "engine/units.h"
 #include "text/field_rules.h"
 
 namespace skerrit::cli {
 namespace {
 
 constexpr int kDegreeDecimals = 6;  // about 0.1 m
-constexpr double kMinutesPerDegree = 60.0;
 
 std::string Degrees(double minutes) {
   return FormatFixed(minutes / kMinutesPerDegree, kDegreeDecimals);

@@ -22,6 +22,10 @@ inline constexpr double kDegreesPerMinute = 0.016666666666666666;
 // Minutes of arc in one radian.
 inline constexpr double kMinutesPerRadian = 3437.74677078494;
 
+// Minutes of arc in one degree, exactly: positions in minutes to and from
+// decimal degrees outside the engine's own arithmetic.
+inline constexpr double kMinutesPerDegree = 60.0;
+
 // Arc-seconds in one degree.
 inline constexpr double kArcSecondsPerDegree = 3600.0;
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/decimal.h"
+#include "engine/units.h"
 #include "text/angle_text.h"
 
 namespace skerrit {
@@ -113,7 +114,8 @@ std::string ShiftedDecimalDegrees(double minutes, double shiftMinutes) {
     }
   }
   return FormatFixed(
-      ParseAngleText(ShiftedAngleText(FormatAngleText(minutes), shiftMinutes)) / 60.0, 6);
+      ParseAngleText(ShiftedAngleText(FormatAngleText(minutes), shiftMinutes)) / kMinutesPerDegree,
+      6);
 }
 
 }  // namespace skerrit

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "engine/units.h"
+
 #ifdef SKERRIT_HAVE_NETCDF
 #include <netcdf.h>
 #endif
@@ -13,7 +15,6 @@
 namespace skerrit {
 namespace {
 
-constexpr double kMinutesPerDegree = 60.0;
 constexpr double kMinutesPerCircle = 360.0 * kMinutesPerDegree;
 // A point's place in its bin: 0 to kBinSteps from the south-west corner.
 constexpr double kBinSteps = 65535.0;
