@@ -100,10 +100,11 @@ std::string LaneReadingText(double laneCount, Pattern pattern) {
 
 void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]) {
   // The field's width copied whole, a copy of fixed size: the text, then
-  // zeros, the last character always a NUL.
+  // zeros from its end (a lane number written over at a zone's end may leave
+  // a longer one behind it), the last character always a NUL.
   char text[kLongestReading];
-  std::memset(text, 0, kReadingSize);
-  WriteLaneReadingText(laneCount, pattern, text);
+  char* const end = WriteLaneReadingText(laneCount, pattern, text);
+  std::fill(end, std::max(end, text + kReadingSize), '\0');
   std::memcpy(field, text, kReadingSize);
   field[kReadingSize - 1] = '\0';
 }

@@ -125,6 +125,11 @@ TEST_P(LaneText, Writes) {
   const LaneTextCase& c = GetParam();
   const std::string text = LaneReadingText(c.laneCount, c.pattern);
   EXPECT_EQ(text, c.text) << c.laneCount;
+  // Written into a record's field over whatever it held, the same text.
+  char field[kReadingSize];
+  std::memset(field, 'x', sizeof field);
+  StoreLaneReadingText(c.laneCount, c.pattern, field);
+  EXPECT_EQ(std::string(field), c.text) << c.laneCount;
   // Read back, the text stands for the same count to its three decimals.
   if (!text.empty()) {
     EXPECT_NEAR(LaneCountOfReading(text, c.pattern), c.laneCount, 0.0005);
