@@ -31,28 +31,29 @@ bool CsvOutput::Format(long line, std::span<const std::string> fields, const Row
                        std::string& out) const {
   CsvWriter writer(out, delimiter_, crlf_);
   char number[24];  // a long in decimal
-  writer.Field(std::string_view(number, std::to_chars(number, number + sizeof number, line).ptr));
+  writer.PlainField(
+      std::string_view(number, std::to_chars(number, number + sizeof number, line).ptr));
   writer.Field(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
-  writer.Field(result.chain);
-  writer.Field(result.red);
-  writer.Field(result.green);
-  writer.Field(result.purple);
-  writer.Field(result.pair);
-  writer.Field(result.lat);
-  writer.Field(result.lon);
-  writer.Field(result.wgs84Lat);
-  writer.Field(result.wgs84Lon);
-  writer.Field(result.errorMetres);
-  writer.Field(result.errorMinorMetres);
-  writer.Field(result.errorAzimuth);
-  writer.Field(result.crossingAngle);
-  writer.Field(result.residual);
-  writer.Field(result.otherLat);
-  writer.Field(result.otherLon);
-  writer.Field(result.otherKm);
+  // A converted row's texts are the program's own, which never need quotes;
+  // a refused row keeps the row's own texts, which may.
+  const auto computed = [&writer, &result](std::string_view text) {
+    if (result.ok)
+      writer.PlainField(text);
+    else
+      writer.Field(text);
+  };
+  for (const std::string* text :
+       {&result.chain, &result.red, &result.green, &result.purple, &result.pair, &result.lat,
+        &result.lon, &result.wgs84Lat, &result.wgs84Lon})
+    computed(*text);
+  // Empty on a refused row.
+  for (const std::string* text :
+       {&result.errorMetres, &result.errorMinorMetres, &result.errorAzimuth, &result.crossingAngle,
+        &result.residual, &result.otherLat, &result.otherLon, &result.otherKm})
+    writer.PlainField(*text);
   for (const std::size_t index : header_.carried)
     writer.Field(FieldAt(fields, index));
-  writer.Field(result.ok ? "ok" : "error");
+  writer.PlainField(result.ok ? "ok" : "error");
   writer.Field(result.message);
   writer.EndRecord();
   return true;

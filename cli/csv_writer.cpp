@@ -1,6 +1,7 @@
 #include "cli/csv_writer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "cli/csv_dialect.h"
@@ -20,6 +21,33 @@ constexpr CsvWriter::Triggers TriggersOf(char delimiter) {
 constexpr std::array<CsvWriter::Triggers, kDelimiterCandidates.size()> kCandidateTriggers = {
     TriggersOf(kDelimiterCandidates[0]), TriggersOf(kDelimiterCandidates[1]),
     TriggersOf(kDelimiterCandidates[2])};
+
+// Copies `size` bytes: the short texts that make up most of a row in two
+// overlapping copies of a fixed size, which the compiler makes plain moves,
+// cheaper than a call of memcpy for each field.
+void CopyBytes(char* to, const char* from, std::size_t size) {
+  if (size > 16) {
+    std::memcpy(to, from, size);
+  } else if (size >= 8) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + size - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + size - 8, &tail, 8);
+  } else if (size >= 4) {
+    std::uint32_t head;
+    std::uint32_t tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + size - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + size - 4, &tail, 4);
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
 
 // Room is made in steps of at least this much, so that a row takes one or two
 // steps.
@@ -72,6 +100,17 @@ void CsvWriter::Field(std::string_view text) {
     // The view of a column the row lacks has no data pointer for memcpy.
     std::memcpy(Room(text.size()), text.data(), text.size());
   }
+}
+
+void CsvWriter::PlainField(std::string_view text) {
+  // The delimiter and the text in one piece of room. An empty text (the view
+  // of a column the row lacks has no data pointer) copies nothing.
+  const std::size_t separator = firstField_ ? 0 : 1;
+  firstField_ = false;
+  char* const at = Room(separator + text.size());
+  if (separator != 0)
+    *at = delimiter_;
+  CopyBytes(at + separator, text.data(), text.size());
 }
 
 void CsvWriter::HeaderField(std::string_view name) {

@@ -20,6 +20,10 @@ class CsvWriter {
   CsvWriter& operator=(const CsvWriter&) = delete;
 
   void Field(std::string_view text);
+  // A text this program wrote from a fixed alphabet (figures, signs, points,
+  // colons, letters, blanks and the pattern names), which never holds a
+  // delimiter, a double quote, a line break or a NUL: copied without a scan.
+  void PlainField(std::string_view text);
   // A name in the header line, which is also quoted when it holds any other
   // delimiter the header could be taken for (see DetectDelimiter), so that the
   // output is read back with the delimiter it was written with.
