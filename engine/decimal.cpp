@@ -41,13 +41,13 @@ locale_t CLocale() {
   return c_locale;
 }
 
-// The text of `value` with three decimals, as to_chars writes it, for a
-// finite value below 2^50 in magnitude (every lane, distance and angle the
-// program prints): the value times 1000 is found exactly in integers and
-// rounded to the nearest, a tie to the even neighbour. The end of the text
-// written at `buffer` (room for 24 characters); null for any other value, which
-// to_chars then writes.
-char* WriteThreeDecimals(double value, char* buffer) {
+// The text of `value` with one to three decimals, as to_chars writes it, for
+// a finite value below 2^50 in magnitude (every lane, distance and angle the
+// program prints): the value times 10^decimals is found exactly in integers
+// and rounded to the nearest, a tie to the even neighbour. The end of the
+// text written at `buffer` (room for 24 characters); null for any other
+// value, which to_chars then writes.
+char* WriteFewDecimals(double value, int decimals, char* buffer) {
   constexpr int kMantissaBits = 52;
   constexpr int kExponentBias = 1075;  // 1023 + 52: value = mantissa * 2^(exponent - 1075)
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -58,31 +58,33 @@ char* WriteThreeDecimals(double value, char* buffer) {
     return nullptr;
   if (exponent != 0)
     mantissa |= std::uint64_t{1} << kMantissaBits;
-  // value * 1000 = scaled / 2^shift, with scaled below 2^63 and shift >= 3
+  constexpr std::uint64_t kScales[] = {1, 10, 100, 1000};
+  const std::uint64_t scale = kScales[decimals];
+  // value * scale = scaled / 2^shift, with scaled below 2^63 and shift >= 3
   // for every value below 2^50.
-  const std::uint64_t scaled = mantissa * 1000;
+  const std::uint64_t scaled = mantissa * scale;
   const int shift = kExponentBias - (exponent == 0 ? 1 : exponent);
-  std::uint64_t thousandths = 0;
+  std::uint64_t units = 0;  // of the last decimal
   if (shift < 64) {
-    thousandths = scaled >> shift;
+    units = scaled >> shift;
     const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (rest > half || (rest == half && (thousandths & 1) != 0))
-      ++thousandths;
-  }  // else below half a thousandth: 0
+    if (rest > half || (rest == half && (units & 1) != 0))
+      ++units;
+  }  // else below half a unit: 0
   // Written from the end, once the length is known: the sign, the whole
-  // part's digits, the point and three decimals.
-  std::uint64_t whole = thousandths / 1000;
+  // part's digits, the point and the decimals.
+  std::uint64_t whole = units / scale;
   int whole_digits = 1;
   for (std::uint64_t rest_of_whole = whole / 10; rest_of_whole != 0; rest_of_whole /= 10) {
     ++whole_digits;
   }
-  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 4;
-  std::uint64_t decimals = thousandths % 1000;
+  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 1 + decimals;
+  std::uint64_t fraction = units % scale;
   char* p = end;
-  for (int i = 0; i < 3; ++i) {
-    *--p = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
   }
   *--p = '.';
   do {
@@ -198,10 +200,11 @@ char* WriteFixed(double value, int decimals, char* first) {
   if (std::isinf(value))
     return WriteText(value < 0 ? "-inf" : "inf", first);
   decimals = decimals < 0 ? 0 : (decimals > 60 ? 60 : decimals);
-  // Three decimals are the lane numbers of every reading text: written
-  // without to_chars, which took most of the time of a reading.
-  if (decimals == 3) {
-    if (char* const end = WriteThreeDecimals(value, first))
+  // Three decimals are the lane numbers of every reading text, one and two
+  // the converter's distances and residuals: written without to_chars, which
+  // took most of the time of a reading.
+  if (decimals >= 1 && decimals <= 3) {
+    if (char* const end = WriteFewDecimals(value, decimals, first))
       return end;
   }
   const auto result =

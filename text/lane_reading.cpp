@@ -1,5 +1,7 @@
 #include "text/lane_reading.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -57,8 +59,11 @@ bool IsDigit(char c) {
 // with at most three decimals ("5", "5.5", ".25", "12."), and nothing after
 // them that ReadLeadingDecimal would read on into (an exponent).
 struct PlainLane {
-  double lanes;      // as ReadLeadingDecimal reads the text
-  std::string text;  // as FormatFixed(lanes, 3) writes it
+  double lanes;  // as ReadLeadingDecimal reads the text
+  // As FormatFixed(lanes, 3) writes it: at most kMostWholeFigures figures, a
+  // point and three decimals.
+  char text[16];
+  std::size_t size;
 };
 
 constexpr std::size_t kMostWholeFigures = 6;
@@ -94,11 +99,12 @@ std::optional<PlainLane> PlainLaneOf(std::string_view text) {
   for (const char c : decimals)
     figures = figures * 10 + (c - '0');
   constexpr double kPowersOfTen[] = {1.0, 10.0, 100.0, 1000.0};
-  PlainLane lane{static_cast<double>(figures) / kPowersOfTen[decimals.size()],
-                 std::to_string(wholeValue)};
-  lane.text += '.';
-  lane.text += decimals;
-  lane.text.append(kLaneDecimals - decimals.size(), '0');
+  PlainLane lane{static_cast<double>(figures) / kPowersOfTen[decimals.size()], {}, 0};
+  char* at = std::to_chars(lane.text, lane.text + kMostWholeFigures, wholeValue).ptr;
+  *at++ = '.';
+  at = std::copy(decimals.begin(), decimals.end(), at);
+  at = std::fill_n(at, kLaneDecimals - decimals.size(), '0');
+  lane.size = static_cast<std::size_t>(at - lane.text);
   return lane;
 }
 
@@ -125,9 +131,14 @@ CheckedText NormalizedReading(std::string text, Pattern pattern) {
     return {std::move(text), false};
   // Digit, letter, blank, lane with three decimals; the lane text always has
   // at least five characters, so a field width of 2 pads nothing.
-  std::string normal{static_cast<char>('0' + decade), text[*letter], ' '};
-  normal += plain ? std::move(plain->text) : FormatFixed(lane, 3);
-  return {std::move(normal), true};
+  // Built in one piece, the text made once.
+  char normal[3 + kLongestFixed];
+  normal[0] = static_cast<char>('0' + decade);
+  normal[1] = text[*letter];
+  normal[2] = ' ';
+  const char* const end =
+      plain ? std::copy_n(plain->text, plain->size, normal + 3) : WriteFixed(lane, 3, normal + 3);
+  return {std::string(normal, static_cast<std::size_t>(end - normal)), true};
 }
 
 std::string NormalizeReading(std::string text, Pattern pattern, int& valid) {

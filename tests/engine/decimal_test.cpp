@@ -92,33 +92,39 @@ TEST(Decimal, ReadsShortDecimalsAsStrtod) {
   }
 }
 
-std::string ToCharsFixed3(double value) {
+std::string ToCharsFixed(double value, int decimals) {
   char buffer[400];
   const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   return std::string(buffer, result.ptr);
 }
 
-// Three decimals, the lanes of every reading text, are written without
-// to_chars: ties, signs, zeros, subnormals and the edges of the integer path.
-TEST(Decimal, ThreeDecimalsAreWhatToCharsWrites) {
+// One to three decimals (the lanes of every reading text, the converter's
+// residuals and distances) are written without to_chars: ties, signs, zeros,
+// subnormals and the edges of the integer path.
+TEST(Decimal, FewDecimalsAreWhatToCharsWrites) {
   const double values[] = {0.0,     -0.0,    0.0625,  0.1875,       -0.0625,
                            -0.0001, 0.0005,  0.00049, 23.9995,      59.99950000000001,
+                           0.05,    0.25,    -0.125,  2.675,        0.045,
                            1e-310,  -1e-310, 2.5e-4,  1234567.8905, 0x1p50 - 0.125,
                            0x1p50,  -0x1p50, 1e300,   0x1p-1074,    9007199254740993.0};
-  for (const double value : values) {
-    EXPECT_EQ(FormatFixed(value, 3), ToCharsFixed3(value)) << value;
-  }
-  // And a sweep of values of every magnitude a lane, a distance or an angle
-  // has, from a fixed sequence.
-  std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  for (int n = 0; n < 200000; ++n) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    const double unit = static_cast<double>(state >> 11) * 0x1.0p-53;  // [0, 1)
-    const double value = (n % 2 == 0 ? unit : -unit) * static_cast<double>(1ull << (n % 40));
-    ASSERT_EQ(FormatFixed(value, 3), ToCharsFixed3(value)) << value;
+  for (const int decimals : {1, 2, 3}) {
+    for (const double value : values) {
+      EXPECT_EQ(FormatFixed(value, decimals), ToCharsFixed(value, decimals))
+          << value << " to " << decimals;
+    }
+    // And a sweep of values of every magnitude a lane, a distance or an angle
+    // has, from a fixed sequence.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int n = 0; n < 200000; ++n) {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      const double unit = static_cast<double>(state >> 11) * 0x1.0p-53;  // [0, 1)
+      const double value = (n % 2 == 0 ? unit : -unit) * static_cast<double>(1ull << (n % 40));
+      ASSERT_EQ(FormatFixed(value, decimals), ToCharsFixed(value, decimals))
+          << value << " to " << decimals;
+    }
   }
 }
 
