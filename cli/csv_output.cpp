@@ -35,22 +35,33 @@ bool CsvOutput::Format(long line, std::span<const std::string> fields, const Row
       std::string_view(number, std::to_chars(number, number + sizeof number, line).ptr));
   writer.Field(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
   // A converted row's texts are the program's own, which never need quotes;
-  // a refused row keeps the row's own texts, which may.
-  const auto computed = [&writer, &result](std::string_view text) {
-    if (result.ok)
-      writer.PlainField(text);
-    else
-      writer.Field(text);
-  };
-  for (const std::string* text :
-       {&result.chain, &result.red, &result.green, &result.purple, &result.pair, &result.lat,
-        &result.lon, &result.wgs84Lat, &result.wgs84Lon})
-    computed(*text);
-  // Empty on a refused row.
-  for (const std::string* text :
-       {&result.errorMetres, &result.errorMinorMetres, &result.errorAzimuth, &result.crossingAngle,
-        &result.residual, &result.otherLat, &result.otherLon, &result.otherKm})
-    writer.PlainField(*text);
+  // a refused row keeps the row's own texts, which may, and has no figures
+  // of quality (empty texts).
+  const std::string* const computed[] = {&result.chain,
+                                         &result.red,
+                                         &result.green,
+                                         &result.purple,
+                                         &result.pair,
+                                         &result.lat,
+                                         &result.lon,
+                                         &result.wgs84Lat,
+                                         &result.wgs84Lon,
+                                         &result.errorMetres,
+                                         &result.errorMinorMetres,
+                                         &result.errorAzimuth,
+                                         &result.crossingAngle,
+                                         &result.residual,
+                                         &result.otherLat,
+                                         &result.otherLon,
+                                         &result.otherKm};
+  constexpr std::size_t kRowTexts = 9;  // chain to wgs84_lon
+  if (result.ok) {
+    writer.PlainFields(computed);
+  } else {
+    for (const std::string* text : std::span(computed).first(kRowTexts))
+      writer.Field(*text);
+    writer.PlainFields(std::span(computed).subspan(kRowTexts));
+  }
   for (const std::size_t index : header_.carried)
     writer.Field(FieldAt(fields, index));
   writer.PlainField(result.ok ? "ok" : "error");
@@ -66,9 +77,15 @@ void CsvOutput::Write(std::string_view text) {
 }
 
 void CsvOutput::Row(long line, std::span<const std::string> fields, const RowResult& result) {
-  record_.clear();
   Format(line, fields, result, record_);
+  // Written in pieces of about kWriteBytes, not row by row.
+  if (record_.size() >= kWriteBytes)
+    Flush();
+}
+
+void CsvOutput::Flush() {
   Write(record_);
+  record_.clear();
 }
 
 }  // namespace skerrit::cli

@@ -22,7 +22,8 @@ class CsvOutput final : public ResultWriter {
               std::string& out) const override;
   void Write(std::string_view text) override;
   void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
-  void End() override {}
+  void Flush() override;
+  void End() override { Flush(); }
 
  private:
   std::FILE* out_;
@@ -30,7 +31,9 @@ class CsvOutput final : public ResultWriter {
   bool crlf_;
   bool byteOrderMark_;
   HeaderMap header_;
-  std::string record_;  // the row being written by Row
+  // The rows that Row holds back, written once they hold kWriteBytes.
+  static constexpr std::size_t kWriteBytes = 64 * 1024;
+  std::string record_;
 };
 
 }  // namespace skerrit::cli

@@ -113,6 +113,20 @@ void CsvWriter::PlainField(std::string_view text) {
   CopyBytes(at + separator, text.data(), text.size());
 }
 
+void CsvWriter::PlainFields(std::span<const std::string* const> texts) {
+  std::size_t bytes = texts.size() - (firstField_ ? 1 : 0);  // the delimiters
+  for (const std::string* text : texts)
+    bytes += text->size();
+  char* at = Room(bytes);
+  for (const std::string* text : texts) {
+    if (!firstField_)
+      *at++ = delimiter_;
+    firstField_ = false;
+    CopyBytes(at, text->data(), text->size());
+    at += text->size();
+  }
+}
+
 void CsvWriter::HeaderField(std::string_view name) {
   const std::string_view candidates(kDelimiterCandidates.data(), kDelimiterCandidates.size());
   // A view of the exact characters: as a C string the NUL would end the list.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,8 @@ class CsvWriter {
   // colons, letters, blanks and the pattern names), which never holds a
   // delimiter, a double quote, a line break or a NUL: copied without a scan.
   void PlainField(std::string_view text);
+  // PlainField of each text in turn, in one piece of room.
+  void PlainFields(std::span<const std::string* const> texts);
   // A name in the header line, which is also quoted when it holds any other
   // delimiter the header could be taken for (see DetectDelimiter), so that the
   // output is read back with the delimiter it was written with.

@@ -27,6 +27,8 @@ class ResultWriter {
   // One input row: its line, its own fields (for the name and the carried
   // columns; a short row lacks its last fields) and its result.
   virtual void Row(long line, std::span<const std::string> fields, const RowResult& result) = 0;
+  // Writes out the rows that Row has held back.
+  virtual void Flush() {}
   virtual void End() = 0;
 };
 

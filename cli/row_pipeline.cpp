@@ -94,12 +94,13 @@ void RowPipeline::Add(long line, std::span<const std::string> fields) {
 }
 
 void RowPipeline::Finish() {
-  if (workers_.empty())
-    return;
-  if (filling_->rows > 0)
-    Submit();
-  while (!inOrder_.empty())
-    WriteReady(true);
+  if (!workers_.empty()) {
+    if (filling_->rows > 0)
+      Submit();
+    while (!inOrder_.empty())
+      WriteReady(true);
+  }
+  writer_.Flush();
 }
 
 void RowPipeline::ConvertBlock(Block& block) const {

@@ -50,7 +50,7 @@ class RowPipeline {
   RowPipeline& operator=(const RowPipeline&) = delete;
 
   void Add(long line, std::span<const std::string> fields);
-  // Converts and writes every row added so far.
+  // Converts and writes every row added so far, the writer flushed.
   void Finish();
 
   std::uint64_t RowsWritten() const { return written_; }
