@@ -108,11 +108,41 @@ std::optional<PlainLane> PlainLaneOf(std::string_view text) {
   return lane;
 }
 
+// The lanes of a text already in the standard form, as this program writes
+// it and as the converter reads it back ("1A 1.476"): the decade digit 1, 2
+// or 3, the zone letter, a blank, the lane's figures without a leading zero,
+// a point and three decimals, nothing more. The full reading below gives such
+// a text back as it is, with the same lanes; none for any other text.
+std::optional<double> LanesOfStandardText(std::string_view text) {
+  constexpr std::size_t kShortest = 3 + 1 + 1 + kLaneDecimals;  // "1A 1.476"
+  if (text.size() < kShortest || text.size() > kShortest + kMostWholeFigures - 1)
+    return std::nullopt;
+  if (text[0] < '1' || text[0] > '3' || text[1] < 'A' || text[1] > 'J' || text[2] != ' ')
+    return std::nullopt;
+  const std::size_t point = text.size() - 1 - kLaneDecimals;
+  if (text[point] != '.' || (text[3] == '0' && point != 4))
+    return std::nullopt;
+  long figures = 0;
+  for (std::size_t i = 3; i < text.size(); ++i) {
+    if (i == point)
+      continue;
+    if (!IsDigit(text[i]))
+      return std::nullopt;
+    figures = figures * 10 + (text[i] - '0');
+  }
+  return static_cast<double>(figures) / 1000.0;
+}
+
 }  // namespace
 
 CheckedText NormalizedReading(std::string text, Pattern pattern) {
   if (text.empty())
     return {std::move(text), true};
+  if (const std::optional<double> lanes = LanesOfStandardText(text)) {
+    const std::optional<LaneRange> range = AcceptedLanes(pattern);
+    const bool accepted = range && *lanes >= range->lowest && *lanes <= range->highest;
+    return {std::move(text), accepted};
+  }
   UpperCaseAscii(text);
   const int decade = DecadeDigit(ReadLeadingInteger(text));
   const std::optional<std::size_t> letter = FindZoneLetter(text);

@@ -141,6 +141,31 @@ TEST(NormalizeReading, LongTextsTakeTheSameSteps) {
   });
 }
 
+// Texts in the standard form come back as they are; those a character away
+// from it take the full reading.
+TEST(NormalizeReading, StandardTextsAndTheirNeighbours) {
+  ExpectReadings({
+      {"1A 1.476", kRed, "1A 1.476", 1},
+      {"2J 79.999", kPurple, "2J 79.999", 1},
+      {"3B 0.000", kRed, "3B 0.000", 1},
+      {"1A 123456.000", kRed, "1A 123456.000", 0},
+      {"1A 1234567.000", kRed, "1A 1234567.000", 0},
+      {"1A 24.000", kRed, "1A 24.000", 0},
+      {"1A 01.500", kRed, "1A 1.500", 1},
+      {"1A 00.500", kRed, "1A 0.500", 1},
+      {"0A 1.500", kRed, "1A 1.500", 1},
+      {"4A 1.500", kRed, "2A 1.500", 1},
+      {"1a 1.500", kRed, "1A 1.500", 1},
+      {"1A 1.5000", kRed, "1A 1.500", 1},
+      {"1A 1.50", kRed, "1A 1.500", 1},
+      {"1A 1,500", kRed, "1A 1.500", 1},
+      {"1A 1.500 ", kRed, "1A 1.500", 1},
+      {"1A  1.500", kRed, "1A 1.500", 1},
+      {"1K 1.500", kRed, "1K 1.500", 0},
+      {"1A 1.5e0", kRed, "1A 1.500", 1},
+  });
+}
+
 TEST(NormalizeReading, EmptyTextStaysEmptyAndValid) {
   ExpectReadings({{"", kRed, "", 1}, {"", kPurple, "", 1}, {"", NoPattern(0), "", 1}});
 }
