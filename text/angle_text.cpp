@@ -173,6 +173,37 @@ std::string FormatAngleThousandths(std::int64_t thousandths) {
   return std::string(text, end);
 }
 
+std::optional<double> MinutesOfStandardAngleText(std::string_view text) {
+  constexpr std::size_t kAfterDegrees = 7;  // ":MM.mmm"
+  constexpr std::size_t kMostDegreeFigures = 3;
+  if (text.size() <= kAfterDegrees || text.size() > kAfterDegrees + kMostDegreeFigures)
+    return std::nullopt;
+  const std::size_t colon = text.size() - kAfterDegrees;
+  if (text[colon] != ':' || text[colon + 3] != '.' || (text[0] == '0' && colon != 1))
+    return std::nullopt;
+  int figures[3] = {0, 0, 0};  // degrees, minutes, thousandths
+  int part = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == colon || i == colon + 3) {
+      ++part;
+    } else if (IsDigit(text[i])) {
+      figures[part] = figures[part] * 10 + (text[i] - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (figures[1] > 59)
+    return std::nullopt;
+  // The sum ParseAngleText makes of these parts.
+  const double whole = 60.0 * figures[0] + figures[1];
+  const double minutes = static_cast<double>(figures[2]) / 1e3 + whole;
+  const std::int64_t written =
+      (std::int64_t{figures[0]} * 60 + figures[1]) * 1000 + std::int64_t{figures[2]};
+  if (AngleThousandths(minutes) != written)
+    return std::nullopt;
+  return minutes;
+}
+
 AngleTextValue FormattedAngleText(double minutes) {
   const std::optional<std::int64_t> thousandths = AngleThousandths(minutes);
   if (!thousandths) {

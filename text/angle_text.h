@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace skerrit {
 
@@ -33,6 +34,13 @@ std::optional<std::int64_t> AngleThousandths(double minutes);
 
 // The angle text of a whole number of thousandths of a minute, at least 0.
 std::string FormatAngleThousandths(std::int64_t thousandths);
+
+// The minutes of arc of a text in the form that FormatAngleText writes,
+// "D:MM.mmm" (degrees without a leading zero, minutes below 60), as
+// ParseAngleText reads it; none for any other text, and for one that
+// FormatAngleText would not write back exactly as it stands. A position read
+// back from the program's own output is thus read without a second text.
+std::optional<double> MinutesOfStandardAngleText(std::string_view text);
 
 // An angle text and the minutes of arc that it reads as.
 struct AngleTextValue {

@@ -51,11 +51,20 @@ std::string LabelNumber(double lane) {
 }  // namespace
 
 CheckedPosition ValidatedPositionValue(std::string text, int kind) {
-  const double minutes = ParseAngleText(std::move(text));
   const bool latitude = kind == kLatitudeKind;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
-  AngleTextValue standard = FormattedAngleText(minutes);
+  // A text already in the standard form is its own standard form, and reads
+  // as the minutes that the standard form reads as.
+  double minutes = 0.0;  // as typed
+  AngleTextValue standard;
+  if (const std::optional<double> read = MinutesOfStandardAngleText(text)) {
+    minutes = *read;
+    standard = {std::move(text), *read};
+  } else {
+    minutes = ParseAngleText(std::move(text));
+    standard = FormattedAngleText(minutes);
+  }
   // Written so that a value that is not a number is refused.
   return {{std::move(standard.text), minutes >= lowest && minutes <= highest}, standard.minutes};
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,8 +172,21 @@ TEST(AngleText, StandardFormTextsRoundTrip) {
         text += thousandths < 10 ? "0" : "";
         text += std::to_string(thousandths);
         EXPECT_EQ(FormatAngleText(ParseAngleText(text)), text);
+        // Read without a second text, to the same bits.
+        const std::optional<double> read = MinutesOfStandardAngleText(text);
+        ASSERT_TRUE(read) << text;
+        EXPECT_EQ(*read, ParseAngleText(text)) << text;
       }
     }
+  }
+}
+
+// Texts a character away from the standard form are left to ParseAngleText.
+TEST(AngleText, OnlyStandardFormTextsAreReadWithoutASecondText) {
+  for (const char* text : {"056:00.000", "00:30.000", "56:60.000", "56:0.000", "56:000.000",
+                           "56:00.00", "56:00.0000", "56-00.000", "56:00,000", "5600.000",
+                           ":00.000", "1000:00.000", "56:00.00a", "+6:00.000", " 56:00.00", ""}) {
+    EXPECT_EQ(MinutesOfStandardAngleText(text), std::nullopt) << text;
   }
 }
 
