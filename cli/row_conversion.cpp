@@ -27,37 +27,45 @@ constexpr int kOtherKmDecimals = 1;
 constexpr std::string_view kHalfTurnDegrees = "180";
 
 std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
+  // No chain's name is longer.
+  constexpr std::size_t kLongestName = 3;
+  if (text.size() > kLongestName)
+    return std::nullopt;
+  char upper[kLongestName];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
-  return ChainFromName(upper);
+  return ChainFromName(std::string_view(upper, text.size()));
 }
 
-// `value` with `decimals` decimals, never with a sign before a figure that is
-// all zeros: a residual of -0.004 lanes is "0.00".
-std::string Rounded(double value, int decimals) {
+// `value` with `decimals` decimals into `out`, never with a sign before a
+// figure that is all zeros: a residual of -0.004 lanes is "0.00".
+void WriteRounded(double value, int decimals, std::string& out) {
+  char text[kLongestFixed];
+  const char* begin = text;
+  const char* end = nullptr;
   // Whole numbers well inside a double's integers: the nearest, ties to even,
   // as FormatFixed rounds them.
   if (decimals == 0 && std::fabs(value) < 1e15) {
-    char text[24];
     const auto whole = static_cast<long long>(std::nearbyint(value));
-    return std::string(text, std::to_chars(text, text + sizeof text, whole).ptr);
+    end = std::to_chars(text, text + sizeof text, whole).ptr;
+  } else {
+    end = WriteFixed(value, decimals, text);
+    if (*begin == '-' &&
+        std::string_view(begin + 1, end).find_first_not_of("0.") == std::string_view::npos)
+      ++begin;
   }
-  std::string text = FormatFixed(value, decimals);
-  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos)
-    text.erase(0, 1);
-  return text;
+  out.assign(begin, end);
 }
 
 void WriteEllipse(const ErrorEllipse& ellipse, RowResult& result) {
-  result.errorMetres = Rounded(ellipse.semiMajorMetres, 0);
-  result.errorMinorMetres = Rounded(ellipse.semiMinorMetres, 0);
-  result.errorAzimuth = Rounded(ellipse.majorAzimuthDegrees, 0);
+  WriteRounded(ellipse.semiMajorMetres, 0, result.errorMetres);
+  WriteRounded(ellipse.semiMinorMetres, 0, result.errorMinorMetres);
+  WriteRounded(ellipse.majorAzimuthDegrees, 0, result.errorAzimuth);
   if (result.errorAzimuth == kHalfTurnDegrees)
     result.errorAzimuth = "0";
-  result.crossingAngle = Rounded(ellipse.crossingAngleDegrees, 0);
+  WriteRounded(ellipse.crossingAngleDegrees, 0, result.crossingAngle);
 }
 
 // A refusal for one column: its name, ": " and the dialog's warning.
@@ -153,11 +161,11 @@ void WriteQuality(const CalculationResult& calculation, RowResult& result) {
   if (calculation.ellipse)
     WriteEllipse(*calculation.ellipse, result);
   if (calculation.residualLanes)
-    result.residual = Rounded(*calculation.residualLanes, kResidualDecimals);
+    WriteRounded(*calculation.residualLanes, kResidualDecimals, result.residual);
   if (calculation.other) {
     result.otherLat = FormatAngleText(calculation.other->position.latMinutes);
     result.otherLon = FormatAngleText(calculation.other->position.lonMinutes);
-    result.otherKm = Rounded(calculation.other->distanceKm, kOtherKmDecimals);
+    WriteRounded(calculation.other->distanceKm, kOtherKmDecimals, result.otherKm);
   }
 }
 
