@@ -40,7 +40,7 @@ class ConversionSink final : public CsvRowSink {
         progress_(progress),
         inputName_(std::move(inputName)) {}
 
-  Result<void> OnHeader(long, std::span<const std::string> names,
+  Result<void> OnHeader(long, std::span<const std::string_view> names,
                         const CsvDialect& dialect) override {
     Result<HeaderMap> header = MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
@@ -49,12 +49,12 @@ class ConversionSink final : public CsvRowSink {
     writer_ = MakeWriter(dialect);
     writer_->Begin(*header_);
     pipeline_ = std::make_unique<RowPipeline>(
-        options_.jobs, [this](std::span<const std::string> fields) { return Converted(fields); },
-        *writer_);
+        options_.jobs,
+        [this](std::span<const std::string_view> fields) { return Converted(fields); }, *writer_);
     return {};
   }
 
-  Result<void> OnRow(long line, std::span<const std::string> fields) override {
+  Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     pipeline_->Add(line, fields);
     return {};
   }
@@ -91,13 +91,13 @@ class ConversionSink final : public CsvRowSink {
   }
 
   // Run on the pipeline's workers: reads only what OnHeader set.
-  RowResult Converted(std::span<const std::string> fields) const {
+  RowResult Converted(std::span<const std::string_view> fields) const {
     const RowFields known = KnownFields(fields);
     return HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
                                   : ConvertRow(known, options_.laneSigma, options_.datumShift);
   }
 
-  RowFields KnownFields(std::span<const std::string> fields) const {
+  RowFields KnownFields(std::span<const std::string_view> fields) const {
     const auto at = [&](KnownColumn column) {
       return FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
@@ -106,7 +106,7 @@ class ConversionSink final : public CsvRowSink {
                      at(KnownColumn::Wgs84Lat), at(KnownColumn::Wgs84Lon)};
   }
 
-  bool HasExtraFields(std::span<const std::string> fields) const {
+  bool HasExtraFields(std::span<const std::string_view> fields) const {
     for (std::size_t i = header_->fieldCount; i < fields.size(); ++i) {
       if (!fields[i].empty())
         return true;

@@ -27,7 +27,7 @@ void CsvOutput::Begin(const HeaderMap& header) {
   Write(text);
 }
 
-bool CsvOutput::Format(long line, std::span<const std::string> fields, const RowResult& result,
+bool CsvOutput::Format(long line, std::span<const std::string_view> fields, const RowResult& result,
                        std::string& out) const {
   CsvWriter writer(out, delimiter_, crlf_);
   char number[24];  // a long in decimal
@@ -76,7 +76,7 @@ void CsvOutput::Write(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), out_);
 }
 
-void CsvOutput::Row(long line, std::span<const std::string> fields, const RowResult& result) {
+void CsvOutput::Row(long line, std::span<const std::string_view> fields, const RowResult& result) {
   Format(line, fields, result, record_);
   // Written in pieces of about kWriteBytes, not row by row.
   if (record_.size() >= kWriteBytes)

@@ -18,10 +18,10 @@ class CsvOutput final : public ResultWriter {
   CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark);
 
   void Begin(const HeaderMap& header) override;
-  bool Format(long line, std::span<const std::string> fields, const RowResult& result,
+  bool Format(long line, std::span<const std::string_view> fields, const RowResult& result,
               std::string& out) const override;
   void Write(std::string_view text) override;
-  void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
+  void Row(long line, std::span<const std::string_view> fields, const RowResult& result) override;
   void Flush() override;
   void End() override { Flush(); }
 

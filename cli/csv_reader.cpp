@@ -48,7 +48,8 @@ class CsvReader::Parser {
  private:
   static void OnField(void* data, std::size_t length, void* self);
   static void OnRowEnd(int terminator, void* self);
-  void TakeField(std::string_view text);
+  // `copy` when the bytes are gone before the row ends; a plain line's stay.
+  void TakeField(std::string_view text, bool copy);
 
   Result<void> Outcome() const;
   bool TakeHeader(bool atEnd);
@@ -75,7 +76,11 @@ class CsvReader::Parser {
   std::string pending_;    // the start of the file, held until the header line is complete
   std::string undecided_;  // an unfinished line from its first byte beyond ASCII
   std::string converted_;  // a line's bytes in UTF-8, when it is Windows-1252
-  std::vector<std::string> fields_;  // reused from row to row
+  // The fields of the current row: copies where libcsv parsed it, and views
+  // of them or of a plain line's own bytes; both reused from row to row.
+  std::vector<std::string> fields_;
+  std::vector<std::string_view> views_;
+  bool copied_ = false;  // some field of the current row is in fields_
   std::size_t fieldCount_ = 0;
   std::size_t rowBytes_ = 0;       // in the fields of the current row
   std::size_t fieldCapacity_ = 0;  // what the strings of fields_ hold on to
@@ -106,10 +111,12 @@ Result<void> CsvReader::Parser::Outcome() const {
 }
 
 void CsvReader::Parser::OnField(void* data, std::size_t length, void* self) {
-  static_cast<Parser*>(self)->TakeField(std::string_view(static_cast<const char*>(data), length));
+  // libcsv's buffer holds the next field in the same place: copied.
+  static_cast<Parser*>(self)->TakeField(std::string_view(static_cast<const char*>(data), length),
+                                        true);
 }
 
-void CsvReader::Parser::TakeField(std::string_view text) {
+void CsvReader::Parser::TakeField(std::string_view text, bool copy) {
   if (stopped_)
     return;
   if (fieldCount_ == kMaxRowFields) {
@@ -121,12 +128,20 @@ void CsvReader::Parser::TakeField(std::string_view text) {
     Fail(AtLine(rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
     return;
   }
-  if (fieldCount_ == fields_.size())
-    fields_.emplace_back();
-  std::string& field = fields_[fieldCount_++];
-  const std::size_t held = field.capacity();
-  field.assign(text);
-  fieldCapacity_ += field.capacity() - held;  // assign never gives capacity back
+  if (fieldCount_ == views_.size())
+    views_.emplace_back();
+  if (copy) {
+    if (fieldCount_ >= fields_.size())
+      fields_.resize(fieldCount_ + 1);
+    std::string& field = fields_[fieldCount_];
+    const std::size_t held = field.capacity();
+    field.assign(text);
+    fieldCapacity_ += field.capacity() - held;  // assign never gives capacity back
+    copied_ = true;
+  } else {
+    views_[fieldCount_] = text;
+  }
+  ++fieldCount_;
 }
 
 void CsvReader::Parser::OnRowEnd(int, void* self) {
@@ -135,9 +150,15 @@ void CsvReader::Parser::OnRowEnd(int, void* self) {
   reader.fieldCount_ = 0;
   reader.rowBytes_ = 0;
   reader.rowBegun_ = false;
+  // The copies' views are taken only now: the strings may have moved as the
+  // row grew.
+  if (std::exchange(reader.copied_, false)) {
+    for (std::size_t i = 0; i < count; ++i)
+      reader.views_[i] = reader.fields_[i];
+  }
   if (reader.stopped_)
     return;
-  const std::span<const std::string> row(reader.fields_.data(), count);
+  const std::span<const std::string_view> row(reader.views_.data(), count);
   const Result<void> taken = reader.headerTaken_
                                  ? reader.sink_.OnRow(reader.rowLine_, row)
                                  : reader.sink_.OnHeader(reader.rowLine_, row, reader.dialect_);
@@ -298,7 +319,7 @@ bool CsvReader::Parser::SplitPlainLine(std::string_view bytes) {
   while (!stopped_) {
     const std::size_t end = bytes.find(delimiter, start);
     const std::size_t length = (end == std::string_view::npos ? bytes.size() : end) - start;
-    TakeField(bytes.substr(start, length));
+    TakeField(bytes.substr(start, length), false);
     if (end == std::string_view::npos)
       break;
     start = end + 1;

@@ -24,10 +24,10 @@ class CsvRowSink {
  public:
   virtual ~CsvRowSink() = default;
   // The first row, with the dialect that its line settled.
-  virtual Result<void> OnHeader(long line, std::span<const std::string> names,
+  virtual Result<void> OnHeader(long line, std::span<const std::string_view> names,
                                 const CsvDialect& dialect) = 0;
   // Every row after it.
-  virtual Result<void> OnRow(long line, std::span<const std::string> fields) = 0;
+  virtual Result<void> OnRow(long line, std::span<const std::string_view> fields) = 0;
 };
 
 class CsvReader {

@@ -80,7 +80,7 @@ void GpxOutput::Begin(const HeaderMap& header) {
       out_);
 }
 
-void GpxOutput::Row(long line, std::span<const std::string> fields, const RowResult& result) {
+void GpxOutput::Row(long line, std::span<const std::string_view> fields, const RowResult& result) {
   if (!result.ok) {
     const std::string report = "skerrit-convert: " + inputName_ + ":" + std::to_string(line) +
                                ": " + result.message + "\n";

@@ -28,7 +28,7 @@ class GpxOutput final : public ResultWriter {
             std::string inputName);
 
   void Begin(const HeaderMap& header) override;
-  void Row(long line, std::span<const std::string> fields, const RowResult& result) override;
+  void Row(long line, std::span<const std::string_view> fields, const RowResult& result) override;
   void End() override;
 
  private:

@@ -99,7 +99,7 @@ Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
   return map;
 }
 
-std::string_view FieldAt(std::span<const std::string> fields, std::size_t index) {
+std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index) {
   return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
 }
 

@@ -64,6 +64,6 @@ Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
 
 // The field at `index` (a HeaderMap index) of a row: empty for kAbsent, and
 // for a field that a short row lacks.
-std::string_view FieldAt(std::span<const std::string> fields, std::size_t index);
+std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index);
 
 }  // namespace skerrit::cli

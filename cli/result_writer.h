@@ -18,7 +18,7 @@ class ResultWriter {
   // Appends the text of one row to `out`, and is safe from several threads
   // at once after Begin; false, with nothing appended, for a writer that
   // writes each row itself with Row.
-  virtual bool Format(long /*line*/, std::span<const std::string> /*fields*/,
+  virtual bool Format(long /*line*/, std::span<const std::string_view> /*fields*/,
                       const RowResult& /*result*/, std::string& /*out*/) const {
     return false;
   }
@@ -26,7 +26,8 @@ class ResultWriter {
   virtual void Write(std::string_view /*text*/) {}
   // One input row: its line, its own fields (for the name and the carried
   // columns; a short row lacks its last fields) and its result.
-  virtual void Row(long line, std::span<const std::string> fields, const RowResult& result) = 0;
+  virtual void Row(long line, std::span<const std::string_view> fields,
+                   const RowResult& result) = 0;
   // Writes out the rows that Row has held back.
   virtual void Flush() {}
   virtual void End() = 0;

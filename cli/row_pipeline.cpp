@@ -27,6 +27,9 @@ struct RowPipeline::Block {
   std::vector<long> lines;
   std::vector<std::size_t> firstField;  // of each row, and one past the last
   std::vector<std::string> fields;
+  // Views of `fields`, made once the block is complete and the strings stay
+  // where they are.
+  std::vector<std::string_view> views;
   // Converted: the text of the rows for a writer that formats them, else
   // their results.
   std::string text;
@@ -34,9 +37,9 @@ struct RowPipeline::Block {
   std::uint64_t failed = 0;
   bool converted = false;
 
-  std::span<const std::string> FieldsOf(std::size_t row) const {
-    return std::span<const std::string>(fields).subspan(firstField[row],
-                                                        firstField[row + 1] - firstField[row]);
+  std::span<const std::string_view> FieldsOf(std::size_t row) const {
+    return std::span<const std::string_view>(views).subspan(firstField[row],
+                                                            firstField[row + 1] - firstField[row]);
   }
   void Clear() {
     rows = fieldCount = bytes = 0;
@@ -69,7 +72,7 @@ RowPipeline::~RowPipeline() {
     worker.join();
 }
 
-void RowPipeline::Add(long line, std::span<const std::string> fields) {
+void RowPipeline::Add(long line, std::span<const std::string_view> fields) {
   if (workers_.empty()) {
     // One job: each row converted and written as it is read, with no copy.
     const RowResult result = convert_(fields);
@@ -82,7 +85,7 @@ void RowPipeline::Add(long line, std::span<const std::string> fields) {
   Block& block = *filling_;
   if (block.fields.size() < block.fieldCount + fields.size())
     block.fields.resize(block.fieldCount + fields.size());
-  for (const std::string& field : fields) {
+  for (const std::string_view field : fields) {
     block.fields[block.fieldCount++].assign(field);
     block.bytes += field.size();
   }
@@ -125,6 +128,9 @@ void RowPipeline::WriteBlock(Block& block) {
 }
 
 void RowPipeline::Submit() {
+  filling_->views.assign(
+      filling_->fields.begin(),
+      filling_->fields.begin() + static_cast<std::ptrdiff_t>(filling_->fieldCount));
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(filling_.get());

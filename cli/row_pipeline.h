@@ -40,7 +40,7 @@ class RowPipeline {
 
   // Converts a row from its fields; called on the workers, so it must not
   // change anything shared.
-  using Convert = std::function<RowResult(std::span<const std::string> fields)>;
+  using Convert = std::function<RowResult(std::span<const std::string_view> fields)>;
 
   // `writer` has had its Begin. With `jobs` 1 each row is converted and
   // written on the calling thread as it is added, as it always was.
@@ -49,7 +49,7 @@ class RowPipeline {
   RowPipeline(const RowPipeline&) = delete;
   RowPipeline& operator=(const RowPipeline&) = delete;
 
-  void Add(long line, std::span<const std::string> fields);
+  void Add(long line, std::span<const std::string_view> fields);
   // Converts and writes every row added so far, the writer flushed.
   void Finish();
 

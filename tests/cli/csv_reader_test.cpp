@@ -25,12 +25,12 @@ void PrintTo(const Row& row, std::ostream* out) {
 // Takes the header as the first row.
 class RecordingSink final : public CsvRowSink {
  public:
-  Result<void> OnHeader(long line, std::span<const std::string> names,
+  Result<void> OnHeader(long line, std::span<const std::string_view> names,
                         const CsvDialect& headerDialect) override {
     dialect = headerDialect;
     return OnRow(line, names);
   }
-  Result<void> OnRow(long line, std::span<const std::string> fields) override {
+  Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     rows.push_back({line, {fields.begin(), fields.end()}});
     if (rows.size() < stopAfter)
       return {};

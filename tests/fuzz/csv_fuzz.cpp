@@ -90,12 +90,12 @@ struct Row {
 
 class CollectingSink final : public cli::CsvRowSink {
  public:
-  cli::Result<void> OnHeader(long line, std::span<const std::string> names,
+  cli::Result<void> OnHeader(long line, std::span<const std::string_view> names,
                              const cli::CsvDialect& headerDialect) override {
     dialect = headerDialect;
     return OnRow(line, names);
   }
-  cli::Result<void> OnRow(long line, std::span<const std::string> fields) override {
+  cli::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     rows.push_back({line, {fields.begin(), fields.end()}});
     return {};
   }
