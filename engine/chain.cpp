@@ -47,8 +47,17 @@ std::string_view ChainName(ChainId chain) {
 }
 
 std::optional<ChainId> ChainFromName(std::string_view name) {
+  // Compared a character at a time: the names are two or three characters,
+  // too short for a call of memcmp for each (the converter asks for every
+  // row).
   for (int i = 0; i < 4; ++i) {
-    if (kChainNames[i] == name)
+    const std::string_view known = kChainNames[i];
+    if (known.size() != name.size())
+      continue;
+    std::size_t same = 0;
+    while (same < known.size() && known[same] == name[same])
+      ++same;
+    if (same == known.size())
       return static_cast<ChainId>(i);
   }
   return std::nullopt;

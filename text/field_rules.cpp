@@ -55,18 +55,23 @@ CheckedPosition ValidatedPositionValue(std::string text, int kind) {
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
   // A text already in the standard form is its own standard form, and reads
-  // as the minutes that the standard form reads as.
+  // as the minutes that the standard form reads as. Built where it is
+  // returned, as each move of a short text is a copy.
+  CheckedPosition result;
   double minutes = 0.0;  // as typed
-  AngleTextValue standard;
   if (const std::optional<double> read = MinutesOfStandardAngleText(text)) {
     minutes = *read;
-    standard = {std::move(text), *read};
+    result.checked.text = std::move(text);
+    result.minutes = *read;
   } else {
     minutes = ParseAngleText(std::move(text));
-    standard = FormattedAngleText(minutes);
+    AngleTextValue standard = FormattedAngleText(minutes);
+    result.checked.text = std::move(standard.text);
+    result.minutes = standard.minutes;
   }
   // Written so that a value that is not a number is refused.
-  return {{std::move(standard.text), minutes >= lowest && minutes <= highest}, standard.minutes};
+  result.checked.accepted = minutes >= lowest && minutes <= highest;
+  return result;
 }
 
 CheckedText ValidatedPosition(std::string text, int kind) {
