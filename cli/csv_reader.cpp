@@ -22,14 +22,6 @@ std::string Mebibytes(std::size_t bytes) {
   return std::to_string(bytes >> 20) + " MiB";
 }
 
-// The length of the ASCII beginning of `bytes`, which UTF-8 and Windows-1252
-// read alike.
-std::size_t AsciiPrefix(std::string_view bytes) {
-  const auto beyond = std::find_if(bytes.begin(), bytes.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  return static_cast<std::size_t>(beyond - bytes.begin());
-}
-
 }  // namespace
 
 // libcsv and the state around it: the line count, the encoding of each line
@@ -243,6 +235,7 @@ bool CsvReader::Parser::TakeLinePiece(std::string_view piece, bool endsLine) {
   const bool lfOfCrlf = endsLine && afterCr_ && piece == "\n";
   afterCr_ = endsLine && piece.back() == '\r';
   if (undecided_.empty()) {
+    // UTF-8 and Windows-1252 read ASCII alike.
     const std::size_t ascii = AsciiPrefix(piece);
     if (!Parse(piece.substr(0, ascii)))
       return false;

@@ -1,6 +1,7 @@
 #include "cli/input_encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -25,6 +26,14 @@ std::uint64_t WordAt(const char* at) {
 bool HoldsByte(std::uint64_t word, unsigned char byte) {
   const std::uint64_t x = word ^ (kEveryByte * byte);
   return ((x - kEveryByte) & ~x & kHighBits) != 0;
+}
+
+// The high bit of each byte of `word` that is `byte`, and of no other: exact
+// byte by byte, as no sum carries from one byte into the next.
+std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kLowBits = ~kHighBits;
+  const std::uint64_t x = word ^ (kEveryByte * byte);
+  return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
 }
 
 }  // namespace
@@ -97,11 +106,51 @@ std::size_t FindLineBreak(std::string_view bytes, std::size_t from) {
   return std::string_view::npos;
 }
 
+std::size_t AsciiPrefix(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i + kWordBytes <= bytes.size() && (WordAt(bytes.data() + i) & kHighBits) == 0)
+    i += kWordBytes;
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+    ++i;
+  return i;
+}
+
+void LineEncodingScan::CountLines(std::string_view bytes) {
+  // A CR ends a line, and so does a LF but right behind a CR.
+  long lines = 0;
+  std::size_t i = 0;
+  for (; i + kWordBytes <= bytes.size(); i += kWordBytes) {
+    const std::uint64_t word = WordAt(bytes.data() + i);
+    const std::uint64_t cr = BytesEqualTo(word, '\r');
+    const std::uint64_t lf = BytesEqualTo(word, '\n');
+    if ((cr | lf) == 0) {
+      afterCr_ = false;
+      continue;
+    }
+    // Little-endian: the byte before each byte is the one eight bits lower.
+    const std::uint64_t behindCr = (cr << 8) | (afterCr_ ? 0x80 : 0);
+    lines += std::popcount(cr) + std::popcount(lf & ~behindCr);
+    afterCr_ = (cr >> 63) != 0;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || (bytes[i] == '\n' && !afterCr_))
+      ++lines;
+    afterCr_ = bytes[i] == '\r';
+  }
+  lineNumber_ += lines;
+}
+
 bool LineEncodingScan::Feed(std::string_view bytes) {
   if (firstInvalid_ != 0)
     return false;
   if (start_.size() < kByteOrderMark.size())
     start_.append(bytes.substr(0, kByteOrderMark.size() - start_.size()));
+  // ASCII alone, most pieces of most files, ends no line invalid: its lines
+  // are only counted, eight bytes at a time.
+  if (line_.Complete() && AsciiPrefix(bytes) == bytes.size()) {
+    CountLines(bytes);
+    return true;
+  }
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t end = FindLineBreak(bytes, pos);

@@ -43,6 +43,10 @@ std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
 // not valid UTF-8, with the line numbers the CSV reader gives (from 1; LF, CR
 // and CRLF each end one line). Lines are checked on their own: a sequence
 // cannot run on across a line break, whose bytes are never part of one.
+// How many bytes at the start of `bytes` are ASCII (all of them when none is
+// beyond), read eight at a time.
+std::size_t AsciiPrefix(std::string_view bytes);
+
 class LineEncodingScan {
  public:
   // Takes the next piece; false once a line that is not UTF-8 has been found
@@ -57,6 +61,9 @@ class LineEncodingScan {
   long FirstInvalidLine() const { return firstInvalid_; }
 
  private:
+  // Counts the lines that ASCII `bytes` end.
+  void CountLines(std::string_view bytes);
+
   Utf8Validator line_;  // the line being read
   std::string start_;   // the first bytes, up to the length of the mark
   long lineNumber_ = 1;

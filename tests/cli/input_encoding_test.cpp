@@ -92,6 +92,43 @@ TEST(LineEncodingScan, FindsTheFirstLineThatIsNotUtf8) {
   }
 }
 
+// Long runs of ASCII with every kind of line end, the invalid byte on a line
+// far behind them, fed whole and in pieces of every length up to 40 bytes:
+// the line named is the one counted here a byte at a time.
+TEST(LineEncodingScan, CountsLinesOfLongAsciiRuns) {
+  std::string ascii;
+  for (int i = 0; i < 60; ++i) {
+    ascii += std::string(static_cast<std::size_t>(i % 11), 'x');
+    ascii += i % 4 == 0 ? "\r\n" : i % 4 == 1 ? "\r" : i % 4 == 2 ? "\n" : "\n\n\r\r\n";
+  }
+  for (const std::string& tail : {std::string("\xF8"), std::string("\n\xF8"), std::string("\r\xF8"),
+                                  std::string("ab\n\xC3\xA6\n\xF8")}) {
+    const std::string bytes = ascii + tail;
+    long expected = 1;
+    for (std::size_t i = 0; i < bytes.find('\xF8'); ++i) {
+      if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+        ++expected;
+    }
+    for (std::size_t piece = 1; piece <= 40; ++piece) {
+      LineEncodingScan scan;
+      for (std::size_t at = 0; at < bytes.size(); at += piece)
+        scan.Feed(std::string_view(bytes).substr(at, piece));
+      scan.Finish();
+      ASSERT_EQ(scan.FirstInvalidLine(), expected) << "pieces of " << piece;
+    }
+  }
+}
+
+TEST(AsciiPrefix, EndsAtTheFirstByteBeyondAscii) {
+  const std::string text = "0123456789abcdefghij";
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    std::string bytes = text;
+    if (at < bytes.size())
+      bytes[at] = '\x80';
+    EXPECT_EQ(AsciiPrefix(bytes), at) << at;
+  }
+}
+
 TEST(Windows1252, BecomesUtf8) {
   std::string out;
   AppendWindows1252AsUtf8(
