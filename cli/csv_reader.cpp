@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/byte_words.h"
 #include "cli/input_encoding.h"
 #include "cli/reason_text.h"
 
@@ -307,16 +308,26 @@ bool CsvReader::Parser::SplitPlainLine(std::string_view bytes) {
   bytes.remove_suffix(1);
   if (bytes.empty())
     return !stopped_;
-  const char delimiter = dialect_.delimiter;
-  std::size_t start = 0;
-  while (!stopped_) {
-    const std::size_t end = bytes.find(delimiter, start);
-    const std::size_t length = (end == std::string_view::npos ? bytes.size() : end) - start;
-    TakeField(bytes.substr(start, length), false);
-    if (end == std::string_view::npos)
-      break;
-    start = end + 1;
+  // The delimiters found eight bytes at a time, each word's in one go: a
+  // line's fields are too short for a search call for each to pay.
+  const auto delimiter = static_cast<unsigned char>(dialect_.delimiter);
+  std::size_t start = 0;  // of the field being read
+  std::size_t i = 0;
+  for (; i + words::kBytes <= bytes.size() && !stopped_; i += words::kBytes) {
+    for (std::uint64_t marks = words::BytesEqualTo(words::At(bytes.data() + i), delimiter);
+         marks != 0; marks &= marks - 1) {
+      const std::size_t at = i + words::FirstMarked(marks);
+      TakeField(bytes.substr(start, at - start), false);
+      start = at + 1;
+    }
   }
+  for (; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) == delimiter) {
+      TakeField(bytes.substr(start, i - start), false);
+      start = i + 1;
+    }
+  }
+  TakeField(bytes.substr(start), false);
   OnRowEnd(0, this);
   return !stopped_;
 }

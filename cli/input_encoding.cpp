@@ -5,46 +5,23 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cli/byte_words.h"
+
 namespace skerrit::cli {
 
-namespace {
-
-// Eight bytes at a time: a file is mostly ASCII and its lines some tens of
-// bytes long.
-constexpr std::size_t kWordBytes = sizeof(std::uint64_t);
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-std::uint64_t WordAt(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, kWordBytes);
-  return word;
-}
-
-// Whether any byte of `word` is `byte`: a byte of word ^ pattern is zero
-// there, and a zero byte alone keeps its high bit after the subtraction.
-bool HoldsByte(std::uint64_t word, unsigned char byte) {
-  const std::uint64_t x = word ^ (kEveryByte * byte);
-  return ((x - kEveryByte) & ~x & kHighBits) != 0;
-}
-
-// The high bit of each byte of `word` that is `byte`, and of no other: exact
-// byte by byte, as no sum carries from one byte into the next.
-std::uint64_t BytesEqualTo(std::uint64_t word, unsigned char byte) {
-  constexpr std::uint64_t kLowBits = ~kHighBits;
-  const std::uint64_t x = word ^ (kEveryByte * byte);
-  return ~(((x & kLowBits) + kLowBits) | x) & kHighBits;
-}
-
-}  // namespace
+using words::At;
+using words::BytesEqualTo;
+using words::HoldsByte;
+using words::kBytes;
+using words::kHighBits;
 
 bool Utf8Validator::Feed(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (!valid_)
       return false;
     if (pending_ == 0) {
-      while (i + kWordBytes <= bytes.size() && (WordAt(bytes.data() + i) & kHighBits) == 0)
-        i += kWordBytes;
+      while (i + kBytes <= bytes.size() && (At(bytes.data() + i) & kHighBits) == 0)
+        i += kBytes;
       if (i == bytes.size())
         break;
     }
@@ -93,11 +70,11 @@ std::size_t FindLineBreak(std::string_view bytes, std::size_t from) {
   // memchr for each of the two, which would scan far past a line for the
   // other.
   std::size_t i = from;
-  while (i + kWordBytes <= bytes.size()) {
-    const std::uint64_t word = WordAt(bytes.data() + i);
+  while (i + kBytes <= bytes.size()) {
+    const std::uint64_t word = At(bytes.data() + i);
     if (HoldsByte(word, '\n') || HoldsByte(word, '\r'))
       break;
-    i += kWordBytes;
+    i += kBytes;
   }
   for (; i < bytes.size(); ++i) {
     if (bytes[i] == '\n' || bytes[i] == '\r')
@@ -108,8 +85,8 @@ std::size_t FindLineBreak(std::string_view bytes, std::size_t from) {
 
 std::size_t AsciiPrefix(std::string_view bytes) {
   std::size_t i = 0;
-  while (i + kWordBytes <= bytes.size() && (WordAt(bytes.data() + i) & kHighBits) == 0)
-    i += kWordBytes;
+  while (i + kBytes <= bytes.size() && (At(bytes.data() + i) & kHighBits) == 0)
+    i += kBytes;
   while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
     ++i;
   return i;
@@ -119,18 +96,18 @@ void LineEncodingScan::CountLines(std::string_view bytes) {
   // A CR ends a line, and so does a LF but right behind a CR.
   long lines = 0;
   std::size_t i = 0;
-  for (; i + kWordBytes <= bytes.size(); i += kWordBytes) {
-    const std::uint64_t word = WordAt(bytes.data() + i);
+  for (; i + kBytes <= bytes.size(); i += kBytes) {
+    const std::uint64_t word = At(bytes.data() + i);
     const std::uint64_t cr = BytesEqualTo(word, '\r');
     const std::uint64_t lf = BytesEqualTo(word, '\n');
     if ((cr | lf) == 0) {
       afterCr_ = false;
       continue;
     }
-    // Little-endian: the byte before each byte is the one eight bits lower.
-    const std::uint64_t behindCr = (cr << 8) | (afterCr_ ? 0x80 : 0);
+    const std::uint64_t behindCr =
+        words::OntoNextBytes(cr) | (afterCr_ ? words::kFirstByteMark : 0);
     lines += std::popcount(cr) + std::popcount(lf & ~behindCr);
-    afterCr_ = (cr >> 63) != 0;
+    afterCr_ = words::LastMarked(cr);
   }
   for (; i < bytes.size(); ++i) {
     if (bytes[i] == '\r' || (bytes[i] == '\n' && !afterCr_))
