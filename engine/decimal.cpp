@@ -47,7 +47,8 @@ locale_t CLocale() {
 // and rounded to the nearest, a tie to the even neighbour. The end of the
 // text written at `buffer` (room for 24 characters); null for any other
 // value, which to_chars then writes.
-char* WriteFewDecimals(double value, int decimals, char* buffer) {
+template <int kDecimals>
+char* WriteFewDecimals(double value, char* buffer) {
   constexpr int kMantissaBits = 52;
   constexpr int kExponentBias = 1075;  // 1023 + 52: value = mantissa * 2^(exponent - 1075)
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -58,8 +59,8 @@ char* WriteFewDecimals(double value, int decimals, char* buffer) {
     return nullptr;
   if (exponent != 0)
     mantissa |= std::uint64_t{1} << kMantissaBits;
-  constexpr std::uint64_t kScales[] = {1, 10, 100, 1000};
-  const std::uint64_t scale = kScales[decimals];
+  // A constant, so that the divisions by it below are multiplications.
+  constexpr std::uint64_t scale = kDecimals == 1 ? 10 : kDecimals == 2 ? 100 : 1000;
   // value * scale = scaled / 2^shift, with scaled below 2^63 and shift >= 3
   // for every value below 2^50.
   const std::uint64_t scaled = mantissa * scale;
@@ -79,10 +80,10 @@ char* WriteFewDecimals(double value, int decimals, char* buffer) {
   for (std::uint64_t rest_of_whole = whole / 10; rest_of_whole != 0; rest_of_whole /= 10) {
     ++whole_digits;
   }
-  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 1 + decimals;
+  char* const end = buffer + (negative ? 1 : 0) + whole_digits + 1 + kDecimals;
   std::uint64_t fraction = units % scale;
   char* p = end;
-  for (int i = 0; i < decimals; ++i) {
+  for (int i = 0; i < kDecimals; ++i) {
     *--p = static_cast<char>('0' + fraction % 10);
     fraction /= 10;
   }
@@ -204,7 +205,10 @@ char* WriteFixed(double value, int decimals, char* first) {
   // the converter's distances and residuals: written without to_chars, which
   // took most of the time of a reading.
   if (decimals >= 1 && decimals <= 3) {
-    if (char* const end = WriteFewDecimals(value, decimals, first))
+    char* const end = decimals == 1   ? WriteFewDecimals<1>(value, first)
+                      : decimals == 2 ? WriteFewDecimals<2>(value, first)
+                                      : WriteFewDecimals<3>(value, first);
+    if (end != nullptr)
       return end;
   }
   const auto result =
