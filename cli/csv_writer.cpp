@@ -22,6 +22,18 @@ constexpr std::array<CsvWriter::Triggers, kDelimiterCandidates.size()> kCandidat
     TriggersOf(kDelimiterCandidates[0]), TriggersOf(kDelimiterCandidates[1]),
     TriggersOf(kDelimiterCandidates[2])};
 
+// The first and the last sizeof(Word) of `size` bytes (at least that many,
+// at most twice), which overlap as far as they must.
+template <typename Word>
+void CopyHeadAndTail(char* to, const char* from, std::size_t size) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + size - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + size - sizeof tail, &tail, sizeof tail);
+}
+
 // Copies `size` bytes: the short texts that make up most of a row in two
 // overlapping copies of a fixed size, which the compiler makes plain moves,
 // cheaper than a call of memcpy for each field.
@@ -29,19 +41,9 @@ void CopyBytes(char* to, const char* from, std::size_t size) {
   if (size > 16) {
     std::memcpy(to, from, size);
   } else if (size >= 8) {
-    std::uint64_t head;
-    std::uint64_t tail;
-    std::memcpy(&head, from, 8);
-    std::memcpy(&tail, from + size - 8, 8);
-    std::memcpy(to, &head, 8);
-    std::memcpy(to + size - 8, &tail, 8);
+    CopyHeadAndTail<std::uint64_t>(to, from, size);
   } else if (size >= 4) {
-    std::uint32_t head;
-    std::uint32_t tail;
-    std::memcpy(&head, from, 4);
-    std::memcpy(&tail, from + size - 4, 4);
-    std::memcpy(to, &head, 4);
-    std::memcpy(to + size - 4, &tail, 4);
+    CopyHeadAndTail<std::uint32_t>(to, from, size);
   } else if (size > 0) {
     to[0] = from[0];
     to[size / 2] = from[size / 2];
