@@ -44,6 +44,32 @@ TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(Written(',', false, {"a\0b"s, "x"}), "\"a\0b\",x\n"s);
 }
 
+// The program's own texts are copied in pieces of fixed sizes: every length
+// from none to past two of them comes out whole, alone and in a run.
+TEST(CsvWriter, WritesPlainTextsOfEveryLength) {
+  const std::string figures = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+  std::vector<std::string> texts;
+  std::string expected;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    texts.push_back(figures.substr(0, length));
+    std::string alone;
+    CsvWriter writer(alone, ';', false);
+    writer.PlainField("x");
+    writer.PlainField(texts.back());
+    writer.EndRecord();
+    EXPECT_EQ(alone, "x;" + texts.back() + "\n") << length;
+    expected += (length == 0 ? "" : ";") + texts.back();
+  }
+  std::vector<const std::string*> run;
+  for (const std::string& text : texts)
+    run.push_back(&text);
+  std::string written;
+  CsvWriter writer(written, ';', false);
+  writer.PlainFields(run);
+  writer.EndRecord();
+  EXPECT_EQ(written, expected + "\n");
+}
+
 TEST(CsvWriter, QuotesAHeaderNameThatHoldsAnyDelimiter) {
   // Unquoted, such names would make the next run take another delimiter.
   EXPECT_EQ(Written(',', false, {"a;b", "t\tx", "plain", "a,b", "say \"hi\""}, true),
