@@ -2,9 +2,12 @@
 # skerrit-convert against a plain loop over the same engine calls on the same
 # rows: the generated files of throughput.sh (half readings of a position,
 # half fixes; the fixes with a rough position, then with none), each run by
-# the converter (one job, the whole process timed) and by the loop (the
-# calculation of every row alone), in turn RUNS times. Prints each run's rows
-# per second and their ratio, converter over loop, and the median ratio.
+# the converter (one job, the whole process timed, its output to standard
+# output into a file) and by the loop (the calculation of every row alone),
+# in turn RUNS times. Prints each run's rows per second and their ratio,
+# converter over loop, and the median ratio. Written with -o instead, the
+# output file is also flushed to the disk before the run ends (fsync), a
+# wait of the disk's, not of the computation this compares.
 #
 #   bench/convert/loop_ratio.sh [build directory] [rows] [runs]
 #
@@ -36,7 +39,7 @@ for fixes in rough bare; do
   run=1
   while [ "$run" -le "$runs" ]; do
     start=$(date +%s.%N)
-    "$convert" --jobs 1 "$work/input.csv" -o "$work/output.csv" 2>/dev/null || [ $? -eq 1 ]
+    "$convert" --jobs 1 "$work/input.csv" > "$work/output.csv" 2>/dev/null || [ $? -eq 1 ]
     end=$(date +%s.%N)
     loop_rate=$("$loop" "$work/input.csv" --benchmark_format=csv 2>/dev/null |
       awk -F, '/^"Calculate/ { print $7 }')
