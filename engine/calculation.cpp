@@ -79,6 +79,17 @@ std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
   return std::nullopt;
 }
 
+CalculationStatus StatusOf(const CalculationResult& result) {
+  switch (result.outcome) {
+    case CalculationOutcome::Readings:
+      return CalculationStatus::Ok;
+    case CalculationOutcome::Fix:
+      return result.slips.empty() ? CalculationStatus::Ok : CalculationStatus::Check;
+    default:
+      return CalculationStatus::Error;
+  }
+}
+
 CalculationResult Calculate(const CalculationRequest& request) {
   const PreparedChain* const chain = PreparedChainOf(request.chain);
   if (!chain)

@@ -7,8 +7,10 @@
 // are minutes of arc. Pure: safe from any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/chain.h"
 #include "engine/error_ellipse.h"
@@ -30,6 +32,27 @@ struct CalculationRequest {
   // for. A fix without one is sought from the middle of the chain.
   std::optional<GeoPosition> position;
   double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes
+  // Whether three readings that do not agree tightly are tried with one of
+  // them slipped (see ReadingSlip). Off, the readings are taken as typed: the
+  // dialog asks again so when the user declines a correction.
+  bool seekSlips = true;
+};
+
+// How a reading can have been slipped when it was written down: its zone
+// letter one off, its whole lane one off, or its lane's tens digit one off
+// (ten lanes, only where the lane number stays in its pattern's range).
+enum class SlipKind { Zone, Lane, TenLanes };
+
+// One reading of three changed so that the three agree tightly at a crossing
+// within reach.
+struct ReadingSlip {
+  Pattern pattern = Pattern::Red;
+  SlipKind kind = SlipKind::Lane;
+  // +1 when the reading as typed is one zone, lane or ten lanes too many
+  // ("1D" typed for "1C"), -1 when one too few.
+  int excess = 0;
+  std::string typed;      // the reading as given, standard text
+  std::string corrected;  // the reading that agrees, standard text
 };
 
 enum class CalculationOutcome {
@@ -56,7 +79,35 @@ struct CalculationResult {
   std::optional<ErrorEllipse> ellipse;
   std::optional<double> residualLanes;  // a fix of three readings: see FixSearchResult
   std::optional<OtherCrossing> other;   // a fix of two readings: see FixSearchResult
+
+  // Three readings that do not agree tightly at their fix: the single slips
+  // that make them agree tightly, best first. With exactly one, a Fix is the
+  // corrected set's (`corrected`); with several, a Fix is the typed set's own
+  // (it agreed loosely), and a refusal (ReadingsDisagree) names them.
+  std::vector<ReadingSlip> slips;
+  bool corrected = false;  // the Fix is that of the readings with slips[0] applied
+  // A corrected Fix whose typed set agreed loosely: that set's residual of the
+  // reading its pair left out, lanes (the question shows it).
+  std::optional<double> typedResidualLanes;
+  // A Fix's distance from the approximate position, kilometres; none without
+  // one.
+  std::optional<double> startDistanceKm;
+  // The two lines cross at a flat angle (below kWeakCrossingDegrees): the
+  // ellipse is widened for it, and the front ends say "svag skæring".
+  bool weakCrossing = false;
 };
+
+// Slips named at most, in a refusal and in a check of several.
+inline constexpr std::size_t kMostSlipsNamed = 3;
+
+// A fix farther than this from its approximate position says so, kilometres.
+inline constexpr double kFarFixKm = 20.0;
+
+// What a front end reports of a result: ok, check (the program changed a
+// reading, or several changes would fit and the user must choose), or error
+// (refused: no position).
+enum class CalculationStatus { Ok, Check, Error };
+CalculationStatus StatusOf(const CalculationResult& result);
 
 CalculationResult Calculate(const CalculationRequest& request);
 

@@ -24,6 +24,10 @@ inline constexpr double kDefaultLaneSigma = 0.05;
 // The chi-square value of two degrees of freedom that 95 % of errors stay below.
 inline constexpr double kChiSquare95TwoDegrees = 5.991;
 
+// Two lines that cross at less than this are a weak crossing, degrees: there
+// the straight-line ellipse is too small for what the curved lines allow.
+inline constexpr double kWeakCrossingDegrees = 5.0;
+
 struct ErrorEllipse {
   double semiMajorMetres;  // semi-major axis of the 95 % ellipse, metres
   double semiMinorMetres;  // semi-minor axis, metres
