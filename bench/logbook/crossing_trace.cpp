@@ -24,6 +24,12 @@ constexpr double kLongestStepKm = 5.0;
 constexpr double kLargestTurnRadians = 0.05;
 constexpr double kShortestStepKm = 0.1;
 
+// Newton's steps towards a crossing: at most this many, each at most this
+// long, settled below kSettledKm.
+constexpr int kMostNewtonSteps = 50;
+constexpr double kLongestNewtonStepKm = 10.0;
+constexpr double kSettledKm = 1e-4;
+
 double KmBetween(GeoPosition a, GeoPosition b) {
   const double rad = kDegreesPerMinute * kRadiansPerDegree;
   return EllipsoidDistance(a.latMinutes * rad, a.lonMinutes * rad, b.latMinutes * rad,
@@ -143,6 +149,30 @@ std::vector<GeoPosition> OtherCrossings(const PreparedChain& chain, LineOfPositi
     }
   }
   return crossings;
+}
+
+std::optional<GeoPosition> CrossingNear(const PreparedChain& chain, LineOfPosition first,
+                                        LineOfPosition second, GeoPosition from) {
+  GeoPosition p = from;
+  for (int step = 0; step < kMostNewtonSteps; ++step) {
+    const Look look = LookAt(chain, p, first, second);
+    const Local a = look.firstGradient, b = look.secondGradient;
+    const double determinant = a.east * b.north - a.north * b.east;
+    if (!(determinant != 0.0) || !std::isfinite(determinant))
+      return std::nullopt;
+    // The step that zeroes both counts on their tangent planes, kilometres.
+    Local km{-(look.first * b.north - look.second * a.north) / determinant,
+             -(a.east * look.second - b.east * look.first) / determinant};
+    const double length = std::hypot(km.east, km.north);
+    if (length > kLongestNewtonStepKm)
+      km = {km.east * kLongestNewtonStepKm / length, km.north * kLongestNewtonStepKm / length};
+    p = Moved(p, km);
+    if (!InAreaOfPositions(p.latMinutes, p.lonMinutes))
+      return std::nullopt;
+    if (length < kSettledKm)
+      return p;
+  }
+  return std::nullopt;
 }
 
 }  // namespace skerrit::logbook

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/pattern.h"
@@ -35,5 +36,12 @@ inline constexpr double kSameCrossingKm = 1.0;
 std::vector<GeoPosition> OtherCrossings(const PreparedChain& chain, LineOfPosition first,
                                         LineOfPosition second, GeoPosition from,
                                         const std::function<bool(GeoPosition)>& inReach);
+
+// The crossing of the two lines that Newton's steps on both lane counts
+// reach from `from` (steps of at most 10 km): from a point near a crossing,
+// that crossing. None when the steps do not settle to 0.1 m within 50, or
+// leave the area of positions.
+std::optional<GeoPosition> CrossingNear(const PreparedChain& chain, LineOfPosition first,
+                                        LineOfPosition second, GeoPosition from);
 
 }  // namespace skerrit::logbook

@@ -4,11 +4,13 @@
 //   skerrit_logbook [--seed N] [--marks N] [--fixed-errors] [--noise SIGMA]
 //                   [--lane-error SIGMA] [--slip-share SHARE]
 //                   [--starts none,near,axis,far] [--useful-ellipse METRES]
+//                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
 //
-// Each chain gets N random true marks in its useful area (within 60' of
-// latitude and 120' of longitude of its middle, where its best pair's 95 %
-// ellipse is under 400 m for a reading error of 0.05 lane). At each mark the
+// Each chain gets N random true marks in its useful area (by default within
+// 60' of latitude and 120' of longitude of its middle, where its best pair's
+// 95 % ellipse is under 400 m for a reading error of 0.05 lane; wider spans
+// and a larger bound bring in the flat crossings). At each mark the
 // readings are computed, given the lattice's fixed errors (with
 // --fixed-errors: per chain and pattern an offset, a gradient and a wave,
 // 0.05 to 0.30 lane in all) and normal noise, and noted to two decimals. In
@@ -123,6 +125,14 @@ int main(int argc, char** argv) {
                  "metres")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_option("--lat-span", options.latSpanMinutes,
+                 "Marks within this of the chain's middle in latitude, minutes of arc")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--lon-span", options.lonSpanMinutes,
+                 "Marks within this of the chain's middle in longitude, minutes of arc")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
   int examples = 0;
   app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
       ->check(CLI::Range(0, 1000000));
@@ -146,7 +156,7 @@ int main(int argc, char** argv) {
   std::vector<RowVerdict> verdicts;
   verdicts.reserve(rows.size());
   for (const LogbookRow& row : rows)
-    verdicts.push_back(Judge(row));
+    verdicts.push_back(Judge(row, options));
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 

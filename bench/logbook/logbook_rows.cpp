@@ -225,6 +225,12 @@ const char* SlipKindName(SlipKind kind) {
   return "";
 }
 
+bool InMarksArea(const LogbookOptions& options, ChainId chain, GeoPosition p) {
+  const GeoPosition middle = *ChainMiddle(chain);
+  return std::fabs(p.latMinutes - middle.latMinutes) <= options.latSpanMinutes &&
+         std::fabs(p.lonMinutes - middle.lonMinutes) <= options.lonSpanMinutes;
+}
+
 std::optional<std::string> NotedReading(double laneCount, Pattern pattern) {
   const std::optional<long long> hundredths = NotedHundredths(laneCount, pattern);
   if (!hundredths)
@@ -249,8 +255,11 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
       GeoPosition truth;
       std::array<long long, 4> hundredths{};
       for (;;) {
-        truth = {middle.latMinutes + draws.Uniform(-kMarkLatSpanMinutes, kMarkLatSpanMinutes),
-                 middle.lonMinutes + draws.Uniform(-kMarkLonSpanMinutes, kMarkLonSpanMinutes)};
+        truth = {
+            middle.latMinutes + draws.Uniform(-options.latSpanMinutes, options.latSpanMinutes),
+            middle.lonMinutes + draws.Uniform(-options.lonSpanMinutes, options.lonSpanMinutes)};
+        if (!InAreaOfPositions(truth.latMinutes, truth.lonMinutes))
+          continue;
         if (!(SmallestEllipseMetres(chain, truth) < options.usefulEllipseMetres))
           continue;
         const std::array<double, 4> counts = LaneCountsAt(prepared, truth);

@@ -42,11 +42,14 @@ struct LogbookOptions {
   // this for a reading error of 0.05 lane, metres: inside the chain's useful
   // area, not on a baseline's extension.
   double usefulEllipseMetres = 400.0;
+  // A mark lies within this of its chain's middle, minutes of arc.
+  double latSpanMinutes = 60.0;
+  double lonSpanMinutes = 120.0;
 };
 
-// A mark lies within this of its chain's middle, minutes of arc.
-inline constexpr double kMarkLatSpanMinutes = 60.0;
-inline constexpr double kMarkLonSpanMinutes = 120.0;
+// Whether `p` lies within the spans of the options about the chain's middle:
+// where the marks are.
+bool InMarksArea(const LogbookOptions& options, ChainId chain, GeoPosition p);
 
 // The one slip written into a set of three, as a ReadingSlip describes it:
 // `excess` +1 when the written reading is one zone, lane or ten lanes too

@@ -21,6 +21,9 @@ constexpr double kRadiansPerMinute = kDegreesPerMinute * kRadiansPerDegree;
 // kilometres: the walk places a crossing to within a step.
 constexpr double kNamedCrossingKm = 2.0;
 constexpr double kOtherCrossingReachKm = 100.0;
+// Two fixes of the same lines this near are one, metres: far more than the
+// settling of a fix, far less than two crossings lie apart.
+constexpr double kSameFixMetres = 20.0;
 
 struct Offset {
   double east;   // metres
@@ -51,22 +54,13 @@ bool InsideEllipse(const ErrorEllipse& ellipse, Offset offset) {
   return (along / a) * (along / a) + (across / b) * (across / b) <= 1.0;
 }
 
-// The marks' own area about the chain's middle: a second crossing there is a
-// place the mark may as well be.
-bool InMarksArea(ChainId chain, GeoPosition p) {
-  const GeoPosition middle = *ChainMiddle(chain);
-  return std::fabs(p.latMinutes - middle.latMinutes) <= kMarkLatSpanMinutes &&
-         std::fabs(p.lonMinutes - middle.lonMinutes) <= kMarkLonSpanMinutes;
-}
-
-void JudgeTwoReadings(const LogbookRow& row, const CalculationResult& result, Offset offset,
-                      RowVerdict& verdict) {
+void JudgeTwoReadings(const LogbookRow& row, const LogbookOptions& options,
+                      const CalculationResult& result, Offset offset, RowVerdict& verdict) {
   const ErrorEllipse& ellipse = *result.ellipse;
   const bool truthNamed = result.other && OffsetBetween(result.other->position, row.truth).metres <=
                                               std::fmax(kRightMetres, ellipse.semiMajorMetres);
   verdict.wrongUnexplained = offset.metres > kRightMetres && !verdict.truthInEllipse && !truthNamed;
-  verdict.elsewhereUnnamed =
-      verdict.wrongUnexplained && offset.metres > kElsewhereEllipses * ellipse.semiMajorMetres;
+  verdict.elsewhereUnnamed = verdict.wrongUnexplained && !verdict.atTruthsCrossing;
   if (row.start)
     verdict.farFromStartUnsaid =
         KmBetween(*row.start, result.position) > kFarFixKm && !result.startDistanceKm;
@@ -77,7 +71,7 @@ void JudgeTwoReadings(const LogbookRow& row, const CalculationResult& result, Of
   const GeoPosition fix = result.position;
   if (!row.start) {
     verdict.secondCrossingNoStart = !OtherCrossings(chain, red, green, fix, [&](GeoPosition p) {
-                                       return InMarksArea(row.chain, p);
+                                       return InMarksArea(options, row.chain, p);
                                      }).empty();
     return;
   }
@@ -212,17 +206,17 @@ bool IsWrong(const RowVerdict& v) {
 }
 
 bool Elsewhere(const RowVerdict& v) {
-  return v.errorMetres > kElsewhereEllipses * v.semiMajorMetres;
+  return !v.atTruthsCrossing;
 }
 
 void PrintCoverage(std::FILE* out, const std::vector<LogbookRow>& rows,
                    const std::vector<RowVerdict>& verdicts) {
   std::fprintf(out,
                "\nEllipse coverage: the truth inside the stated 95 %% ellipse, clean sets with a "
-               "fix at the truth's crossing (elsewhere: over %.0f semi-major axes off), by "
-               "crossing angle\n%-10s %-6s %20s %20s %20s %10s\n",
-               kElsewhereEllipses, "", "set", "below 5 deg", "5 to 10 deg", "above 10 deg",
-               "elsewhere");
+               "fix at the truth's crossing (elsewhere: the fix is another crossing of its "
+               "lines than the one nearest the truth), by crossing angle\n%-10s %-6s %20s %20s "
+               "%20s %10s\n",
+               "", "set", "below 5 deg", "5 to 10 deg", "above 10 deg", "elsewhere");
   const auto line = [&](const char* label, SetKind set,
                         const std::function<bool(const LogbookRow&)>& in) {
     long n[3] = {}, inside[3] = {}, elsewhere = 0;
@@ -298,7 +292,7 @@ void PrintCost(std::FILE* out, const std::vector<LogbookRow>& rows,
 
 }  // namespace
 
-RowVerdict Judge(const LogbookRow& row) {
+RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options) {
   RowVerdict verdict;
   const auto begin = std::chrono::steady_clock::now();
   const CalculationResult result = Calculate(row.request);
@@ -315,10 +309,19 @@ RowVerdict Judge(const LogbookRow& row) {
   verdict.truthInEllipse = InsideEllipse(*result.ellipse, offset);
   verdict.crossingDegrees = result.ellipse->crossingAngleDegrees;
   verdict.semiMajorMetres = result.ellipse->semiMajorMetres;
+  const PreparedChain& chain = *PreparedChainOf(row.chain);
+  const auto [firstPattern, secondPattern] = PatternsOf(result.pair);
+  const std::string* texts[] = {nullptr, &row.request.red, &row.request.green, &row.request.purple};
+  const LineOfPosition first{firstPattern,
+                             LaneCountOfReading(*texts[IndexOf(firstPattern)], firstPattern)};
+  const LineOfPosition second{secondPattern,
+                              LaneCountOfReading(*texts[IndexOf(secondPattern)], secondPattern)};
+  const std::optional<GeoPosition> own = CrossingNear(chain, first, second, row.truth);
+  verdict.atTruthsCrossing = own && OffsetBetween(*own, result.position).metres <= kSameFixMetres;
   if (result.other)
     verdict.namedOther = result.other->position;
   if (row.set == SetKind::Two && IsOk(verdict))
-    JudgeTwoReadings(row, result, offset, verdict);
+    JudgeTwoReadings(row, options, result, offset, verdict);
   return verdict;
 }
 
@@ -371,7 +374,8 @@ void PrintReport(std::FILE* out, const std::vector<LogbookRow>& rows,
   PrintTable(
       out,
       "Two readings, promises broken (unexplained: ok, over 150 m off, the truth outside the "
-      "ellipse and not named; elsewhere: of those, over 4 semi-major axes off; far: over 20 km "
+      "ellipse and not named; elsewhere: of those, the fix another crossing than the truth's; far: "
+      "over 20 km "
       "from the start, unsaid; second: no start, ok, "
       "another crossing in the marks' area; unnamed: the nearest other crossing within reach "
       "not named; any: any but unexplained)",

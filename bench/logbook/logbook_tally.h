@@ -17,11 +17,6 @@ namespace skerrit::logbook {
 // A fix this near the truth is right, metres.
 inline constexpr double kRightMetres = 150.0;
 
-// A fix farther from the truth than this many times its ellipse's
-// semi-major axis is at another crossing, not an error the ellipse speaks
-// for (for a normal error that far out is below 1e-20).
-inline constexpr double kElsewhereEllipses = 4.0;
-
 // Crossing-angle bands of the coverage, degrees: below 5, 5 to 10, above 10.
 inline constexpr double kFlatBandDegrees = 5.0;
 inline constexpr double kLowBandDegrees = 10.0;
@@ -34,13 +29,16 @@ struct RowVerdict {
   double crossingDegrees = 0.0;  // of the fix's ellipse
   double semiMajorMetres = 0.0;  // of the fix's ellipse
   GeoPosition position;          // the fix
-  std::size_t candidates = 0;    // slips named
+  // The fix is the crossing of its pair's lines that lies nearest the truth
+  // (CrossingNear from the truth), not another crossing of them.
+  bool atTruthsCrossing = false;
+  std::size_t candidates = 0;  // slips named
   bool corrected = false;
   double seconds = 0.0;  // wall time of Calculate
   // Two readings, an ok fix farther than kRightMetres from the truth, the
   // truth outside the ellipse and not the other crossing named; and of those
-  // the fixes at another crossing (over kElsewhereEllipses semi-major axes
-  // off), where the ellipse's 5 % cannot be the reason.
+  // the fixes at another crossing than the truth's (atTruthsCrossing false),
+  // where the ellipse's 5 % cannot be the reason.
   bool wrongUnexplained = false;
   bool elsewhereUnnamed = false;
   bool farFromStartUnsaid = false;     // over kFarFixKm from its start, no distance said
@@ -50,8 +48,9 @@ struct RowVerdict {
   std::optional<GeoPosition> namedOther;   // the other crossing the result named
 };
 
-// Converts the row and judges the result.
-RowVerdict Judge(const LogbookRow& row);
+// Converts the row and judges the result (a second crossing without a start
+// is sought where the options put the marks).
+RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options);
 
 // The report of all rows (with their verdicts, in the same order) to `out`,
 // with up to `examples` rows of each fault after its table.
