@@ -394,6 +394,43 @@ TEST_F(WindowTest, HelpKeyAndAboutBoxOpenTheGuideOnlyWhenThereIsOne) {
   EXPECT_TRUE(aboutStaysOpen);
 }
 
+// With no browser to open it, F1 names the guide's path in a box of the
+// dialog's own, in Danish, and the dialog goes on as before.
+TEST_F(WindowTest, HelpKeyNamesTheGuideWhenItCannotBeOpened) {
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  const QString path = program.absoluteDir().filePath(program.completeBaseName() + ".html");
+  QFile help(path);
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  std::vector<QString> tried;
+  window.SetGuideOpener([&tried](const QString& guide) {
+    tried.push_back(guide);
+    return false;
+  });
+  TypeInto(ControlId::ApproxLat, "57");
+  Press(Qt::Key_F1);
+  QFile::remove(path);
+
+  EXPECT_EQ(tried, std::vector<QString>{path});
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text,
+            "Vejledningen kunne ikke åbnes. Den ligger her og kan åbnes i en browser:\n\n" +
+                QDir::toNativeSeparators(path));
+  EXPECT_EQ(answerer.boxes[0].caption, QCoreApplication::applicationName());
+  EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+  // The field typed in is where it was, still untested: F1 moved nothing.
+  EXPECT_EQ(QApplication::focusWidget(), Edit(ControlId::ApproxLat));
+  EXPECT_EQ(Text(ControlId::ApproxLat), "57");
+
+  // An opener that succeeds shows nothing.
+  window.SetGuideOpener([](const QString&) { return true; });
+  ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+  help.close();
+  Press(Qt::Key_F1);
+  QFile::remove(path);
+  EXPECT_EQ(answerer.boxes.size(), 1u);
+}
+
 // The guide is found where the package installs it and where the build puts
 // it, relative to the program, before a page beside the program.
 TEST(HelpFile, FoundInTheInstalledAndTheBuildTreesLayout) {
