@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Skerrit, builds it and runs it or its tests.
-#   ./dev.sh run     install what is missing, build the dialog, start it
+#   ./dev.sh run     install what is missing, build the programs, start the dialog
 #   ./dev.sh test    install what is missing, build, run every test
 #   ./dev.sh bench   install what is missing, build optimised, run the benchmarks
 #                    (the engine's calls and the lattice's lines)
 #   ./dev.sh package install what is missing, build, make the Debian package
-# Each builds with the release preset of CMakePresets.json, into build/.
+# Each builds with the release preset of CMakePresets.json, into build/, but
+# the package, which the package preset builds into build-package/.
 # SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
 # ci (warnings as errors, as CI does), sanitize or dev.
 set -euo pipefail
@@ -44,7 +45,9 @@ configure_and_build() {
 case "${1:-}" in
   run)
     install_missing
-    configure_and_build release skerrit  # the dialog alone, not the tests
+    # The programs and what installs with them, not the tests: so that
+    # `cmake --install build` finds all it installs.
+    configure_and_build release skerrit_installed
     exec build/ui/skerrit
     ;;
   test)
@@ -63,10 +66,11 @@ case "${1:-}" in
   package)
     packages+=(dpkg-dev file)  # dpkg-shlibdeps finds the dependencies; CPack runs file
     install_missing
-    # Installed under /usr, so that the paths the man pages name are the package's.
-    cmake --preset release -DCMAKE_INSTALL_PREFIX=/usr
-    cmake --build --preset release -j"$(nproc)"
-    (cd build && cpack -G DEB)
+    # A tree of its own, installed under /usr, so that the paths the man pages
+    # name are the package's and build/ keeps /usr/local. Only what installs
+    # is built, so a file the install needs but the target misses fails here.
+    configure_and_build package skerrit_installed
+    (cd build-package && cpack -G DEB)
     ;;
   *)
     echo "usage: $0 run|test|bench|package" >&2

@@ -82,12 +82,13 @@ class ConversionSink final : public CsvRowSink {
         progress_.Clear();  // the line would otherwise run on from the progress line
         std::fputs(line.c_str(), errors_);
       };
-      return std::make_unique<GpxOutput>(output_, report, inputName_);
+      return std::make_unique<GpxOutput>(output_, report, inputName_, options_.datumShift);
     }
     // A spreadsheet that wrote a byte-order mark, or Windows-1252, reads
     // UTF-8 back only with the mark.
     return std::make_unique<CsvOutput>(output_, dialect.delimiter, dialect.crlf,
-                                       dialect.byteOrderMark || windows1252_);
+                                       dialect.byteOrderMark || windows1252_,
+                                       options_.decimalComma);
   }
 
   // Run on the pipeline's workers: reads only what OnHeader set.

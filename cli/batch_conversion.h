@@ -20,6 +20,9 @@ struct ConversionOptions {
   double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes
   DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
   int jobs = 1;  // threads that convert rows; the output is the same for any number
+  // The CSV output's decimal numbers with a comma for the point, as
+  // spreadsheets under a Danish locale read them.
+  bool decimalComma = false;
 };
 
 // Exit statuses.

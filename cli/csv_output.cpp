@@ -1,14 +1,21 @@
 #include "cli/csv_output.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 #include "cli/csv_writer.h"
 
 namespace skerrit::cli {
 
-CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark)
-    : out_(out), delimiter_(delimiter), crlf_(crlf), byteOrderMark_(byteOrderMark) {}
+CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark,
+                     bool decimalComma)
+    : out_(out),
+      delimiter_(delimiter),
+      crlf_(crlf),
+      byteOrderMark_(byteOrderMark),
+      decimalComma_(decimalComma) {}
 
 void CsvOutput::Begin(const HeaderMap& header) {
   header_ = header;
@@ -55,12 +62,27 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
                                          &result.otherLon,
                                          &result.otherKm};
   constexpr std::size_t kRowTexts = 9;  // chain to wgs84_lon
+  // The computed texts that are decimal numbers, for the decimal comma.
+  const std::string* const decimals[] = {&result.wgs84Lat, &result.wgs84Lon, &result.residual,
+                                         &result.otherKm};
+  const auto writeComputed = [&](std::span<const std::string* const> texts) {
+    if (!decimalComma_) {
+      writer.PlainFields(texts);
+      return;
+    }
+    for (const std::string* text : texts) {
+      if (std::find(std::begin(decimals), std::end(decimals), text) != std::end(decimals))
+        writer.DecimalCommaField(*text);
+      else
+        writer.PlainField(*text);
+    }
+  };
   if (result.ok) {
-    writer.PlainFields(computed);
+    writeComputed(computed);
   } else {
     for (const std::string* text : std::span(computed).first(kRowTexts))
       writer.Field(*text);
-    writer.PlainFields(std::span(computed).subspan(kRowTexts));
+    writeComputed(std::span(computed).subspan(kRowTexts));
   }
   for (const std::size_t index : header_.carried)
     writer.Field(FieldAt(fields, index));

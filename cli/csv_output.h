@@ -2,7 +2,8 @@
 // line, name, chain, red, green, purple, pair, lat, lon, wgs84_lat,
 // wgs84_lon, error_m, error_minor_m, error_azimuth, crossing_angle, residual,
 // other_lat, other_lon, other_km, the carried-through columns, status and
-// message.
+// message. The decimal numbers among them (wgs84_lat, wgs84_lon, residual,
+// other_km) have a point, or a comma with the decimal-comma switch.
 #pragma once
 
 #include <cstdio>
@@ -14,8 +15,10 @@ namespace skerrit::cli {
 
 class CsvOutput final : public ResultWriter {
  public:
-  // `byteOrderMark` starts the output with the UTF-8 mark.
-  CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark);
+  // `byteOrderMark` starts the output with the UTF-8 mark; `decimalComma`
+  // writes the computed decimal numbers with a comma.
+  CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark,
+            bool decimalComma = false);
 
   void Begin(const HeaderMap& header) override;
   bool Format(long line, std::span<const std::string_view> fields, const RowResult& result,
@@ -30,6 +33,7 @@ class CsvOutput final : public ResultWriter {
   char delimiter_;
   bool crlf_;
   bool byteOrderMark_;
+  bool decimalComma_;
   HeaderMap header_;
   // The rows that Row holds back, written once they hold kWriteBytes.
   static constexpr std::size_t kWriteBytes = 64 * 1024;

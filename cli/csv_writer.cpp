@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cli/csv_dialect.h"
 
@@ -113,6 +114,12 @@ void CsvWriter::PlainField(std::string_view text) {
   if (separator != 0)
     *at = delimiter_;
   CopyBytes(at + separator, text.data(), text.size());
+}
+
+void CsvWriter::DecimalCommaField(std::string_view number) {
+  std::string text(number);
+  std::replace(text.begin(), text.end(), '.', ',');
+  Field(text);
 }
 
 void CsvWriter::PlainFields(std::span<const std::string* const> texts) {

@@ -25,6 +25,10 @@ class CsvWriter {
   // colons, letters, blanks and the pattern names), which never holds a
   // delimiter, a double quote, a line break or a NUL: copied without a scan.
   void PlainField(std::string_view text);
+  // A decimal number this program wrote ("56.149400") with a comma for its
+  // point ("56,149400"), as spreadsheets under Danish and other locales read
+  // numbers; quoted when the comma is the delimiter.
+  void DecimalCommaField(std::string_view number);
   // PlainField of each text in turn, in one piece of room.
   void PlainFields(std::span<const std::string* const> texts);
   // A name in the header line, which is also quoted when it holds any other

@@ -2,10 +2,16 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
+
+#include "engine/decimal.h"
+#include "text/angle_text.h"
+
 namespace skerrit::cli {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr int kDegreeDecimals = 6;                         // as the waypoints' lat and lon
 
 class FileWriter final : public pugi::xml_writer {
  public:
@@ -16,7 +22,18 @@ class FileWriter final : public pugi::xml_writer {
   std::FILE* out_;
 };
 
-std::string Description(const RowResult& result) {
+// The other crossing, given on the chains' datum as angle texts, in WGS84
+// decimal degrees as the waypoint is; on the chains' datum, so labelled,
+// where the shift cannot take it.
+std::string OtherCrossing(const RowResult& result, DatumShift shift) {
+  const GeoPosition onChains{ParseAngleText(result.otherLat), ParseAngleText(result.otherLon)};
+  if (const std::optional<Wgs84Position> wgs84 = ToWgs84(onChains, shift))
+    return FormatFixed(wgs84->latDegrees, kDegreeDecimals) + " " +
+           FormatFixed(wgs84->lonDegrees, kDegreeDecimals) + " (WGS84)";
+  return result.otherLat + " " + result.otherLon + " (ED50)";
+}
+
+std::string Description(const RowResult& result, DatumShift shift) {
   std::string text = "Kæde " + result.chain;
   const auto add = [&text](std::string_view label, const std::string& reading) {
     if (reading.empty())
@@ -36,7 +53,7 @@ std::string Description(const RowResult& result) {
     text +=
         ", usikkerhed ±" + result.errorMetres + " m (95 %), skæring " + result.crossingAngle + "°";
   if (!result.otherKm.empty())
-    text += ", anden skæring " + result.otherKm + " km: " + result.otherLat + " " + result.otherLon;
+    text += ", anden skæring " + result.otherKm + " km: " + OtherCrossing(result, shift);
   if (!result.residual.empty())
     text += ", rest " + result.residual;
   if (!result.message.empty())  // a converted row's note
@@ -65,11 +82,14 @@ std::string XmlSafeText(std::string_view text) {
 }
 
 GpxOutput::GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
-                     std::string inputName)
-    : out_(out), reportFailure_(std::move(reportFailure)), inputName_(std::move(inputName)) {}
+                     std::string inputName, DatumShift shift)
+    : out_(out),
+      reportFailure_(std::move(reportFailure)),
+      inputName_(std::move(inputName)),
+      shift_(shift) {}
 
 void GpxOutput::Begin(const HeaderMap& header) {
-  nameIndex_ = header.known[static_cast<std::size_t>(KnownColumn::Name)];
+  header_ = header;
   std::fputs(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<gpx version=\"1.1\" creator=\"skerrit-convert\" "
@@ -87,7 +107,7 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
     reportFailure_(report);
     return;
   }
-  std::string name(FieldAt(fields, nameIndex_));
+  std::string name(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
   if (name.empty())
     name = "line " + std::to_string(line);
 
@@ -97,7 +117,13 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
   waypoint.append_attribute("lon").set_value(result.wgs84Lon.c_str());
   // The schema orders a waypoint's children: name comes before desc.
   waypoint.append_child("name").text().set(XmlSafeText(name).c_str());
-  waypoint.append_child("desc").text().set(XmlSafeText(Description(result)).c_str());
+  std::string description = Description(result, shift_);
+  for (std::size_t i = 0; i < header_.carried.size(); ++i) {
+    const std::string_view value = FieldAt(fields, header_.carried[i]);
+    if (!value.empty())
+      description += "\n" + header_.carriedNames[i] + ": " + std::string(value);
+  }
+  waypoint.append_child("desc").text().set(XmlSafeText(description).c_str());
   FileWriter writer(out_);
   std::fputs("  ", out_);
   document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);

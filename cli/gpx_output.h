@@ -2,8 +2,11 @@
 // for each row that converted, named by its name or else by its line, with
 // the chain, readings and pair in the description, and how good the
 // position is: the 95 % error and the crossing angle, the other crossing of
-// two readings and the residual of a third. Rows that failed are
-// listed on the error stream instead. Each waypoint is written as soon as it
+// two readings (in WGS84, as the waypoint) and the residual of a third.
+// The carried-through columns follow in the description, one line
+// "name: value" for each that is not empty: readers such as gpsbabel and
+// OpenCPN show a description, where they drop extensions they do not know.
+// Rows that failed are listed on the error stream instead. Each waypoint is written as soon as it
 // is known, so the file is never held in memory.
 #pragma once
 
@@ -11,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/datum_shift.h"
 #include "cli/result_writer.h"
 
 namespace skerrit::cli {
@@ -23,9 +27,10 @@ std::string XmlSafeText(std::string_view text);
 class GpxOutput final : public ResultWriter {
  public:
   // `reportFailure` takes the line (with its line break) that names a failed
-  // row; `inputName` names the input in it.
+  // row; `inputName` names the input in it. `shift` takes the other
+  // crossing to WGS84 as the waypoints were.
   GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
-            std::string inputName);
+            std::string inputName, DatumShift shift);
 
   void Begin(const HeaderMap& header) override;
   void Row(long line, std::span<const std::string_view> fields, const RowResult& result) override;
@@ -35,7 +40,8 @@ class GpxOutput final : public ResultWriter {
   std::FILE* out_;
   std::function<void(const std::string&)> reportFailure_;
   std::string inputName_;
-  std::size_t nameIndex_ = HeaderMap::kAbsent;
+  DatumShift shift_;
+  HeaderMap header_;
 };
 
 }  // namespace skerrit::cli

@@ -16,7 +16,10 @@ inline constexpr std::string_view kHelpDetails = R"(Input:
   (comma, semicolon or tab) is taken from it. Each line is read as UTF-8 where it
   is valid and else as Windows-1252 (one line on standard error names the first
   such line); after a UTF-8 byte-order mark a line that is not UTF-8 is an error.
-  The output is always UTF-8. A row may hold up to 16384 fields and 1 MiB.
+  The output is always UTF-8. It begins with a UTF-8 byte-order mark when the
+  input had one or was read as Windows-1252: the mark tells spreadsheets, which
+  would otherwise read it in their own code page, that it is UTF-8.
+  A row may hold up to 16384 fields and 1 MiB.
   Standard input is first copied to a temporary file, so that its encoding is
   known before any output.
   Header names, in any order and case: name/navn, chain/kæde (required),
@@ -60,9 +63,15 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   row has status "error", its own texts unchanged and the dialog's message,
   after the column it concerns: "red: Skal være imellem A 00,01 og J 23,99"; a
   fix that cannot be found reads "Kan ikke finde position!".
+  --decimal-comma writes wgs84_lat, wgs84_lon, residual and other_km with a
+  decimal comma (56,149400), as spreadsheets under a Danish locale read numbers,
+  quoted when the delimiter is a comma; angle texts and readings are as ever.
+  Such a file converts again as it is.
   --format gpx writes a GPX 1.1 waypoint (WGS84) for each converted row, named
   by name or by its line, with the readings, the error and the figures below in
-  its description, and lists the failed rows on standard error.
+  its description (the other crossing in WGS84 too), then a line "name: value"
+  for each carried column that is not empty, and lists the failed rows on
+  standard error.
 
 How good the position is (empty on a refused row):
   error_m, error_minor_m  the semi-axes of the 95 % error ellipse, whole metres,

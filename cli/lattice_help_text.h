@@ -28,15 +28,16 @@ Area:
 Output (standard output, or -o FILE):
   geojson  a FeatureCollection (RFC 7946) of LineStrings with the properties
            pattern, kind (lane, zone, extension), zone, lane, label ("1C 5"),
-           weak, stroke (the pattern's colour) and stroke-width
+           weak, stroke (the pattern's colour) and stroke-width (pixels)
   kml      KML 2.2: a folder for each pattern, line styles in its colour,
            zone boundaries and extensions heavier, and a labelled placemark
            at the middle of each line
   gpx      GPX 1.1: a route for each line, named "red 1C 5"
   Positions are decimal degrees on WGS84, after the dialog's fixed shift
-  (0.036' south, 0.076' west); --datum ed50 keeps the chain's own datum
-  (ED50, International 1924 ellipsoid) for software that knows it is given
-  that.
+  (0.036' south, 0.076' west). --datum ed50 keeps the chain's own datum
+  (ED50, International 1924 ellipsoid), for geojson only: the layer then names
+  EPSG:4230 in the older "crs" member, which GDAL reads, and is not RFC 7946
+  GeoJSON. KML and GPX are WGS84 by definition, so ed50 is refused for them.
   -o FILE writes through a temporary file that replaces FILE only when the
   whole output is written; a failed run leaves FILE as it was.
 

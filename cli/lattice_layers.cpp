@@ -48,8 +48,12 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string GeoJson(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum datum) {
-  std::string out = "{\"type\":\"FeatureCollection\",\"name\":" + JsonString(LayerName(chain)) +
-                    ",\"features\":[\n";
+  std::string out = "{\"type\":\"FeatureCollection\",\"name\":" + JsonString(LayerName(chain));
+  // RFC 7946 knows WGS84 only; GDAL and QGIS still read the named CRS of the
+  // GeoJSON before it, so that ED50 positions are not taken for WGS84 ones.
+  if (datum == LayerDatum::Ed50)
+    out += ",\"crs\":{\"type\":\"name\",\"properties\":{\"name\":\"urn:ogc:def:crs:EPSG::4230\"}}";
+  out += ",\"features\":[\n";
   bool first = true;
   for (const LatticeLine& line : lines) {
     out += first ? "" : ",\n";

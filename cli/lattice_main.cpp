@@ -167,6 +167,9 @@ int main(int argc, char** argv) {
   const Result<LayerDatum> datum = DatumOf(datumText);
   if (!datum)
     return Refuse("--datum", datum.Reason());
+  // A KML or GPX reader takes every position as WGS84, whatever it is told.
+  if (*datum == LayerDatum::Ed50 && *chosenFormat != LayerFormat::GeoJson)
+    return Refuse("--datum", "ed50 is for geojson only: " + format + " is WGS84 by definition");
 
   skerrit::LatticeOptions options;
   if (app.count("--patterns") > 0) {

@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
                  "between the chains' ED50 and WGS84: the dialog's fixed offset (default) or "
                  "PROJ's transformation")
       ->type_name("fixed|proj");
+  app.add_flag("--decimal-comma", options.decimalComma,
+               "the CSV's decimal numbers with a comma, for spreadsheets under a Danish locale");
   options.jobs = skerrit::cli::DefaultJobs();
   app.add_option("--jobs", options.jobs,
                  "convert on N threads (default: the cores, at most " +

@@ -18,6 +18,11 @@ if(TARGET skerrit OR TARGET skerrit-convert)
                  "${skerrit_build_guide_dir}/${SKERRIT_GUIDE_NAME}" COPYONLY)
   install(FILES "${PROJECT_SOURCE_DIR}/docs/guide/${SKERRIT_GUIDE_NAME}"
           DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  # The guide registered with the desktop's documentation browsers.
+  configure_file("${PROJECT_SOURCE_DIR}/res/package/doc-base.in"
+                 "${PROJECT_BINARY_DIR}/generated/doc-base/skerrit" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/generated/doc-base/skerrit"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/doc-base")
 endif()
 
 # Man pages are installed compressed, as Debian keeps them; the build tree
@@ -66,6 +71,40 @@ if(skerrit_man_pages)
   add_custom_target(skerrit_man_pages ALL DEPENDS ${skerrit_man_pages})
 endif()
 
+# The Debian changelog and the machine-readable copyright file, where Debian
+# keeps them; the changelog's newest entry is the package's version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(skerrit_package_version "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+file(STRINGS "${PROJECT_SOURCE_DIR}/res/package/changelog" skerrit_changelog_top LIMIT_COUNT 1)
+if(NOT skerrit_changelog_top MATCHES "^skerrit \\(${skerrit_package_version}\\) ")
+  message(FATAL_ERROR "res/package/changelog does not begin with an entry for version "
+                      "${skerrit_package_version}: add one")
+endif()
+set(skerrit_changelog "${skerrit_build_guide_dir}/changelog.Debian.gz")
+file(MAKE_DIRECTORY "${skerrit_build_guide_dir}")
+add_custom_command(
+  OUTPUT "${skerrit_changelog}"
+  COMMAND "${SKERRIT_GZIP}" -9 -n -c "${PROJECT_SOURCE_DIR}/res/package/changelog" >
+          "${skerrit_changelog}"
+  DEPENDS "${PROJECT_SOURCE_DIR}/res/package/changelog"
+  VERBATIM)
+add_custom_target(skerrit_changelog ALL DEPENDS "${skerrit_changelog}")
+install(FILES "${skerrit_changelog}" "${PROJECT_SOURCE_DIR}/res/package/copyright"
+        DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# The one lintian tag that does not apply to a package outside Debian's
+# archive, with the reason.
+install(FILES "${PROJECT_SOURCE_DIR}/res/package/lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME skerrit)
+
+# Everything that `cmake --install` puts in place, for a build of that alone
+# (./dev.sh run and package).
+add_custom_target(skerrit_installed)
+foreach(target skerrit skerrit-convert skerrit-lattice skerrit_man_pages skerrit_changelog)
+  if(TARGET ${target})
+    add_dependencies(skerrit_installed ${target})
+  endif()
+endforeach()
+
 # Each page renders without a single warning from groff.
 find_program(SKERRIT_GROFF groff)
 if(SKERRIT_BUILD_TESTS AND SKERRIT_GROFF)
@@ -78,11 +117,12 @@ if(SKERRIT_BUILD_TESTS AND SKERRIT_GROFF)
   endforeach()
 endif()
 
-# The Debian package: ./dev.sh package, or cpack in a build configured with
-# -DCMAKE_INSTALL_PREFIX=/usr.
+# The Debian package: ./dev.sh package, or cpack in the package preset's tree
+# (build-package/, installed under /usr).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skerrit)
 set(CPACK_PACKAGE_VENDOR "Skerrit-udviklerne")
+set(CPACK_PACKAGE_CONTACT "Skerrit-udviklerne <udviklere@skerrit.dk>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert between positions and Decca Navigator readings")
 # The extended description, in lines short enough for the package tools.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
@@ -97,7 +137,7 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")  # all four parts, 1.1.0.1
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Skerrit-udviklerne")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's libqt6gui6, a dependency by shlibdeps, carries the X11 platform

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -13,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QUrl>
 
 #include "engine/pattern.h"
 #include "text/field_rules.h"
@@ -163,7 +161,8 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      controller_(*this) {
+      controller_(*this),
+      openGuide_(OpenGuideOnDesktop) {
   setWindowTitle(QString());
   setWindowIcon(ApplicationIcon());
   BuildTemplate();
@@ -397,12 +396,14 @@ void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
   lattice_->Open(subject);
 }
 
-void FixDialogWindow::ShowBox(const QString& text) {
+void FixDialogWindow::ShowBox(const QString& text, bool selectable) {
   ++boxesShown_;
   {
     const DepthGuard open(boxDepth_);
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
                     QMessageBox::Ok, this);
+    if (selectable)
+      box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
   }
   activateWindow();
@@ -435,11 +436,13 @@ void FixDialogWindow::ShowContextMenu(const QPoint& position) {
     reject();
 }
 
-// Without a guide F1 does nothing, as the help command does without a help file.
+// Without a guide F1 does nothing, as the help command does without a help
+// file. A guide that the desktop cannot open (no browser) is named in a box,
+// its path selectable, so that the user can open it by hand.
 void FixDialogWindow::OpenHelp() {
   const QString path = HelpFileOfThisProgram();
-  if (!path.isEmpty())
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!path.isEmpty() && !openGuide_(path))
+    ShowBox(GuideNotOpenedText(path), true);
 }
 
 #ifdef Q_OS_WIN

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -39,6 +40,11 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   LatticeWindow* Lattice() const { return lattice_; }
   QWidget* Control(ControlId control) const;
 
+  // Opens the guide at a path; false when it could not be opened.
+  using GuideOpener = std::function<bool(const QString& path)>;
+  // How F1 opens the guide: OpenGuideOnDesktop unless a test says otherwise.
+  void SetGuideOpener(GuideOpener opener) { openGuide_ = std::move(opener); }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 #ifdef Q_OS_WIN
@@ -55,7 +61,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void RunCommand(ControlId control);
 
   void OpenLattice(const LatticeSubject& subject);
-  void ShowBox(const QString& text);
+  void ShowBox(const QString& text, bool selectable = false);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
   void OpenHelp();
@@ -70,6 +76,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   QLabel* status_ = nullptr;
   LatticeWindow* lattice_ = nullptr;
   std::optional<GeoPosition> shownFix_;  // the fix the picture was last centred on
+  GuideOpener openGuide_;
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;

@@ -1,8 +1,10 @@
 #include "ui/help_file.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace skerrit {
 
@@ -23,6 +25,17 @@ QString FindHelpFile(const QString& programPath) {
 
 QString HelpFileOfThisProgram() {
   return FindHelpFile(QCoreApplication::applicationFilePath());
+}
+
+bool OpenGuideOnDesktop(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString GuideNotOpenedText(const QString& path) {
+  return QStringLiteral(
+             "Vejledningen kunne ikke åbnes. Den ligger her og kan åbnes i en "
+             "browser:\n\n") +
+         QDir::toNativeSeparators(path);
 }
 
 }  // namespace skerrit

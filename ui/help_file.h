@@ -19,4 +19,12 @@ QString FindHelpFile(const QString& programPath);
 // The guide of the running program, or an empty text.
 QString HelpFileOfThisProgram();
 
+// Opens the guide at `path` in the desktop's viewer for HTML; false when the
+// desktop has none to start (no browser installed, say).
+bool OpenGuideOnDesktop(const QString& path);
+
+// What the box says when the guide at `path` could not be opened: where it
+// is, so that it can be opened by hand.
+QString GuideNotOpenedText(const QString& path);
+
 }  // namespace skerrit

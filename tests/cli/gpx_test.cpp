@@ -85,13 +85,66 @@ TEST(GpxOutput, TheDescriptionSaysHowGoodThePositionIs) {
   // The error of 56:30.000, 15:00.000 on "0A" as the CSV output gives it.
   const std::vector<std::string> twoReadings = Descriptions("other_crossing.csv");
   ASSERT_EQ(twoReadings.size(), 2u);
+  // The other crossing, 56:13.212 15:26.030 on the chains' datum, after the
+  // fixed WGS84 shift as the waypoint (0.036' south, 0.076' west).
   EXPECT_EQ(
       twoReadings[0],
       "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°, "
-      "anden skæring 41.1 km: 56:13.212 15:26.030");
+      "anden skæring 41.1 km: 56.219600 15.432567 (WGS84)");
   EXPECT_EQ(
       twoReadings[1],
       "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°");
+}
+
+// The waypoint of `csv` (a header and one row) converted to GPX with `extra`
+// options.
+pugi::xml_node OnlyWaypoint(pugi::xml_document& document, const std::string& csv,
+                            const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> arguments{"--format", "gpx"};
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  arguments.push_back("-");
+  const RunResult run = RunConvert(arguments, std::nullopt, csv);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(document.load_string(run.out.c_str())) << run.out;
+  return document.document_element().child("wpt");
+}
+
+// The other crossing is where a waypoint of its own would be: the WGS84
+// degrees that the readings row of that position gets, with either shift.
+TEST(GpxOutput, TheOtherCrossingIsInWgs84AsTheWaypoints) {
+  for (const std::string shift : {"fixed", "proj"}) {
+    SCOPED_TRACE(shift);
+    pugi::xml_document fix;
+    const std::string description =
+        OnlyWaypoint(fix, "chain;red;green;lat;lon\n0A;1A 5.808;1C 41.611;56:32;15:03\n",
+                     {"--datum-shift", shift})
+            .child_value("desc");
+    pugi::xml_document there;
+    const pugi::xml_node other =
+        OnlyWaypoint(there, "chain;lat;lon\n0A;56:13.212;15:26.030\n", {"--datum-shift", shift});
+    const std::string expected = std::string("anden skæring 41.1 km: ") +
+                                 other.attribute("lat").value() + " " +
+                                 other.attribute("lon").value() + " (WGS84)";
+    EXPECT_NE(description.find(expected), std::string::npos) << description;
+  }
+}
+
+// The columns the converter does not read come back in the description, in
+// their input order and with their own header names, one line each; an
+// empty one is left out, and a text that needs escaping in XML reads back as
+// typed.
+TEST(GpxOutput, TheCarriedColumnsFollowTheFiguresInTheDescription) {
+  pugi::xml_document document;
+  const pugi::xml_node waypoint = OnlyWaypoint(
+      document,
+      "Dato;navn;kæde;dybde;nb;el;Note\n"
+      "1987-05-03;Vrag;7B;;56:09;10:13;\"Net <fast>, \"\"hård\"\" & tabt\nto gange\"\n");
+  EXPECT_STREQ(waypoint.child_value("name"), "Vrag");
+  EXPECT_STREQ(waypoint.child_value("desc"),
+               "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet, "
+               "usikkerhed ±117 m (95 %), skæring 69°\n"
+               "Dato: 1987-05-03\n"
+               "Note: Net <fast>, \"hård\" & tabt\nto gange");
 }
 
 TEST(GpxOutput, ControlCharactersInANameStillGiveWellFormedXml) {

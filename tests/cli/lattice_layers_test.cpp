@@ -201,12 +201,11 @@ const LayerCase kLayers[] = {
      true,
      {"red", "green", "purple"},
      1},
-    {"gpx_ed50_every_5",
-     {"--chain", "7B", "--area", "55:40,10:30,56:10,11:20", "--format", "gpx", "--datum", "ed50",
-      "--every", "5"},
+    {"gpx_every_5",
+     {"--chain", "7B", "--area", "55:40,10:30,56:10,11:20", "--format", "gpx", "--every", "5"},
      Chain7B,
      "gpx",
-     false,
+     true,
      {"red", "green", "purple"},
      5},
     {"geojson_green_purple",
@@ -216,11 +215,17 @@ const LayerCase kLayers[] = {
      true,
      {"green", "purple"},
      1},
-    {"kml_0A_master_ed50",
-     {"--chain", "0A", "--area", "55:50,13:50,56:40,15:30", "--format", "kml", "--datum", "ed50",
-      "--every", "2"},
+    {"kml_0A_master",
+     {"--chain", "0A", "--area", "55:50,13:50,56:40,15:30", "--format", "kml", "--every", "2"},
      Chain0A,
      "kml",
+     true,
+     {"red", "green"},
+     2},
+    {"geojson_0A_master_ed50",
+     {"--chain", "0A", "--area", "55:50,13:50,56:40,15:30", "--datum", "ed50", "--every", "2"},
+     Chain0A,
+     "geojson",
      false,
      {"red", "green"},
      2},
@@ -323,6 +328,27 @@ TEST(LatticeLayers, GeoJsonOnStandardOutputWithItsProperties) {
   EXPECT_TRUE(labels.contains("1B 18")) << testing::PrintToString(labels);
 }
 
+// A GeoJSON layer on the chain's own datum names it in the older "crs"
+// member, which GDAL reads (EPSG:4230, ED50); a WGS84 one has none, as
+// RFC 7946 wants.
+TEST(LatticeLayers, GeoJsonOnEd50NamesItsDatum) {
+  for (const bool ed50 : {false, true}) {
+    std::vector<std::string> arguments = kArea7B;
+    arguments.insert(arguments.end(), {"--every", "10"});
+    if (ed50)
+      arguments.insert(arguments.end(), {"--datum", "ed50"});
+    const RunResult run = RunLattice(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json layer = nlohmann::json::parse(run.out);
+    EXPECT_EQ(layer.contains("crs"), ed50);
+    if (ed50) {
+      EXPECT_EQ(layer.at("crs"),
+                nlohmann::json::parse(
+                    R"({"type":"name","properties":{"name":"urn:ogc:def:crs:EPSG::4230"}})"));
+    }
+  }
+}
+
 struct BadOptionCase {
   std::vector<std::string> arguments;
   std::string message;  // the whole line on standard error
@@ -354,6 +380,13 @@ TEST(LatticeLayers, RefusesBadOptionsWithTwoAndTheOptionsName) {
        "skerrit-lattice: --format: shp is none of geojson, kml, gpx (see --help)"},
       {{"--chain", "7B", "--datum", "nad27"},
        "skerrit-lattice: --datum: nad27 is neither wgs84 nor ed50 (see --help)"},
+      // KML and GPX readers take every position as WGS84.
+      {{"--chain", "7B", "--format", "kml", "--datum", "ed50"},
+       "skerrit-lattice: --datum: ed50 is for geojson only: kml is WGS84 by definition (see "
+       "--help)"},
+      {{"--chain", "7B", "--datum", "ed50", "--format", "gpx", "-o", "/nonexistent/dir/layer.gpx"},
+       "skerrit-lattice: --datum: ed50 is for geojson only: gpx is WGS84 by definition (see "
+       "--help)"},
       {{"--chain", "7B", "--scale", "2"},
        "skerrit-lattice: The following arguments were not expected: 2 --scale (see --help)"},
       {{"--chain", "7B", "-o", "/nonexistent/dir/layer.geojson"},

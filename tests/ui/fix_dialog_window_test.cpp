@@ -367,8 +367,10 @@ TEST_F(WindowTest, ClickOnAButtonWaitsForTheFieldItLeaves) {
   }
 }
 
-// F1 and the About box's "www" open the guide, and do nothing without one.
-// One test, as both look for the same file beside the test program.
+// F1 and the About box's "www" open the guide, and do nothing without one;
+// with no browser to open it, F1 names the guide's path in a box of the
+// dialog's own, in Danish, and the dialog goes on as before. One test, as all
+// look for the same file beside the test program.
 TEST_F(WindowTest, HelpKeyAndAboutBoxOpenTheGuideOnlyWhenThereIsOne) {
   UrlRecorder files(QStringLiteral("file"));
   ASSERT_TRUE(HelpFileOfThisProgram().isEmpty());
@@ -380,6 +382,11 @@ TEST_F(WindowTest, HelpKeyAndAboutBoxOpenTheGuideOnlyWhenThereIsOne) {
   QFile help(path);
   ASSERT_TRUE(help.open(QIODevice::WriteOnly));
   help.close();
+  // Gone again however the test ends, or the next run would find a guide.
+  struct RemovedAtEnd {
+    QString path;
+    ~RemovedAtEnd() { QFile::remove(path); }
+  } const removed{path};
   Press(Qt::Key_F1);
   CAboutBox about;
   about.show();
@@ -392,11 +399,33 @@ TEST_F(WindowTest, HelpKeyAndAboutBoxOpenTheGuideOnlyWhenThereIsOne) {
   ASSERT_NE(www, nullptr);
   QTest::mouseClick(www, Qt::LeftButton);
   const bool aboutStaysOpen = about.isVisible();
-  QFile::remove(path);
+  about.close();
+  EXPECT_TRUE(answerer.boxes.empty());
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  std::vector<QString> tried;
+  window.SetGuideOpener([&tried](const QString& guide) {
+    tried.push_back(guide);
+    return false;
+  });
+  TypeInto(ControlId::ApproxLat, "57");
+  Press(Qt::Key_F1);
+
   ASSERT_EQ(files.opened.size(), 2u);
   EXPECT_EQ(files.opened[0], QUrl::fromLocalFile(path));
   EXPECT_EQ(files.opened[1], QUrl::fromLocalFile(path));
   EXPECT_TRUE(aboutStaysOpen);
+  EXPECT_EQ(tried, std::vector<QString>{path});
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text,
+            "Vejledningen kunne ikke åbnes. Den ligger her og kan åbnes i en browser:\n\n" +
+                QDir::toNativeSeparators(path));
+  EXPECT_EQ(answerer.boxes[0].caption, QCoreApplication::applicationName());
+  EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Warning);
+  // The field typed in keeps the focus and its text: F1 tested nothing.
+  EXPECT_EQ(QApplication::focusWidget(), Edit(ControlId::ApproxLat));
+  EXPECT_EQ(Text(ControlId::ApproxLat), "57");
 }
 
 // The guide is found where the package installs it and where the build puts
