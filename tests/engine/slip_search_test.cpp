@@ -111,15 +111,18 @@ TEST(SlipSearch, CorrectsASetThatAgreesOnlyLoosely) {
   EXPECT_LT(MetresBetween(result.position, {3327.0, 571.0}), 5.0);
 }
 
-// A green reading "1B 27.081" short by ten lanes across its zone's start is no
-// single slip: several single slips would make the three agree, and each is
-// named, the fix refused.
+// At 55:20 N, 9:20 E red and purple run nearly parallel: a red lane one too
+// many or a purple lane one too few would each make the three agree. Both are
+// named, and the fix refused.
 TEST(SlipSearch, NamesSeveralSlipsAndRefuses) {
-  const CalculationResult result = Calculate(MarkWith("1D 3.934", "1C 37.081", "1A 51.685"));
+  CalculationRequest request = MarkWith("1C 23.784", "1J 45.790", "1B 69.770");
+  request.position = GeoPosition{3322.0, 558.0};
+  const CalculationResult result = Calculate(request);
   EXPECT_EQ(result.outcome, CalculationOutcome::ReadingsDisagree);
   EXPECT_EQ(StatusOf(result), CalculationStatus::Error);
-  EXPECT_GE(result.slips.size(), 2u);
-  EXPECT_LE(result.slips.size(), kMostSlipsNamed);
+  ASSERT_EQ(result.slips.size(), 2u);
+  EXPECT_EQ(result.slips[0].corrected, "1C 22.784");
+  EXPECT_EQ(result.slips[1].corrected, "1B 68.770");
 }
 
 }  // namespace
