@@ -38,7 +38,11 @@ CommandRun RunCommand(const std::string& command) {
 }
 
 std::string Quoted(const fs::path& path) {
-  return "'" + path.string() + "'";
+  // Built up in steps: GCC 12 warns falsely (-Wrestrict) on "'" + string.
+  std::string quoted = "'";
+  quoted += path.string();
+  quoted += '\'';
+  return quoted;
 }
 
 bool Gzipped(const fs::path& path) {
