@@ -16,8 +16,10 @@ class FileWriter final : public pugi::xml_writer {
   std::FILE* out_;
 };
 
+// A row to check begins with the change it needs.
 std::string Description(const RowResult& result) {
-  std::string text = "Kæde " + result.chain;
+  std::string text = result.check && !result.suggestion.empty() ? result.suggestion + ". " : "";
+  text += "Kæde " + result.chain;
   const auto add = [&text](std::string_view label, const std::string& reading) {
     if (reading.empty())
       return;
@@ -90,6 +92,8 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
   std::string name(FieldAt(fields, nameIndex_));
   if (name.empty())
     name = "line " + std::to_string(line);
+  if (result.check)
+    name += '?';
 
   pugi::xml_document document;
   pugi::xml_node waypoint = document.append_child("wpt");

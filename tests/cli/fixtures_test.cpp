@@ -16,7 +16,7 @@ const std::vector<std::string> kLeadingColumns = {
     "line",      "name",      "chain",         "red",           "green",
     "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
     "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
-    "residual",  "other_lat", "other_lon",     "other_km"};
+    "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"};
 
 std::vector<std::string> HeaderWith(const std::vector<std::string>& carried) {
   std::vector<std::string> header = kLeadingColumns;
@@ -295,7 +295,7 @@ TEST(Fixtures, AHeaderAloneGivesAHeaderAlone) {
   EXPECT_EQ(run.out,
             "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,error_m,"
             "error_minor_m,error_azimuth,crossing_angle,residual,other_lat,other_lon,other_km,"
-            "Depth,status,message\n");
+            "suggestion,Depth,status,message\n");
 }
 
 TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {
