@@ -1,8 +1,13 @@
 #include "engine/calculation.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "engine/geometry.h"
 #include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
+#include "engine/units.h"
 
 namespace skerrit {
 namespace {
@@ -24,16 +29,24 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   return result;
 }
 
-CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
-                                PatternPair pair) {
+double MetresBetween(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
+                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
+}
+
+FixRecord RecordOf(const CalculationRequest& request, PatternPair pair) {
   FixRecord readings;
   readings.chain = request.chain;
   StoreReadingText(request.red, readings.redReading);
   StoreReadingText(request.green, readings.greenReading);
   StoreReadingText(request.purple, readings.purpleReading);
   readings.pair = pair;
-  const FixSearchResult search = SearchFix(chain, readings, request.position);
+  return readings;
+}
 
+// The result of a search: a refusal, or a fix with its ellipse. The readings
+// shown are those given, even where the fix is of a corrected set.
+CalculationResult FromSearch(const CalculationRequest& request, const FixSearchResult& search) {
   CalculationResult result;
   result.pair = search.pair;
   switch (search.outcome) {
@@ -62,7 +75,72 @@ CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationReq
   result.position = search.fix;
   result.residualLanes = search.residualLanes;
   result.other = search.other;
+  result.weakCrossing = result.ellipse->crossingAngleDegrees < kWeakCrossingDegrees;
+  if (request.position)
+    result.startDistanceKm = MetresBetween(*request.position, search.fix) / kMetresPerKilometre;
   return result;
+}
+
+// The fix of the readings with the candidate's slip corrected, from the
+// crossing where it agrees; none where it does not settle there.
+std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
+                                              const CalculationRequest& request,
+                                              const FixRecord& typed,
+                                              const SlipCandidate& candidate) {
+  const FixRecord corrected = WithSlipCorrected(typed, candidate.slip);
+  CalculationResult result =
+      FromSearch(request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
+  if (result.outcome != CalculationOutcome::Fix)
+    return std::nullopt;
+  result.corrected = true;
+  result.slips = {candidate.slip};
+  return result;
+}
+
+// Three readings: the fix as typed when the three agree tightly, else what
+// the single slips say (see StatusOf).
+CalculationResult FixOfThreeReadings(const PreparedChain& chain,
+                                     const CalculationRequest& request) {
+  const FixRecord typed = RecordOf(request, Auto);
+  const FixSearchResult search = SearchFix(chain, typed, request.position);
+  CalculationResult as_typed = FromSearch(request, search);
+  if (!request.seekSlips)
+    return as_typed;
+  double typed_spreads = std::numeric_limits<double>::infinity();
+  if (as_typed.outcome == CalculationOutcome::Fix) {
+    const std::optional<Misclosure> misclosure =
+        MisclosureAt(chain, typed, search.fix, search.pair, request.laneSigma);
+    if (misclosure && misclosure->spreads <= kTightSpreads)
+      return as_typed;
+    if (misclosure)
+      typed_spreads = misclosure->spreads;
+  } else if (as_typed.outcome != CalculationOutcome::ReadingsDisagree) {
+    return as_typed;
+  }
+
+  const std::vector<SlipCandidate> candidates =
+      FindSlips(chain, typed, request.position, request.laneSigma, typed_spreads);
+  if (candidates.size() == 1) {
+    if (std::optional<CalculationResult> corrected =
+            CorrectedFix(chain, request, typed, candidates.front())) {
+      if (as_typed.outcome == CalculationOutcome::Fix)
+        corrected->typedResidualLanes = as_typed.residualLanes;
+      return *corrected;
+    }
+    return as_typed;
+  }
+  const std::size_t named = std::min(candidates.size(), kMostSlipsNamed);
+  for (std::size_t n = 0; n < named; ++n)
+    as_typed.slips.push_back(candidates[n].slip);
+  return as_typed;
+}
+
+CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
+                                PatternPair pair) {
+  if (pair == Auto && HasPurplePattern(request.chain))
+    return FixOfThreeReadings(chain, request);
+  const FixRecord readings = RecordOf(request, pair);
+  return FromSearch(request, SearchFix(chain, readings, request.position));
 }
 
 }  // namespace

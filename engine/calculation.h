@@ -17,6 +17,7 @@
 #include "engine/fix_search.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
+#include "engine/slip_search.h"
 
 namespace skerrit {
 
@@ -36,23 +37,6 @@ struct CalculationRequest {
   // them slipped (see ReadingSlip). Off, the readings are taken as typed: the
   // dialog asks again so when the user declines a correction.
   bool seekSlips = true;
-};
-
-// How a reading can have been slipped when it was written down: its zone
-// letter one off, its whole lane one off, or its lane's tens digit one off
-// (ten lanes, only where the lane number stays in its pattern's range).
-enum class SlipKind { Zone, Lane, TenLanes };
-
-// One reading of three changed so that the three agree tightly at a crossing
-// within reach.
-struct ReadingSlip {
-  Pattern pattern = Pattern::Red;
-  SlipKind kind = SlipKind::Lane;
-  // +1 when the reading as typed is one zone, lane or ten lanes too many
-  // ("1D" typed for "1C"), -1 when one too few.
-  int excess = 0;
-  std::string typed;      // the reading as given, standard text
-  std::string corrected;  // the reading that agrees, standard text
 };
 
 enum class CalculationOutcome {

@@ -4,9 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "engine/fix.h"
 #include "engine/geometry.h"
+#include "engine/lane_gradient.h"
+#include "engine/lattice_lines.h"
+#include "engine/line_walk.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
@@ -61,12 +65,13 @@ std::optional<Crossing> Solved(const Search& search, GeoPosition start, PatternP
 
 constexpr FixSearchMode kAsSolveFix = FixSearchMode::UpToTheStepBound;
 
-// The fix solved once more from itself with the pair chosen there, so that the
-// pair named does not depend on where the search started. A second round
-// settles a fix that lies where two pairs are about as good.
+// The fix solved once more from itself with the pair whose ellipse is
+// smallest there, so that the pair named does not depend on where the search
+// started. A second round settles a fix that lies where two pairs are about
+// as good.
 Crossing WithThePairOfTheFix(const Search& search, Crossing fix) {
   for (int round = 0; round < 2; ++round) {
-    const PatternPair there = ChoosePair(search.chain, fix.position);
+    const PatternPair there = SmallestEllipsePair(search.chain, fix.position);
     if (there == fix.pair)
       break;
     const std::optional<Crossing> again = Solved(search, fix.position, there, kAsSolveFix);
@@ -159,54 +164,83 @@ FixSearchResult WithThreeReadings(const Search& search, GeoPosition approximate)
   return result;
 }
 
+// Distinct crossings of one pair's two lines, in the order found.
+class Crossings {
+ public:
+  void Add(const Crossing& crossing) {
+    for (const Crossing& known : found_)
+      if (MetresBetween(known.position, crossing.position) <= kSameCrossingMetres)
+        return;
+    found_.push_back(crossing);
+  }
+  const std::vector<Crossing>& All() const { return found_; }
+
+ private:
+  std::vector<Crossing> found_;
+};
+
+// How far a walk along the line from the first crossing goes, metres: within
+// reach of the fix and as far as a crossing nearer the approximate position
+// could lie; without one, through the chain's area.
+constexpr double kWalkThroughTheAreaMetres = 1000000.0;
+
+double WalkReach(std::optional<GeoPosition> approximate, GeoPosition first) {
+  if (!approximate)
+    return kWalkThroughTheAreaMetres;
+  return std::fmax(kReachMetres, 2.0 * MetresBetween(*approximate, first) + kReachMetres);
+}
+
 FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition> approximate) {
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(search.chain.id);
   const PatternPair asked = search.readings.pair;
-  std::optional<Crossing> fix;
-  std::optional<OtherCrossing> other;
-  // Whether `crossing`, from one of the starts after the fix's, makes the fix
-  // ambiguous without an approximate position; else it may be the other
-  // crossing.
-  const auto two_crossings = [&](const Crossing& crossing) {
-    const double metres = MetresBetween(fix->position, crossing.position);
-    if (metres <= kSameCrossingMetres)
-      return false;
-    if (!approximate)
-      return true;
-    // A crossing nearer the approximate position than the fix may well be the
-    // mark, however far it lies from the fix.
-    const bool nearer_start =
-        MetresBetween(centre, crossing.position) < MetresBetween(centre, fix->position);
-    if ((metres <= kOtherCrossingReachMetres || nearer_start) &&
-        (!other || metres < other->distanceKm * kMetresPerKilometre))
-      other = OtherCrossing{crossing.position, metres / kMetresPerKilometre};
-    return false;
-  };
-
+  Crossings crossings;
   const std::array<GeoPosition, 9> starts = StartsAround(centre);
   for (std::size_t n = 0; n < starts.size(); ++n) {
     const std::optional<Crossing> crossing =
         n == 0 ? Solved(search, starts[n], asked, kAsSolveFix) : Solved(search, starts[n], asked);
-    if (!crossing) {
-      // The fix is the one the approximate position leads to, or none.
-      if (approximate && !fix)
-        return Refused(FixOutcome::NoFix, search, centre);
-      continue;
-    }
-    if (!fix)
-      fix = crossing;
-    else if (two_crossings(*crossing))
-      return Refused(FixOutcome::TwoCrossings, search, centre);
+    if (crossing)
+      crossings.Add(*crossing);
+    else if (n == 0 && approximate)
+      // The approximate position leads to a fix or to none.
+      return Refused(FixOutcome::NoFix, search, centre);
   }
-  if (!fix)
+  if (crossings.All().empty())
     return Refused(FixOutcome::NoFix, search, centre);
 
-  const std::array<GeoPosition, 9> near_fix =
-      StartsAround(fix->position, kNearStartLatStepMinutes, kNearStartLonStepMinutes);
-  for (std::size_t n = 1; n < near_fix.size(); ++n) {
-    const std::optional<Crossing> crossing = Solved(search, near_fix[n], asked);
-    if (crossing && two_crossings(*crossing))
-      return Refused(FixOutcome::TwoCrossings, search, centre);
+  const Crossing first = crossings.All().front();
+  const std::array<GeoPosition, 9> near_first =
+      StartsAround(first.position, kNearStartLatStepMinutes, kNearStartLonStepMinutes);
+  for (std::size_t n = 1; n < near_first.size(); ++n)
+    if (const std::optional<Crossing> crossing = Solved(search, near_first[n], asked))
+      crossings.Add(*crossing);
+  const auto [along, across] = PatternsOf(first.pair);
+  const LineToWalk line{along, LaneCountOfReading(ReadingOf(search.readings, along), along), across,
+                        LaneCountOfReading(ReadingOf(search.readings, across), across)};
+  for (const GeoPosition& start : CrossingStartsAlongLine(search.chain, line, first.position,
+                                                          WalkReach(approximate, first.position)))
+    if (const std::optional<Crossing> crossing = Solved(search, start, asked))
+      crossings.Add(*crossing);
+
+  if (!approximate) {
+    for (const Crossing& crossing : crossings.All())
+      if (&crossing != &crossings.All().front() &&
+          WithinReach(search.chain, approximate, crossing.position))
+        return Refused(FixOutcome::TwoCrossings, search, centre);
+    return Found(first);
+  }
+  // The crossing nearest the approximate position is the fix; the nearest
+  // other one within reach of it is named.
+  const Crossing* fix = &crossings.All().front();
+  for (const Crossing& crossing : crossings.All())
+    if (MetresBetween(centre, crossing.position) < MetresBetween(centre, fix->position))
+      fix = &crossing;
+  std::optional<OtherCrossing> other;
+  for (const Crossing& crossing : crossings.All()) {
+    if (&crossing == fix)
+      continue;
+    const double metres = MetresBetween(fix->position, crossing.position);
+    if (metres <= kReachMetres && (!other || metres < other->distanceKm * kMetresPerKilometre))
+      other = OtherCrossing{crossing.position, metres / kMetresPerKilometre};
   }
   FixSearchResult result = Found(*fix);
   result.other = other;
@@ -255,6 +289,49 @@ FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> 
   if (!chain)
     return {};
   return SearchFix(*chain, readings, approximate);
+}
+
+bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approximate,
+                 GeoPosition position) {
+  if (approximate)
+    return MetresBetween(*approximate, position) <= kReachMetres;
+  const std::optional<LatticeRegion> area = ChainArea(chain.id);
+  return area && position.latMinutes >= area->southMinutes &&
+         position.latMinutes <= area->northMinutes && position.lonMinutes >= area->westMinutes &&
+         position.lonMinutes <= area->eastMinutes;
+}
+
+FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord& readings,
+                                    GeoPosition start) {
+  const Search search{chain, readings, OffsetsOfReadings(chain, readings)};
+  const std::optional<Crossing> crossing =
+      Solved(search, start, SmallestEllipsePair(chain, start), kAsSolveFix);
+  if (!crossing)
+    return Refused(FixOutcome::NoFix, search, start);
+  const Crossing fix = WithThePairOfTheFix(search, *crossing);
+  FixSearchResult result = Found(fix);
+  result.residualLanes =
+      ReadingResiduals(chain, readings, fix.position)[IndexOf(PatternLeftOut(fix.pair))];
+  return result;
+}
+
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const FixRecord& readings,
+                                              PatternPair pair,
+                                              std::optional<GeoPosition> approximate) {
+  const Search search{chain, readings, OffsetsOfReadings(chain, readings)};
+  const GeoPosition centre = approximate ? *approximate : *ChainMiddle(chain.id);
+  Crossings crossings;
+  const std::array<GeoPosition, 9> starts = StartsAround(centre);
+  for (std::size_t n = 0; n < starts.size(); ++n) {
+    const std::optional<Crossing> crossing =
+        n == 0 ? Solved(search, starts[n], pair, kAsSolveFix) : Solved(search, starts[n], pair);
+    if (crossing && WithinReach(chain, approximate, crossing->position))
+      crossings.Add(*crossing);
+  }
+  std::vector<GeoPosition> positions;
+  for (const Crossing& crossing : crossings.All())
+    positions.push_back(crossing.position);
+  return positions;
 }
 
 }  // namespace skerrit

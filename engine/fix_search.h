@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "engine/fix_record.h"
 #include "engine/position.h"
@@ -39,9 +40,15 @@ inline constexpr double kNearStartLonStepMinutes = 10.0;
 // Two crossings closer than this are one, metres.
 inline constexpr double kSameCrossingMetres = 1000.0;
 
-// Another crossing farther than this from the fix is not mentioned, metres,
-// unless it lies nearer the approximate position than the fix.
-inline constexpr double kOtherCrossingReachMetres = 100000.0;
+// Within reach, metres: a crossing this near the approximate position may be
+// the mark, and so may another crossing this near the fix. Without an
+// approximate position, anywhere in the chain's area is within reach.
+inline constexpr double kReachMetres = 100000.0;
+
+// Whether `position` is within reach of `approximate` (kReachMetres), or,
+// without one, inside the chain's area.
+bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approximate,
+                 GeoPosition position);
 
 // Typed minus computed lanes of each reading of `readings` at `at`, indexed
 // by pattern (1 red, 2 green, 3 purple; 0 unused); the record's chain and
@@ -83,8 +90,8 @@ struct FixSearchResult {
   // at the fix, lanes.
   std::optional<double> residualLanes;
   // Two readings: the nearest other crossing of the same two lines that is
-  // more than kSameCrossingMetres from the fix and either at most
-  // kOtherCrossingReachMetres from it or nearer the approximate position.
+  // more than kSameCrossingMetres from the fix and at most kReachMetres from
+  // it.
   std::optional<OtherCrossing> other;
 };
 
@@ -97,19 +104,37 @@ struct FixSearchResult {
 // approximate position with the pair chosen there; when the reading left out
 // does not agree at that fix, every pair from the approximate position and
 // the eight starts around it, and the agreeing crossing nearest the
-// approximate position. The pair of a fix is the one ChoosePair gives at it:
-// when it differs from the pair used, the fix is solved once more from itself
-// with that pair.
+// approximate position. A fix is then crossed from the pair with the
+// smallest error ellipse at it (SmallestEllipsePair), solved once more from
+// itself when that differs from the pair used.
 //
-// Two readings: SolveFix from the approximate position, and the other
-// crossing sought from the eight starts around it and the eight near starts
-// around the fix. Without an approximate position the nine starts around the
-// middle are tried alike, then the near starts around the first crossing,
-// and a second crossing among them refuses the fix (TwoCrossings).
+// Two readings: the crossings that SolveFix reaches from the approximate
+// position, from the eight starts around it, from the eight near starts
+// around the first crossing and from a walk along the first reading's line
+// (CrossingStartsAlongLine) from there. The fix is the crossing nearest the
+// approximate position, and the other crossing the nearest of the rest
+// within kReachMetres of the fix. Without an approximate position the same
+// is sought around the middle of the chain, the walk goes through the whole
+// chain's area, and a second crossing within reach refuses the fix
+// (TwoCrossings).
 FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
                           std::optional<GeoPosition> approximate);
 
 // The same on the record's chain; NoFix for a chain outside the table.
 FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate);
+
+// The fix of three readings solved from `start` alone, crossed from the pair
+// with the smallest ellipse there (as SearchFix crosses a fix), with the
+// residual of the reading left out; NoFix where it does not settle. The
+// readings' agreement is not tested.
+FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord& readings,
+                                    GeoPosition start);
+
+// The distinct crossings of `pair`'s two lines of `readings` within reach
+// (WithinReach): solved from the approximate position, or without one from
+// the middle of the chain, and from the eight starts around it.
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const FixRecord& readings,
+                                              PatternPair pair,
+                                              std::optional<GeoPosition> approximate);
 
 }  // namespace skerrit

@@ -204,16 +204,16 @@ TEST(TwoReadings, ReportTheOtherCrossingBesideTheFix) {
 }
 
 // From a start 40 km off, red and green of "7B" lead to a crossing 128 km from
-// the mark; the mark, nearer the start, is reported however far it lies.
-TEST(TwoReadings, ReportACrossingNearerTheStartThanTheFix) {
+// the mark; the mark, nearer the start, is the fix, and the crossing 128 km
+// off is beyond reach of it.
+TEST(TwoReadings, TakeTheCrossingNearerTheStart) {
   FixRecord readings = ReadingsAt(Chain7B, 3362.829, 589.410);
   readings.purpleReading[0] = '\0';
   readings.pair = RedGreen;
   const FixSearchResult result = SearchFix(readings, GeoPosition{3386.653, 618.752});
   ASSERT_EQ(result.outcome, FixOutcome::Found);
-  EXPECT_GT(MetresBetween(result.fix, {3362.829, 589.410}), 100000.0);
-  ASSERT_TRUE(result.other);
-  EXPECT_LT(MetresBetween(result.other->position, {3362.829, 589.410}), 5.0);
+  EXPECT_LT(MetresBetween(result.fix, {3362.829, 589.410}), 5.0);
+  EXPECT_FALSE(result.other);
 }
 
 // Where red and green cross at a flat angle they cross again nearby, and only
@@ -251,6 +251,57 @@ TEST(TwoReadings, FindASecondCrossingThatOnlyNearStartsLeadTo) {
     const bool markIsTheOther =
         result.other && MetresBetween(result.other->position, c.mark) < 100.0;
     EXPECT_TRUE(markIsTheFix || markIsTheOther);
+  }
+}
+
+// Rows of a notebook whose marks came back far off with nothing named: the
+// crossing nearest the start is the fix, and the mark is it or the other one
+// named; without a start, a second crossing within reach refuses the fix.
+TEST(TwoReadings, KeepTheirPromiseOnNotebookRows) {
+  struct Case {
+    ChainId chain;
+    std::optional<GeoPosition> approximate;
+    const char* red;
+    const char* green;
+    GeoPosition mark;
+    bool markIsTheFix;
+  };
+  const Case cases[] = {
+      {Chain10B,
+       GeoPosition{3538.997, 546.607},
+       "2A 0.062",
+       "1A 46.389",
+       {3542.151, 553.127},
+       true},
+      {Chain0A, GeoPosition{3289.787, 771.848}, "1A 9.263", "2D 45.513", {3285.856, 776.006}, true},
+      // The mark lies 148 km from the start, the crossing named 100 km.
+      {Chain10B,
+       GeoPosition{3535.353, 591.029},
+       "1A 21.827",
+       "1B 45.802",
+       {3531.886, 742.033},
+       false},
+      {Chain7B, std::nullopt, "1D 17.596", "2E 44.475", {3290.971, 476.052}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.red) + " " + c.green);
+    FixRecord readings;
+    readings.chain = c.chain;
+    SetReading(readings.redReading, c.red);
+    SetReading(readings.greenReading, c.green);
+    readings.pair = RedGreen;
+    const FixSearchResult result = SearchFix(readings, c.approximate);
+    if (!c.approximate) {
+      EXPECT_EQ(result.outcome, FixOutcome::TwoCrossings);
+      continue;
+    }
+    ASSERT_EQ(result.outcome, FixOutcome::Found);
+    if (c.markIsTheFix) {
+      EXPECT_LT(MetresBetween(result.fix, c.mark), 150.0);
+    } else {
+      ASSERT_TRUE(result.other);
+      EXPECT_LT(MetresBetween(result.other->position, c.mark), 150.0);
+    }
   }
 }
 

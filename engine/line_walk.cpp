@@ -1,0 +1,113 @@
+#include "engine/line_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/lane_gradient.h"
+#include "engine/readings.h"
+#include "engine/units.h"
+
+namespace skerrit {
+namespace {
+
+// A step of `east` and `north` metres from `at`, in minutes of arc; a minute of
+// latitude taken as a nautical mile, which the next correction onto the line
+// makes good.
+GeoPosition Moved(GeoPosition at, double east, double north) {
+  const double cos_lat = std::cos(MinutesToRadians(at.latMinutes));
+  return {at.latMinutes + north / kMetresPerNauticalMile,
+          at.lonMinutes + east / (kMetresPerNauticalMile * cos_lat)};
+}
+
+// The walk's point: on the line, with the other line's lane count minus its
+// reading there and the line's direction.
+struct WalkPoint {
+  GeoPosition position;
+  double acrossMiss = 0.0;  // lanes
+  LaneGradient along, across;
+  bool ok = false;
+};
+
+WalkPoint OnTheLine(const PreparedChain& chain, const LineToWalk& line, GeoPosition near) {
+  WalkPoint point;
+  const std::array<double, 4> counts = LaneCountsAt(chain, near);
+  const std::array<LaneGradient, 4> gradients = LaneGradientsAt(chain, near);
+  const LaneGradient& g = gradients[IndexOf(line.along)];
+  const LaneGradient& h = gradients[IndexOf(line.across)];
+  const double g2 = g.east * g.east + g.north * g.north;
+  const double miss = counts[IndexOf(line.along)] - line.alongLanes;
+  if (!(g2 > 0.0) || !std::isfinite(miss))
+    return point;
+  // One Newton step back onto the line, across it; the other count follows
+  // by its gradient.
+  const double east = -miss * g.east / g2;
+  const double north = -miss * g.north / g2;
+  point.position = Moved(near, east, north);
+  point.acrossMiss =
+      counts[IndexOf(line.across)] - line.acrossLanes + h.east * east + h.north * north;
+  point.along = g;
+  point.across = h;
+  point.ok = std::isfinite(point.acrossMiss) &&
+             InAreaOfPositions(point.position.latMinutes, point.position.lonMinutes);
+  return point;
+}
+
+}  // namespace
+
+std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& chain, const LineToWalk& line,
+                                                 GeoPosition from, double reachMetres) {
+  std::vector<GeoPosition> starts;
+  const WalkPoint first = OnTheLine(chain, line, from);
+  if (!first.ok)
+    return starts;
+  for (const double way : {1.0, -1.0}) {
+    WalkPoint point = first;
+    double walked = 0.0;
+    double last_miss = first.acrossMiss;
+    double before_last_miss = first.acrossMiss;
+    GeoPosition last_position = first.position;
+    while (walked < reachMetres) {
+      const LaneGradient& g = point.along;
+      const double norm = std::hypot(g.east, g.north);
+      // Along the line: its gradient turned a quarter clockwise.
+      const double east = way * g.north / norm;
+      const double north = -way * g.east / norm;
+      // The other count changes this fast along the line, lanes per metre:
+      // half the distance to its reading at that rate cannot step over it.
+      const double rate = std::fabs(point.across.east * east + point.across.north * north);
+      double step = kLongestWalkStepMetres;
+      if (rate > 0.0)
+        step = std::clamp(0.5 * std::fabs(point.acrossMiss) / rate, kShortestWalkStepMetres,
+                          kLongestWalkStepMetres);
+      const WalkPoint next =
+          OnTheLine(chain, line, Moved(point.position, step * east, step * north));
+      if (!next.ok)
+        break;
+      walked += step;
+      const double miss = next.acrossMiss;
+      if ((miss < 0.0) != (last_miss < 0.0) && walked > kShortestWalkStepMetres) {
+        // The other line crosses between the last two points: start from the
+        // nearer one.
+        starts.push_back(std::fabs(miss) < std::fabs(last_miss) ? next.position : last_position);
+      } else if (std::fabs(last_miss) < std::fabs(before_last_miss) &&
+                 std::fabs(last_miss) < std::fabs(miss) && std::fabs(last_miss) < 0.5) {
+        // The other line comes near and turns away: it may touch or cross
+        // twice within a step.
+        starts.push_back(last_position);
+      }
+      before_last_miss = last_miss;
+      last_miss = miss;
+      last_position = next.position;
+      point = next;
+      // Back at the beginning: a closed line.
+      if (walked > 2.0 * kLongestWalkStepMetres &&
+          std::fabs(next.position.latMinutes - first.position.latMinutes) < 0.05 &&
+          std::fabs(next.position.lonMinutes - first.position.lonMinutes) < 0.05)
+        break;
+    }
+  }
+  return starts;
+}
+
+}  // namespace skerrit

@@ -1,0 +1,86 @@
+// Three readings that do not agree: which single reading may have been
+// written down wrong, and how. A notebook's classic slips are a zone letter
+// one off, a whole lane one off and a lane's tens digit one off; each moves
+// a reading by a whole number of lanes, where the reading error and the
+// lattice's fixed errors move it by tenths.
+//
+// How well three readings agree is their misclosure: the third reading's
+// residual at the crossing of the other two, lanes, over the spread that the
+// reading error gives it there (see ResidualSpreadFactor). For independent
+// reading errors the misclosure in spreads is nearly the same whichever pair
+// is crossed. Positions are minutes of arc. Pure.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/fix_record.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
+#include "engine/prepared_chain.h"
+
+namespace skerrit {
+
+// How a reading can have been slipped when it was written down: its zone
+// letter one off, its whole lane one off, or its lane's tens digit one off
+// (ten lanes). A lane or ten-lane slip keeps the lane number in its
+// pattern's range (red 0 to 23, green 30 to 47, purple 50 to 79).
+enum class SlipKind { Zone, Lane, TenLanes };
+
+// One reading of three changed so that the three agree tightly at a crossing
+// within reach.
+struct ReadingSlip {
+  Pattern pattern = Pattern::Red;
+  SlipKind kind = SlipKind::Lane;
+  // +1 when the reading as typed is one zone, lane or ten lanes too many
+  // ("1D" typed for "1C"), -1 when one too few.
+  int excess = 0;
+  std::string typed;      // the reading as given, standard text
+  std::string corrected;  // the reading that agrees, standard text
+};
+
+// Three readings that miss by at most this many spreads agree tightly; a set
+// that misses by more is tried with each slip.
+inline constexpr double kTightSpreads = 6.0;
+
+// A slip counts when its corrected set misses by at most this many spreads,
+// and by at most kSlipBetterBy times less than the set as typed. The bound is
+// wide, for the lattice's fixed errors of a few tenths of a lane, which a
+// corrected set keeps; the ratio keeps out the slips whose lanes barely move
+// the third line, which the reading error could imitate.
+inline constexpr double kSlipAgreesSpreads = 8.0;
+inline constexpr double kSlipBetterBy = 3.0;
+
+// The misclosure of the three readings of `readings` at `at` crossed from
+// `pair`: the residual of the reading the pair leaves out, typed minus
+// computed, lanes, and that over laneSigma times its spread factor. None
+// where the pair has no crossing width there or a reading is missing.
+struct Misclosure {
+  double lanes = 0.0;
+  double spreadLanes = 0.0;  // laneSigma times the spread factor, lanes
+  double spreads = 0.0;      // |lanes| / spreadLanes
+};
+std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixRecord& readings,
+                                       GeoPosition at, PatternPair pair, double laneSigma);
+
+// A slip and the crossing where its corrected set agrees.
+struct SlipCandidate {
+  ReadingSlip slip;
+  GeoPosition crossing;
+  double spreads = 0.0;  // the corrected set's misclosure there
+};
+
+// Every single slip of the three readings of `readings` whose corrected set
+// agrees at a crossing within reach of `approximate` (see WithinReach),
+// judged against the typed set's misclosure `typedSpreads` (+infinity for a
+// set that agrees nowhere): best first, a slip once, at its crossing nearest
+// the approximate position. Empty for a chain without a purple pattern.
+std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord& readings,
+                                     std::optional<GeoPosition> approximate, double laneSigma,
+                                     double typedSpreads);
+
+// `readings` with the slip's corrected text in its pattern's field.
+FixRecord WithSlipCorrected(const FixRecord& readings, const ReadingSlip& slip);
+
+}  // namespace skerrit
