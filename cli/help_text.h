@@ -141,8 +141,9 @@ Example:
   3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;;ok;
   4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;;ok;
   5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
-  6;Skær;7B;d 3,934;b 45,081;a 61,685;;;;;;;;;;;;;;;error;Aflæsningerne passer ikke sammen
-  skerrit-convert: marks.csv: 2 of 5 rows failed; their status column reads error
+  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);check;
+  skerrit-convert: marks.csv:6: check: violet 1A 61.685 → 1A 51.685 (ti lanes)
+  skerrit-convert: marks.csv: 1 of 5 rows failed, 1 to check; their status column reads error or check
   $ skerrit-convert --format gpx marks.csv -o marks.gpx
 )help";
 

@@ -90,7 +90,9 @@ TEST(Fixtures, EnglishHeaderCommasAndQuotedFields) {
   EXPECT_EQ(table.At(1, "pair"), "Rød/Violet");
   // Fields are quoted on the way out exactly where they must be.
   EXPECT_NE(run.out.find(",\"Wreck, north\",7B,"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,21 km fra den anslåede position\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Fixtures, TabsCrlfAndByteOrderMarkComeBackAlike) {
