@@ -40,9 +40,9 @@ constexpr int kTemplateWidth = 185;
 constexpr int kLatticeButtonX = 184;
 constexpr int kDialogWidth = kTemplateWidth + (kLatticeButtonX + 31 - 178);
 constexpr int kTemplateHeight = 110;
-// Its lines: uncertainty; the correction or the other crossing; the far fix
-// and the datum.
-constexpr int kStatusLines = kStatusLinesMost;
+// Room for its lines, and for the last of them wrapped once: that one may
+// carry the parts beyond it (the far fix, the other crossing, the datum).
+constexpr int kStatusLines = kStatusLinesMost + 1;
 constexpr int kStatusLineHeight = 10;  // a line of text with its leading
 constexpr int kDialogHeight = kTemplateHeight + kStatusLines * kStatusLineHeight + 2;
 constexpr int kEditWidth = 45;
@@ -200,6 +200,7 @@ void FixDialogWindow::BuildTemplate() {
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
   status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  status_->setWordWrap(true);
   // As wide as the window: a correction or a far fix makes longer lines.
   status_->setGeometry(
       units.Rect(7, kTemplateHeight, kDialogWidth - 2 * 7, kStatusLines * kStatusLineHeight));
