@@ -493,6 +493,15 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   Type(ControlId::ApproxLat, "55:41");
   dialog.OnCalculate();
   EXPECT_EQ(dialog.m_status, "Usikkerhed ±125 m (95 %), skæring 58°");
+
+  // Green and purple at 53:00 N 6:27.4 E cross at 4 degrees, 37 km from here.
+  TypePosition("7B", "53:20", "6:27.4");
+  Type(ControlId::Red, "");
+  Type(ControlId::Green, "2E 44.054");
+  Type(ControlId::Purple, "1C 58.748");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status,
+            "Usikkerhed ±20 km (95 %), skæring 4°, svag skæring\n37 km fra den anslåede position");
 }
 
 // "&Gitter" shows the lattice around the fix with what the fix carries, and
