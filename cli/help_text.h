@@ -50,7 +50,7 @@ Rows:
   whole lane one off, or the lane's tens digit one off. When exactly one such
   change makes them agree tightly, the row gives the position of the changed
   readings with status "check", and suggestion names the change ("rød 1D 3.934
-  → 1C 3.934 (zone)"); the readings columns stay as typed. Readings that agree
+  → 1C 3.934 (zone)"); the reading columns stay as typed. Readings that agree
   only loosely, where several changes would each agree better, give their own
   position with status "check" and every change in suggestion. Readings that
   disagree, where several changes would fit, are refused with up to three of
@@ -69,10 +69,10 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   the dialog's 0.036' south, 0.076' west by default), in decimal degrees, for
   both kinds of row. status is "ok", "check" (see Rows above; these rows are
   also listed on standard error with their suggestions, the first ten and a
-  count of the rest) or "error". A refused
-  row has status "error", its own texts unchanged and the dialog's message,
-  after the column it concerns: "red: Skal være imellem A 00,01 og J 23,99"; a
-  fix that cannot be found reads "Kan ikke finde position!". On a converted
+  count of the rest) or "error". A refused row has status "error", its own
+  texts unchanged and the dialog's message, after the column it concerns:
+  "red: Skal være imellem A 00,01 og J 23,99"; a fix that cannot be found
+  reads "Kan ikke finde position!". On a converted
   row, message notes "svag skæring" where the pair's lines cross at a flat
   angle and, for a fix more than 20 km from lat/lon, its distance ("42 km fra
   den anslåede position"), notes joined by "; ".
