@@ -1,6 +1,7 @@
 #include "engine/calculation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/geometry.h"
@@ -92,6 +93,9 @@ std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
       FromSearch(request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
   if (result.outcome != CalculationOutcome::Fix)
     return std::nullopt;
+  for (const double residual : ReadingResiduals(chain, corrected, result.position))
+    if (std::fabs(residual) > kAgreeingLanes)
+      return std::nullopt;
   result.corrected = true;
   result.slips = {candidate.slip};
   return result;
@@ -106,10 +110,11 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain,
   CalculationResult as_typed = FromSearch(request, search);
   if (!request.seekSlips)
     return as_typed;
+  const double sigma = AgreementSigma(request.laneSigma);
   double typed_spreads = std::numeric_limits<double>::infinity();
   if (as_typed.outcome == CalculationOutcome::Fix) {
     const std::optional<Misclosure> misclosure =
-        MisclosureAt(chain, typed, search.fix, search.pair, request.laneSigma);
+        MisclosureAt(chain, typed, search.fix, search.pair, sigma);
     if (misclosure && misclosure->spreads <= kTightSpreads)
       return as_typed;
     if (misclosure)
@@ -119,7 +124,7 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain,
   }
 
   const std::vector<SlipCandidate> candidates =
-      FindSlips(chain, typed, request.position, request.laneSigma, typed_spreads);
+      FindSlips(chain, typed, request.position, sigma, typed_spreads);
   if (candidates.size() == 1) {
     if (std::optional<CalculationResult> corrected =
             CorrectedFix(chain, request, typed, candidates.front())) {

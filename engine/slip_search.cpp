@@ -67,15 +67,19 @@ double MetresBetween(GeoPosition a, GeoPosition b) {
 
 }  // namespace
 
+double AgreementSigma(double laneSigma) {
+  return std::hypot(laneSigma, kFixedErrorAllowanceLanes);
+}
+
 std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixRecord& readings,
-                                       GeoPosition at, PatternPair pair, double laneSigma) {
+                                       GeoPosition at, PatternPair pair, double sigma) {
   if (!IsFixPair(pair) || !HasPurplePattern(chain.id))
     return std::nullopt;
   const std::optional<double> factor = ResidualSpreadFactor(LaneGradientsAt(chain, at), pair);
   const double residual = ReadingResiduals(chain, readings, at)[IndexOf(PatternLeftOut(pair))];
   if (!factor || !std::isfinite(residual))
     return std::nullopt;
-  const double spread = laneSigma * *factor;
+  const double spread = sigma * *factor;
   return Misclosure{residual, spread, std::fabs(residual) / spread};
 }
 
@@ -86,7 +90,7 @@ FixRecord WithSlipCorrected(const FixRecord& readings, const ReadingSlip& slip) 
 }
 
 std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord& readings,
-                                     std::optional<GeoPosition> approximate, double laneSigma,
+                                     std::optional<GeoPosition> approximate, double agreementSigma,
                                      double typedSpreads) {
   std::vector<SlipCandidate> candidates;
   if (!HasPurplePattern(chain.id))
@@ -97,14 +101,15 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord
     const PatternPair others = PairWithout(pattern);
     for (const GeoPosition& crossing : CrossingsWithinReach(chain, readings, others, approximate)) {
       const std::optional<Misclosure> typed_there =
-          MisclosureAt(chain, readings, crossing, others, laneSigma);
+          MisclosureAt(chain, readings, crossing, others, agreementSigma);
       if (!typed_there)
         continue;
       for (const SlipKind kind : {SlipKind::Zone, SlipKind::Lane, SlipKind::TenLanes}) {
         for (const int excess : {1, -1}) {
           const double lanes = typed_there->lanes - excess * LanesOf(kind, pattern);
           const double spreads = std::fabs(lanes) / typed_there->spreadLanes;
-          if (!(spreads <= kSlipAgreesSpreads) || !(spreads * kSlipBetterBy <= typedSpreads))
+          if (!(spreads <= kTightSpreads) || !(spreads * kSlipBetterBy <= typedSpreads) ||
+              !(std::fabs(lanes) <= kAgreeingLanes))
             continue;
           ReadingSlip slip{pattern, kind, excess, std::string(typed),
                            CorrectedText(typed, pattern, kind, excess)};

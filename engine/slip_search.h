@@ -40,29 +40,41 @@ struct ReadingSlip {
   std::string corrected;  // the reading that agrees, standard text
 };
 
-// Three readings that miss by at most this many spreads agree tightly; a set
-// that misses by more is tried with each slip.
-inline constexpr double kTightSpreads = 6.0;
+// Readings that no known marks have corrected carry the lattice's fixed
+// errors, a few tenths of a lane that vary smoothly over the sea area, besides
+// the reading error. Agreement is judged against both together: the reading
+// error and this allowance for the fixed errors, lanes, added in quadrature.
+inline constexpr double kFixedErrorAllowanceLanes = 0.15;
 
-// A slip counts when its corrected set misses by at most this many spreads,
-// and by at most kSlipBetterBy times less than the set as typed. The bound is
-// wide, for the lattice's fixed errors of a few tenths of a lane, which a
-// corrected set keeps; the ratio keeps out the slips whose lanes barely move
-// the third line, which the reading error could imitate.
-inline constexpr double kSlipAgreesSpreads = 8.0;
+// The standard deviation, lanes, that three readings' agreement is judged
+// against for a reading error of `laneSigma` lanes.
+double AgreementSigma(double laneSigma);
+
+// Three readings that miss by at most this many spreads (of AgreementSigma)
+// agree tightly; a set that misses by more is tried with each slip.
+inline constexpr double kTightSpreads = 2.0;
+
+// A slip counts when its corrected set agrees tightly at its crossing, and
+// misses there by at most 1 / kSlipBetterBy of what the set as typed misses
+// by: a slip whose lanes barely move the third line is one that the fixed
+// errors could imitate.
 inline constexpr double kSlipBetterBy = 3.0;
+
+// Of several slips, the best alone counts when the next misses by this many
+// times more.
+inline constexpr double kSlipClearlyBestBy = 3.0;
 
 // The misclosure of the three readings of `readings` at `at` crossed from
 // `pair`: the residual of the reading the pair leaves out, typed minus
-// computed, lanes, and that over laneSigma times its spread factor. None
+// computed, lanes, and that over `sigma` times its spread factor. None
 // where the pair has no crossing width there or a reading is missing.
 struct Misclosure {
   double lanes = 0.0;
-  double spreadLanes = 0.0;  // laneSigma times the spread factor, lanes
+  double spreadLanes = 0.0;  // sigma times the spread factor, lanes
   double spreads = 0.0;      // |lanes| / spreadLanes
 };
 std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixRecord& readings,
-                                       GeoPosition at, PatternPair pair, double laneSigma);
+                                       GeoPosition at, PatternPair pair, double sigma);
 
 // A slip and the crossing where its corrected set agrees.
 struct SlipCandidate {
@@ -74,10 +86,12 @@ struct SlipCandidate {
 // Every single slip of the three readings of `readings` whose corrected set
 // agrees at a crossing within reach of `approximate` (see WithinReach),
 // judged against the typed set's misclosure `typedSpreads` (+infinity for a
-// set that agrees nowhere): best first, a slip once, at its crossing nearest
-// the approximate position. Empty for a chain without a purple pattern.
+// set that agrees nowhere), spreads of `agreementSigma` lanes: best first, a
+// slip once, at its crossing nearest the approximate position; the best
+// alone where it is clearly best. Empty for a chain without a purple
+// pattern.
 std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord& readings,
-                                     std::optional<GeoPosition> approximate, double laneSigma,
+                                     std::optional<GeoPosition> approximate, double agreementSigma,
                                      double typedSpreads);
 
 // `readings` with the slip's corrected text in its pattern's field.

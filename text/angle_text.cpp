@@ -1,9 +1,12 @@
 #include "text/angle_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +24,7 @@ bool IsDigit(char c) {
 // as one character, so that a typed degree sign (C2 B0) is one separator, as it
 // was in the one-byte code pages angle texts were first typed in. A stray
 // continuation byte, or a sequence cut short, counts alone.
-std::size_t CharacterBytes(const std::string& text, std::size_t i) {
+std::size_t CharacterBytes(std::string_view text, std::size_t i) {
   const auto lead = static_cast<unsigned char>(text[i]);
   const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
   for (std::size_t k = 1; k < length; ++k) {
@@ -29,6 +32,50 @@ std::size_t CharacterBytes(const std::string& text, std::size_t i) {
       return 1;
   }
   return length;
+}
+
+// The code point of `character`, one whole character as CharacterBytes
+// measures it; U+FFFD for a byte that is no UTF-8 character of its own.
+char32_t CodePointOf(std::string_view character) {
+  const auto byte = [&](std::size_t k) {
+    return static_cast<char32_t>(static_cast<unsigned char>(character[k]));
+  };
+  switch (character.size()) {
+    case 1:
+      return byte(0) < 0x80 ? byte(0) : 0xFFFD;
+    case 2:
+      return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3:
+      return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default:
+      return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 |
+             (byte(3) & 0x3F);
+  }
+}
+
+// A to Z in either case, and the letters of Latin-1 and Latin Extended-A and B
+// (U+00C0 to U+024F but the signs × and ÷): every letter a keyboard for a
+// Latin script types. The ordinal signs º and ª stay separators, since º is
+// typed for a degree sign.
+bool IsLetter(char32_t c) {
+  if (c < 0x80)
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7;
+}
+
+// Letters that a hurried hand types for a zero: "12:3Ø" may be 12:30.
+constexpr std::string_view kZeroLookAlikes[] = {"O", "o", "Ø", "ø"};
+
+bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool OnlyWhiteSpace(std::string_view text) {
+  for (const char c : text) {
+    if (!IsWhiteSpace(c))
+      return false;
+  }
+  return true;
 }
 
 // Where the two separators of an angle text stand; npos when absent. The
@@ -113,7 +160,13 @@ double ParseAngleText(std::string text) {
   const double degrees = ReadLeadingInteger(view);
   double minutes = 0.0;
   if (separators.first != std::string::npos && separators.minutes < view.size()) {
-    minutes = ReadLeadingInteger(view.substr(separators.minutes));
+    // The minutes end at the second separator: white space or a sign behind
+    // the first must not let them read on into the fraction ("56:  5" is
+    // 56:00.500, not 56:05.500).
+    const std::size_t length = separators.second == std::string::npos
+                                   ? std::string_view::npos
+                                   : separators.second - separators.minutes;
+    minutes = ReadLeadingInteger(view.substr(separators.minutes, length));
   }
   const double whole = 60.0 * degrees + minutes;
   double fraction = 0.0;
@@ -122,6 +175,24 @@ double ParseAngleText(std::string text) {
     fraction = FractionOf(view.substr(separators.second + separators.secondBytes));
   }
   return fraction + whole;
+}
+
+bool HasStrayLetter(std::string_view text, std::span<const std::string_view> endLetters) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t bytes = CharacterBytes(text, i);
+    const std::string_view character = text.substr(i, bytes);
+    if (IsLetter(CodePointOf(character))) {
+      // The first letter decides: after an end letter only white space may follow.
+      const bool endLetter =
+          std::find(endLetters.begin(), endLetters.end(), character) != endLetters.end();
+      const bool mayBeZero = i > 0 && IsDigit(text[i - 1]) &&
+                             std::find(std::begin(kZeroLookAlikes), std::end(kZeroLookAlikes),
+                                       character) != std::end(kZeroLookAlikes);
+      return !endLetter || mayBeZero || !OnlyWhiteSpace(text.substr(i + bytes));
+    }
+    i += bytes;
+  }
+  return false;
 }
 
 std::string FormatAngleText(double minutes) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,21 @@ namespace skerrit {
 
 // Minutes of arc of a typed angle text. Either separator may be any non-digit
 // (a character of several UTF-8 bytes, such as the degree sign, is one);
-// minutes and fraction may have any number of digits. A text that does not
+// minutes and fraction may have any number of digits; the minutes end at the
+// second separator, whatever stands behind the first. A text that does not
 // begin with a digit gives 0.0. With fewer than two separators what is there
 // counts as degrees and then minutes ("56" and "56:00" give 3360.0).
 double ParseAngleText(std::string text);
+
+// Whether a typed angle text holds a letter that would change what it is read
+// as: ParseAngleText takes any letter for a separator or the end of the
+// fraction, so "56:3o" meant as 56:30 would read as 56:03.000. The one letter
+// allowed is one of `endLetters` (each one UTF-8 character) with nothing but
+// white space behind it; if it looks like a zero (O, Ø, either case) not
+// directly behind a digit either ("12:3Ø" may be 12:30, "12:30 Ø" is east).
+// Letters are A to Z in either case and those of the Latin-1 and Latin
+// Extended ranges, U+00C0 to U+024F (æ, ø, å ...).
+bool HasStrayLetter(std::string_view text, std::span<const std::string_view> endLetters);
 
 // The angle text of `minutes`, the thousandths truncated after adding 0.0001
 // minute. A value below zero gives "-" and the text of its magnitude

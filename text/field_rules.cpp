@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "engine/decimal.h"
@@ -58,19 +60,23 @@ CheckedPosition ValidatedPositionValue(std::string text, int kind) {
   // as the minutes that the standard form reads as. Built where it is
   // returned, as each move of a short text is a copy.
   CheckedPosition result;
-  double minutes = 0.0;  // as typed
+  double minutes = 0.0;      // as typed
+  bool strayLetter = false;  // the standard form holds none
   if (const std::optional<double> read = MinutesOfStandardAngleText(text)) {
     minutes = *read;
     result.checked.text = std::move(text);
     result.minutes = *read;
   } else {
+    strayLetter =
+        HasStrayLetter(text, latitude ? std::span<const std::string_view>(kLatitudeEndLetters)
+                                      : std::span<const std::string_view>(kLongitudeEndLetters));
     minutes = ParseAngleText(std::move(text));
     AngleTextValue standard = FormattedAngleText(minutes);
     result.checked.text = std::move(standard.text);
     result.minutes = standard.minutes;
   }
   // Written so that a value that is not a number is refused.
-  result.checked.accepted = minutes >= lowest && minutes <= highest;
+  result.checked.accepted = !strayLetter && minutes >= lowest && minutes <= highest;
   return result;
 }
 

@@ -33,9 +33,18 @@ inline constexpr std::string_view kLongitudeReset = "12:00.000";
 inline constexpr int kLatitudeKind = 0;
 inline constexpr int kLongitudeKind = 1;
 
+// The letters that may close a typed position: the half of the globe that is
+// the only one the program knows, north ("N") and east ("Ø", or "E"), in
+// either case. "S", "V" or "W" would name the other half and are refused
+// with every other letter.
+inline constexpr std::string_view kLatitudeEndLetters[] = {"N", "n"};
+inline constexpr std::string_view kLongitudeEndLetters[] = {"Ø", "ø", "E", "e"};
+
 // The standard angle text of a typed position, accepted when its value lies
 // in latitude 40:00 to 70:00 (kind 0) or longitude 1:00 to 20:00 (any other
-// kind), bounds included. The text is given also when refused.
+// kind), bounds included, and it holds no letter but its kind's end letter
+// at the end ("56:3o" is refused, not read as 56:03.000; see HasStrayLetter).
+// The text is given also when refused.
 CheckedText ValidatedPosition(std::string text, int kind);
 
 // The same, with `valid` set to 1 when accepted and 0 when refused.

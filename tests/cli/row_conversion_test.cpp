@@ -33,6 +33,11 @@ TEST(ConvertRow, RefusesTheFirstFieldItsTestRefusesInTabOrder) {
        "lat: Position skal være imellem 40:00.00 og 70:00.00"},
       {{.chain = "7B", .lat = "56:00.000", .lon = "20:00.001"},
        "lon: Position skal være imellem 1:00.00 og 20:00.00"},
+      // A letter inside a position is refused, not taken for a separator.
+      {{.chain = "7B", .lat = "56:3o", .lon = "10:00.000"},
+       "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {{.chain = "7B", .red = "c 5", .green = "d 35", .lat = "56:30N", .lon = "10:30W"},
+       "lon: Position skal være imellem 1:00.00 og 20:00.00"},
       // A fix may leave out both parts of its approximate position, not one.
       {{.chain = "7B", .red = "c 5", .green = "d 35", .lat = "", .lon = "10:00.000"},
        "lat: Position skal være imellem 40:00.00 og 70:00.00"},

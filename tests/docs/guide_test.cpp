@@ -113,6 +113,21 @@ TEST(GuideTest, PositionExamplesAreWhatTheFieldShows) {
   EXPECT_GT(rows, 0) << "no table of positions";
 }
 
+// Each row of the table of refused positions is refused as a latitude.
+TEST(GuideTest, RefusedPositionsAreRefused) {
+  const std::string table = Table("positionsafvist");
+  const std::regex row(R"re(<tr><td><code>([^<]*)</code></td>)re");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), row);
+       it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string typed = (*it)[1];
+    int valid = 1;
+    ValidatePositionText(typed, kLatitudeKind, valid);
+    EXPECT_EQ(valid, 0) << typed;
+  }
+  EXPECT_GT(rows, 0) << "no table of refused positions";
+}
+
 // Each row of the table of readings: typed, the field's colour, then shown.
 TEST(GuideTest, ReadingExamplesAreWhatTheFieldShows) {
   const std::string table = Table("aflaesningsformer");

@@ -236,6 +236,41 @@ void CheckEllipse(const std::optional<ErrorEllipse>& ellipse, const std::string&
           "a crossing angle lies in [0, 90]", figures);
 }
 
+// A slip names a reading as typed and a standard reading for it, a check
+// is a fix with slips, and a corrected fix is one the corrected set agrees
+// with.
+void CheckSlips(const CalculationRequest& request, const CalculationResult& result,
+                const std::string& detail) {
+  Require(result.slips.size() <= kMostSlipsNamed, "at most three slips are named", detail);
+  Require((StatusOf(result) == CalculationStatus::Check) ==
+              (result.outcome == CalculationOutcome::Fix && !result.slips.empty()),
+          "a check is a fix with slips", detail);
+  Require(result.slips.empty() || result.outcome == CalculationOutcome::Fix ||
+              result.outcome == CalculationOutcome::ReadingsDisagree,
+          "only a fix or disagreeing readings name slips", detail);
+  Require(!result.corrected || result.slips.size() == 1, "a corrected fix names its one slip",
+          detail);
+  FixRecord corrected;
+  corrected.chain = request.chain;
+  StoreReadingText(request.red, corrected.redReading);
+  StoreReadingText(request.green, corrected.greenReading);
+  StoreReadingText(request.purple, corrected.purpleReading);
+  for (const ReadingSlip& slip : result.slips) {
+    const std::string& typed = slip.pattern == Pattern::Red     ? request.red
+                               : slip.pattern == Pattern::Green ? request.green
+                                                                : request.purple;
+    Require(slip.typed == typed, "a slip names the reading as typed", detail);
+    CheckReadingAccepted(slip.corrected, slip.pattern, detail);
+  }
+  if (result.corrected && result.outcome == CalculationOutcome::Fix) {
+    StoreReadingText(result.slips[0].corrected, ReadingField(corrected, result.slips[0].pattern));
+    corrected.latMinutes = result.position.latMinutes;
+    corrected.lonMinutes = result.position.lonMinutes;
+    Require(ReadingsAgreeAt(corrected), "the corrected readings agree at the corrected fix",
+            detail);
+  }
+}
+
 void CheckCalculation(const CalculationRequest& request) {
   const CalculationResult result = Calculate(request);
   const std::string detail = "chain " + std::to_string(request.chain) + ", readings " +
@@ -246,6 +281,7 @@ void CheckCalculation(const CalculationRequest& request) {
   CheckEllipse(result.ellipse, detail);
   if (request.chain == Chain0A)
     Require(result.purple.empty(), "a calculation on \"0A\" has no purple reading", detail);
+  CheckSlips(request, result, detail);
   switch (result.outcome) {
     case CalculationOutcome::Fix:
       Require(InArea(result.position), "a fix is finite and inside the area of positions",

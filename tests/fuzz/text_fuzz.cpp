@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/lattice.h"
 #include "fuzz_check.h"
@@ -192,6 +194,15 @@ void CheckPosition(const std::string& typed, int kind) {
   const double typedValue = ParseAngleText(typed);
   Require(typedValue >= lowest && typedValue <= highest,
           "an accepted position lies in the area of positions", detail);
+  // A closing north or east only says what the program takes anyway.
+  for (const std::string_view letter :
+       latitude ? std::span<const std::string_view>(kLatitudeEndLetters)
+                : std::span<const std::string_view>(kLongitudeEndLetters)) {
+    const std::size_t at = typed.find(letter);
+    if (at != std::string::npos)
+      Require(ParseAngleText(typed.substr(0, at)) == typedValue,
+              "an accepted position reads the same without its end letter", detail);
+  }
   const double value = CheckAngleTextOf(typedValue, standard);
   int again = -1;
   const std::string twice = ValidatePositionText(standard, kind, again);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/decimal.h"
@@ -45,6 +46,17 @@ TEST(ParseAngleText, ReadsTypedTexts) {
       {"56\u00B0\u00B05.5", 3360.5},
       // The minutes are read like an integer: a sign is allowed.
       {"56:-5.500", 3355.5},
+      // They end at the second separator, whatever stands behind the first:
+      // a blank or a sign there is skipped, and the separator that follows
+      // it leaves no digit of the fraction to be read as minutes too.
+      {"56:  5", 3360.5},
+      {"56: -5", 3360.5},
+      {"56: +5.5", 3360.5},
+      {"92:  66;", 0.66 + 5520.0},
+      {"56:\t\t30", 3360.3},
+      // With no second separator the blank only leads the minutes.
+      {"56: 5", 3365.0},
+      {"56:\t30", 3390.0},
       // Not starting with a digit.
       {"", 0.0},
       {" 56:00.000", 0.0},
@@ -66,6 +78,54 @@ TEST(ParseAngleText, CarriesOverlongNumbersAsInfinities) {
   EXPECT_EQ(ParseAngleText("56:00.5e999"), std::numeric_limits<double>::infinity());
   // Minus infinite minutes and an infinite fraction: not a number.
   EXPECT_TRUE(std::isnan(ParseAngleText("5:-" + nines + ".5e999")));
+}
+
+struct LetterCase {
+  std::string text;
+  bool stray;
+};
+
+// Only a letter that closes the text, after the number, leaves the number as
+// it was meant; any other would be taken for a separator.
+TEST(HasStrayLetter, AllowsOnlyAnEndLetterBehindTheNumber) {
+  constexpr std::string_view kEndLetters[] = {"N", "\u00D8"};
+  const std::vector<LetterCase> cases = {
+      {"56:30.500", false},
+      {"", false},
+      {"56 30,5", false},
+      {"56\u00B030,5'", false},
+      // The ordinal sign is typed for a degree sign; × is no letter.
+      {"56\u00BA30,5", false},
+      {"56:30\u00D75", false},
+      {"56:30N", false},
+      {"56:30.5 N \t", false},
+      {"56\u00B030'\u00D8", false},
+      {"56:30 \u00D8", false},
+      // A letter where a digit or a separator stands.
+      {"56:3o", true},
+      {"56:xx", true},
+      {"56N30", true},
+      {"56:00.5e1", true},
+      {"56:3\u00F8", true},
+      {"56:30\u00C6", true},
+      // An end letter must close the text, and only one may stand.
+      {"56:30N.", true},
+      {"56:30N5", true},
+      {"56:30NN", true},
+      {"56:30 N B", true},
+      // Letters other than the end letters, also in the other case.
+      {"56:30n", true},
+      {"56:30S", true},
+      {"56:30\u00F8", true},
+      // An end letter that looks like a zero, right behind a digit.
+      {"56:3\u00D8", true},
+      {"56:30\u00D8", true},
+      // A byte that is no UTF-8 character is no letter, whatever it is in a
+      // one-byte code page.
+      {"56:30\xD8", false},
+  };
+  for (const LetterCase& c : cases)
+    EXPECT_EQ(HasStrayLetter(c.text, kEndLetters), c.stray) << '"' << c.text << '"';
 }
 
 struct FormatCase {

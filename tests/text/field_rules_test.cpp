@@ -20,6 +20,17 @@ struct PositionCase {
   int valid;
 };
 
+void CheckPositions(const std::vector<PositionCase>& cases) {
+  for (const PositionCase& c : cases) {
+    int valid = -1;
+    EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
+    const CheckedText checked = ValidatedPosition(c.typed, c.kind);
+    EXPECT_EQ(checked.text, c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << "\" kind " << c.kind;
+  }
+}
+
 TEST(ValidatePositionText, AcceptsBoundsIncludedAndReturnsStandardForm) {
   const std::string nines(400, '9');
   const std::vector<PositionCase> cases = {
@@ -42,14 +53,52 @@ TEST(ValidatePositionText, AcceptsBoundsIncludedAndReturnsStandardForm) {
       {"56:00.000", 7, "56:00.000", 0},
       {"12:00.000", kLatitudeKind, "12:00.000", 0},
   };
-  for (const PositionCase& c : cases) {
-    int valid = -1;
-    EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
-    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
-    const CheckedText checked = ValidatedPosition(c.typed, c.kind);
-    EXPECT_EQ(checked.text, c.shown) << '"' << c.typed << '"';
-    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << "\" kind " << c.kind;
-  }
+  CheckPositions(cases);
+}
+
+// Any separator but a letter is taken as it stands; a letter only as the half
+// of the globe, at the end.
+TEST(ValidatePositionText, TakesTheTypedFormsAndRefusesStrayLetters) {
+  const std::vector<PositionCase> cases = {
+      {"56 5 5", kLatitudeKind, "56:05.500", 1},
+      {"56-05.5", kLatitudeKind, "56:05.500", 1},
+      {"56\u00B005,5'", kLatitudeKind, "56:05.500", 1},
+      {"56.5", kLatitudeKind, "56:05.000", 1},
+      // The minutes end at the second separator.
+      {"56:  5", kLatitudeKind, "56:00.500", 1},
+      {"56: -5", kLatitudeKind, "56:00.500", 1},
+      {"92:  66;", kLatitudeKind, "92:00.660", 0},
+      // North closes a latitude, east (Ø or E) a longitude, in either case.
+      {"56:30N", kLatitudeKind, "56:30.000", 1},
+      {"56:05,5 n", kLatitudeKind, "56:05.500", 1},
+      {"56\u00B005,5'N", kLatitudeKind, "56:05.500", 1},
+      {"12:30 \u00D8", kLongitudeKind, "12:30.000", 1},
+      {"12\u00B030'\u00D8", kLongitudeKind, "12:30.000", 1},
+      {"12:30,5 \u00F8", kLongitudeKind, "12:30.500", 1},
+      {"12:30E", kLongitudeKind, "12:30.000", 1},
+      {"12:30.5e", kLongitudeKind, "12:30.500", 1},
+      {"12 E", kLongitudeKind, "12:00.000", 1},
+      // A letter typed for a digit or a separator would read as a separator.
+      {"56:3o", kLatitudeKind, "56:03.000", 0},
+      {"56:xx", kLatitudeKind, "56:00.000", 0},
+      {"56N30", kLatitudeKind, "56:30.000", 0},
+      {"56:30,5x", kLatitudeKind, "56:30.500", 0},
+      {"56:00.5e1", kLatitudeKind, "56:05.000", 0},
+      {"12:3\u00E6", kLongitudeKind, "12:03.000", 0},
+      {"12:30\u00D8.5", kLongitudeKind, "12:30.000", 0},
+      // Ø right behind a digit may be a zero typed with its slash.
+      {"12:3\u00D8", kLongitudeKind, "12:03.000", 0},
+      {"12:30\u00F8", kLongitudeKind, "12:30.000", 0},
+      {"1\u00D8", kLongitudeKind, "1:00.000", 0},
+      // The other half of the globe, or the other field's letter.
+      {"56:30S", kLatitudeKind, "56:30.000", 0},
+      {"12:30W", kLongitudeKind, "12:30.000", 0},
+      {"12:30 V", kLongitudeKind, "12:30.000", 0},
+      {"56:30E", kLatitudeKind, "56:30.000", 0},
+      {"12:30N", kLongitudeKind, "12:30.000", 0},
+      {"56:30 NB", kLatitudeKind, "56:30.000", 0},
+  };
+  CheckPositions(cases);
 }
 
 TEST(ReadingWarning, NamesEachPatternsRange) {

@@ -135,6 +135,11 @@ TEST_F(WindowTest, LeavingAFieldTestsIt) {
       {ControlId::ApproxLat, "56:5,5", "56:05.500", ""},
       {ControlId::Red, "c 5,5", "1C 5.500", ""},
       {ControlId::ApproxLat, "39:00", "39:00", kLatWarning},
+      // A letter typed for a zero is refused, not read as a separator
+      // (56:03.000); a closing north or east stays.
+      {ControlId::ApproxLat, "56:3o", "56:3o", kLatWarning},
+      {ControlId::ApproxLat, "56:30 N", "56:30.000", ""},
+      {ControlId::ApproxLon, QStringLiteral("12:30 Ø"), "12:30.000", ""},
       {ControlId::Red, "1C 24", "1C 24", kRedWarning},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,171 @@
+// skerrit_logbook: a synthetic logbook converted with the shared calculation,
+// and the report of how the program fared on it.
+//
+//   skerrit_logbook [--seed N] [--marks N] [--fixed-errors] [--noise SIGMA]
+//                   [--lane-error SIGMA] [--slip-share SHARE]
+//                   [--starts none,near,axis,far] [--useful-ellipse METRES]
+//                   [--lat-span MINUTES] [--lon-span MINUTES]
+//                   [--examples N] [--csv FILE]
+//
+// Each chain gets N random true marks in its useful area (by default within
+// 60' of latitude and 120' of longitude of its middle, where its best pair's
+// 95 % ellipse is under 400 m for a reading error of 0.05 lane; wider spans
+// and a larger bound bring in the flat crossings). At each mark the
+// readings are computed, given the lattice's fixed errors (with
+// --fixed-errors: per chain and pattern an offset, a gradient and a wave,
+// 0.05 to 0.30 lane in all) and normal noise, and noted to two decimals. In
+// a share of the sets of three one reading is slipped: its zone, its lane or
+// its tens of lanes one off. Each mark is converted as a set of three
+// readings (not on "0A") and as one of red and green, once with each kind of
+// start. The same options and seed give the same logbook.
+//
+// --csv writes the rows in skerrit-convert's input form, the truth and what
+// was done to the readings in columns of their own, so the converter can be
+// run on the same logbook.
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "logbook_rows.h"
+#include "logbook_tally.h"
+#include "text/angle_text.h"
+
+namespace skerrit::logbook {
+namespace {
+
+// The kinds of start of a comma-separated list; none when a name is unknown.
+std::optional<std::vector<StartKind>> ParseStarts(const std::string& list) {
+  std::vector<StartKind> starts;
+  std::stringstream in(list);
+  std::string name;
+  while (std::getline(in, name, ',')) {
+    const auto known = std::find_if(kAllStartKinds.begin(), kAllStartKinds.end(),
+                                    [&](StartKind kind) { return name == StartKindName(kind); });
+    if (known == kAllStartKinds.end())
+      return std::nullopt;
+    starts.push_back(*known);
+  }
+  if (starts.empty())
+    return std::nullopt;
+  return starts;
+}
+
+const char* PatternName(Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return "red";
+    case Pattern::Green:
+      return "green";
+    case Pattern::Purple:
+      return "purple";
+  }
+  return "";
+}
+
+bool WriteCsv(const std::string& path, const std::vector<LogbookRow>& rows) {
+  std::ofstream out(path, std::ios::binary);
+  out << "name,chain,red,green,purple,lat,lon,true_lat,true_lon,start,set,slip\n";
+  for (const LogbookRow& row : rows) {
+    out << ChainName(row.chain) << '-' << row.mark << '-' << StartKindName(row.startKind) << '-'
+        << (row.set == SetKind::Three ? 3 : 2) << ',' << ChainName(row.chain) << ',' << row.noted[1]
+        << ',' << row.noted[2] << ',' << row.noted[3] << ',';
+    if (row.start)
+      out << FormatAngleText(row.start->latMinutes) << ','
+          << FormatAngleText(row.start->lonMinutes);
+    else
+      out << ',';
+    out << ',' << FormatAngleText(row.truth.latMinutes) << ','
+        << FormatAngleText(row.truth.lonMinutes) << ',' << StartKindName(row.startKind) << ','
+        << (row.set == SetKind::Three ? "three" : "two") << ',';
+    if (row.slip)
+      out << PatternName(row.slip->pattern) << ' ' << SlipKindName(row.slip->kind) << ' '
+          << (row.slip->excess > 0 ? "+1" : "-1");
+    out << '\n';
+  }
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+}  // namespace skerrit::logbook
+
+int main(int argc, char** argv) {
+  using namespace skerrit::logbook;
+  LogbookOptions options;
+  std::string starts = "none,near,axis,far";
+  std::string csv;
+  double laneError = -1.0;
+  CLI::App app{"A synthetic Decca logbook converted with the shared calculation, and its report",
+               "skerrit_logbook"};
+  app.add_option("--seed", options.seed, "Seed of the logbook")->capture_default_str();
+  app.add_option("--marks", options.marksPerChain, "True marks on each chain")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000000));
+  app.add_flag("--fixed-errors", options.fixedErrors,
+               "Add the lattice's smooth fixed errors (0.05 to 0.30 lane)");
+  app.add_option("--noise", options.noiseLanes, "Reading noise, lanes (standard deviation)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--lane-error", laneError,
+                 "Reading error the ellipse is stated for, lanes (default: the noise)")
+      ->check(CLI::Range(0.0001, 1.0));
+  app.add_option("--slip-share", options.slipShare,
+                 "Share of the sets of three with one slip, 0 to 1")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+  app.add_option("--starts", starts, "Kinds of start: none, near, axis, far, comma-separated")
+      ->capture_default_str();
+  app.add_option("--useful-ellipse", options.usefulEllipseMetres,
+                 "Marks only where the best pair's 95 % ellipse at 0.05 lane is below this, "
+                 "metres")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--lat-span", options.latSpanMinutes,
+                 "Marks within this of the chain's middle in latitude, minutes of arc")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  app.add_option("--lon-span", options.lonSpanMinutes,
+                 "Marks within this of the chain's middle in longitude, minutes of arc")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  int examples = 0;
+  app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
+      ->check(CLI::Range(0, 1000000));
+  app.add_option("--csv", csv, "Also write the rows to FILE in skerrit-convert's input form");
+  CLI11_PARSE(app, argc, argv);
+
+  const std::optional<std::vector<StartKind>> startKinds = ParseStarts(starts);
+  if (!startKinds) {
+    std::fprintf(stderr, "skerrit_logbook: --starts takes none, near, axis and far\n");
+    return 2;
+  }
+  options.starts = *startKinds;
+  const double sigma = laneError > 0.0 ? laneError : options.noiseLanes;
+  const std::vector<LogbookRow> rows = MakeLogbook(options, sigma > 0.0 ? sigma : 0.05);
+  if (!csv.empty() && !WriteCsv(csv, rows)) {
+    std::fprintf(stderr, "skerrit_logbook: cannot write %s\n", csv.c_str());
+    return 2;
+  }
+
+  const auto begin = std::chrono::steady_clock::now();
+  std::vector<RowVerdict> verdicts;
+  verdicts.reserve(rows.size());
+  for (const LogbookRow& row : rows)
+    verdicts.push_back(Judge(row, options));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+  std::printf(
+      "Logbook: seed %llu, %d marks per chain, fixed errors %s, noise %.3f lane, ellipse for "
+      "%.3f lane, slips in %.0f %% of the sets of three, %zu rows (judged in %.1f s)\n",
+      static_cast<unsigned long long>(options.seed), options.marksPerChain,
+      options.fixedErrors ? "on" : "off", options.noiseLanes, sigma, options.slipShare * 100.0,
+      rows.size(), seconds);
+  PrintReport(stdout, rows, verdicts, examples);
+  return 0;
+}

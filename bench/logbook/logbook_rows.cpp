@@ -1,0 +1,319 @@
+#include "logbook_rows.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "engine/error_ellipse.h"
+#include "engine/prepared_chain.h"
+#include "engine/readings.h"
+#include "text/lane_reading.h"
+
+namespace skerrit::logbook {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kKmPerMinute = 1.852;  // a minute of latitude
+constexpr double kLanesSigmaForUsefulArea = 0.05;
+constexpr long long kHundredthsPerLane = 100;
+constexpr int kLastZone = 89;                               // "9J"
+constexpr std::uint64_t kSeedSpread = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
+
+// Uniform and normal draws from a generator whose sequence the standard
+// fixes, so a seed gives the same logbook with any standard library.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t seed) : engine_(seed) {}
+  double Uniform() {  // [0, 1)
+    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+  }
+  double Uniform(double low, double high) { return low + (high - low) * Uniform(); }
+  double Sign() { return Uniform() < 0.5 ? -1.0 : 1.0; }
+  double Normal() {  // Box-Muller, one of the pair
+    const double u = 1.0 - Uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * Uniform());
+  }
+  std::size_t Index(std::size_t count) {
+    return static_cast<std::size_t>(Uniform() * static_cast<double>(count));
+  }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// Kilometres east and north of `origin`, on a sphere: enough for a smooth
+// field and for stepping starts.
+struct LocalKm {
+  double east;
+  double north;
+};
+LocalKm KmFrom(GeoPosition origin, GeoPosition at) {
+  const double cosLat = std::cos(origin.latMinutes / 60.0 * kPi / 180.0);
+  return {(at.lonMinutes - origin.lonMinutes) * cosLat * kKmPerMinute,
+          (at.latMinutes - origin.latMinutes) * kKmPerMinute};
+}
+
+// One pattern's fixed error over a chain's area, lanes: an offset of 0.15 to
+// 0.20 lane of either sign, a gradient of at most 0.05 lane across the area
+// and a wave of 0.02 to 0.05 lane and 30 to 80 km, so 0.05 to 0.30 lane in
+// all, smooth over tens of kilometres.
+struct FixedErrorField {
+  double offset = 0.0;
+  double eastPerKm = 0.0, northPerKm = 0.0;
+  double waveLanes = 0.0, waveEastPerKm = 0.0, waveNorthPerKm = 0.0, wavePhase = 0.0;
+
+  double At(LocalKm p) const {
+    return offset + eastPerKm * p.east + northPerKm * p.north +
+           waveLanes * std::sin(waveEastPerKm * p.east + waveNorthPerKm * p.north + wavePhase);
+  }
+};
+
+FixedErrorField DrawField(Draws& draws) {
+  constexpr double kAreaHalfDiagonalKm = 170.0;
+  FixedErrorField field;
+  field.offset = draws.Sign() * draws.Uniform(0.15, 0.20);
+  const double slope = draws.Uniform(0.0, 0.05) / kAreaHalfDiagonalKm;
+  const double slopeAngle = draws.Uniform(0.0, 2.0 * kPi);
+  field.eastPerKm = slope * std::sin(slopeAngle);
+  field.northPerKm = slope * std::cos(slopeAngle);
+  field.waveLanes = draws.Uniform(0.02, 0.05);
+  const double waveNumber = 2.0 * kPi / draws.Uniform(30.0, 80.0);
+  const double waveAngle = draws.Uniform(0.0, 2.0 * kPi);
+  field.waveEastPerKm = waveNumber * std::sin(waveAngle);
+  field.waveNorthPerKm = waveNumber * std::cos(waveAngle);
+  field.wavePhase = draws.Uniform(0.0, 2.0 * kPi);
+  return field;
+}
+
+std::vector<Pattern> PatternsOfChain(ChainId chain) {
+  if (HasPurplePattern(chain))
+    return {Pattern::Red, Pattern::Green, Pattern::Purple};
+  return {Pattern::Red, Pattern::Green};
+}
+
+// Hundredths of a lane since the start of the pattern, as noted; none below
+// the start or beyond the last zone.
+std::optional<long long> NotedHundredths(double laneCount, Pattern pattern) {
+  if (!std::isfinite(laneCount))
+    return std::nullopt;
+  const long long hundredths = std::llround(laneCount * kHundredthsPerLane);
+  const long long perZone = ConstantsOf(pattern).lanesPerZone * kHundredthsPerLane;
+  if (hundredths < 0 || hundredths / perZone > kLastZone)
+    return std::nullopt;
+  return hundredths;
+}
+
+std::string HundredthsText(long long hundredths, Pattern pattern) {
+  const PatternConstants& constants = ConstantsOf(pattern);
+  const long long perZone = constants.lanesPerZone * kHundredthsPerLane;
+  const long long zone = hundredths / perZone;
+  const long long lane = hundredths % perZone + constants.firstLane * kHundredthsPerLane;
+  char text[24];
+  std::snprintf(text, sizeof text, "%c%c %lld.%02lld", static_cast<char>('1' + zone / 10),
+                static_cast<char>('A' + zone % 10), lane / kHundredthsPerLane,
+                lane % kHundredthsPerLane);
+  return text;
+}
+
+// The noted hundredths with `slip` written in, or none where the slip would
+// leave its zone's lanes (a lane or ten lanes) or the zones.
+std::optional<long long> Slipped(long long hundredths, Pattern pattern, SlipKind kind, int excess) {
+  const long long perZone = ConstantsOf(pattern).lanesPerZone * kHundredthsPerLane;
+  const long long zone = hundredths / perZone;
+  const long long inZone = hundredths % perZone;
+  switch (kind) {
+    case SlipKind::Zone:
+      if (zone + excess < 0 || zone + excess > kLastZone)
+        return std::nullopt;
+      return hundredths + excess * perZone;
+    case SlipKind::Lane:
+    case SlipKind::TenLanes: {
+      const long long step = (kind == SlipKind::Lane ? 1 : 10) * kHundredthsPerLane * excess;
+      if (inZone + step < 0 || inZone + step >= perZone)
+        return std::nullopt;
+      return hundredths + step;
+    }
+  }
+  return std::nullopt;
+}
+
+double SmallestEllipseMetres(ChainId chain, GeoPosition at) {
+  double smallest = INFINITY;
+  for (PatternPair pair : kFixPairs) {
+    if (!HasPurplePattern(chain) && pair != RedGreen)
+      continue;
+    if (const auto ellipse =
+            FixErrorEllipse(chain, pair, at.latMinutes, at.lonMinutes, kLanesSigmaForUsefulArea))
+      smallest = std::fmin(smallest, ellipse->semiMajorMetres);
+  }
+  return smallest;
+}
+
+double RoundedToThousandth(double minutes) {
+  return std::round(minutes * 1000.0) / 1000.0;
+}
+
+std::optional<GeoPosition> DrawStart(Draws& draws, StartKind kind, GeoPosition truth) {
+  double dLat = 0.0, dLon = 0.0;
+  switch (kind) {
+    case StartKind::None:
+      return std::nullopt;
+    case StartKind::Near:
+      dLat = draws.Uniform(-5.0, 5.0);
+      dLon = draws.Uniform(-5.0, 5.0);
+      break;
+    case StartKind::OneAxis: {
+      const double off = draws.Sign() * draws.Uniform(1.0, 5.0);
+      (draws.Uniform() < 0.5 ? dLat : dLon) = off;
+      break;
+    }
+    case StartKind::Far: {
+      const double distance = draws.Uniform(30.0, 90.0);  // minutes of arc of a great circle
+      const double direction = draws.Uniform(0.0, 2.0 * kPi);
+      dLat = distance * std::cos(direction);
+      dLon = distance * std::sin(direction) / std::cos(truth.latMinutes / 60.0 * kPi / 180.0);
+      break;
+    }
+  }
+  return GeoPosition{RoundedToThousandth(truth.latMinutes + dLat),
+                     RoundedToThousandth(truth.lonMinutes + dLon)};
+}
+
+std::optional<InjectedSlip> DrawSlip(Draws& draws, const std::array<long long, 4>& hundredths) {
+  std::vector<InjectedSlip> possible;
+  for (Pattern pattern : kAllPatterns)
+    for (SlipKind kind : {SlipKind::Zone, SlipKind::Lane, SlipKind::TenLanes})
+      for (int excess : {-1, 1})
+        if (Slipped(hundredths[IndexOf(pattern)], pattern, kind, excess))
+          possible.push_back({pattern, kind, excess});
+  if (possible.empty())
+    return std::nullopt;
+  return possible[draws.Index(possible.size())];
+}
+
+// The standard form of a noted reading, as the dialog and the converter make it.
+std::string StandardText(const std::string& noted, Pattern pattern) {
+  CheckedText checked = NormalizedReading(noted, pattern);
+  return checked.accepted ? checked.text : std::string();
+}
+
+}  // namespace
+
+const char* StartKindName(StartKind kind) {
+  switch (kind) {
+    case StartKind::None:
+      return "none";
+    case StartKind::Near:
+      return "near";
+    case StartKind::OneAxis:
+      return "axis";
+    case StartKind::Far:
+      return "far";
+  }
+  return "";
+}
+
+const char* SlipKindName(SlipKind kind) {
+  switch (kind) {
+    case SlipKind::Zone:
+      return "zone";
+    case SlipKind::Lane:
+      return "lane";
+    case SlipKind::TenLanes:
+      return "tens";
+  }
+  return "";
+}
+
+bool InMarksArea(const LogbookOptions& options, ChainId chain, GeoPosition p) {
+  const GeoPosition middle = *ChainMiddle(chain);
+  return std::fabs(p.latMinutes - middle.latMinutes) <= options.latSpanMinutes &&
+         std::fabs(p.lonMinutes - middle.lonMinutes) <= options.lonSpanMinutes;
+}
+
+std::optional<std::string> NotedReading(double laneCount, Pattern pattern) {
+  const std::optional<long long> hundredths = NotedHundredths(laneCount, pattern);
+  if (!hundredths)
+    return std::nullopt;
+  return HundredthsText(*hundredths, pattern);
+}
+
+std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSigma) {
+  std::vector<LogbookRow> rows;
+  for (ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B}) {
+    // Each chain its own stream, so one chain's marks do not move another's.
+    const std::uint64_t stream = static_cast<std::uint64_t>(chain) + 1u;
+    Draws draws(options.seed * kSeedSpread + stream);
+    const PreparedChain& prepared = *PreparedChainOf(chain);
+    const GeoPosition middle = *ChainMiddle(chain);
+    const std::vector<Pattern> patterns = PatternsOfChain(chain);
+    std::array<FixedErrorField, 4> fields;
+    for (Pattern pattern : patterns)
+      fields[IndexOf(pattern)] = DrawField(draws);
+
+    for (int mark = 0; mark < options.marksPerChain; ++mark) {
+      GeoPosition truth;
+      std::array<long long, 4> hundredths{};
+      for (;;) {
+        truth = {
+            middle.latMinutes + draws.Uniform(-options.latSpanMinutes, options.latSpanMinutes),
+            middle.lonMinutes + draws.Uniform(-options.lonSpanMinutes, options.lonSpanMinutes)};
+        if (!InAreaOfPositions(truth.latMinutes, truth.lonMinutes))
+          continue;
+        if (!(SmallestEllipseMetres(chain, truth) < options.usefulEllipseMetres))
+          continue;
+        const std::array<double, 4> counts = LaneCountsAt(prepared, truth);
+        const LocalKm local = KmFrom(middle, truth);
+        bool notable = true;
+        for (Pattern pattern : patterns) {
+          const std::size_t i = IndexOf(pattern);
+          double noted = counts[i] + options.noiseLanes * draws.Normal();
+          if (options.fixedErrors)
+            noted += fields[i].At(local);
+          const std::optional<long long> h = NotedHundredths(noted, pattern);
+          notable = notable && h.has_value();
+          hundredths[i] = h.value_or(0);
+        }
+        if (notable)
+          break;
+      }
+
+      for (StartKind startKind : options.starts) {
+        const std::optional<GeoPosition> start = DrawStart(draws, startKind, truth);
+        const bool slipped = draws.Uniform() < options.slipShare;
+        for (SetKind set : {SetKind::Three, SetKind::Two}) {
+          if (set == SetKind::Three && !HasPurplePattern(chain))
+            continue;
+          LogbookRow row;
+          row.chain = chain;
+          row.mark = mark;
+          row.set = set;
+          row.startKind = startKind;
+          row.truth = truth;
+          row.start = start;
+          std::array<long long, 4> written = hundredths;
+          if (set == SetKind::Three && slipped) {
+            row.slip = DrawSlip(draws, written);
+            if (row.slip)
+              written[IndexOf(row.slip->pattern)] =
+                  *Slipped(written[IndexOf(row.slip->pattern)], row.slip->pattern, row.slip->kind,
+                           row.slip->excess);
+          }
+          for (Pattern pattern : patterns)
+            if (set == SetKind::Three || pattern != Pattern::Purple)
+              row.noted[IndexOf(pattern)] = HundredthsText(written[IndexOf(pattern)], pattern);
+          row.request.chain = chain;
+          row.request.red = StandardText(row.noted[IndexOf(Pattern::Red)], Pattern::Red);
+          row.request.green = StandardText(row.noted[IndexOf(Pattern::Green)], Pattern::Green);
+          row.request.purple = StandardText(row.noted[IndexOf(Pattern::Purple)], Pattern::Purple);
+          row.request.position = start;
+          row.request.laneSigma = laneSigma;
+          rows.push_back(std::move(row));
+        }
+      }
+    }
+  }
+  return rows;
+}
+
+}  // namespace skerrit::logbook

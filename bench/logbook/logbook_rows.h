@@ -1,0 +1,89 @@
+// A synthetic logbook: random true marks on each chain, the readings a
+// navigator noted there (with the lattice's fixed errors, reading noise, two
+// decimals and now and then one slip of the pen), and the approximate
+// position typed with them. Deterministic from a seed.
+//
+// Positions are minutes of arc (latitude north, longitude east); reading
+// errors are lanes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/calculation.h"
+#include "engine/chain.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
+
+namespace skerrit::logbook {
+
+// How the approximate position was typed: none; near (within 5' of the
+// mark on both axes); off along one axis only (1' to 5'); far (30' to 90' in
+// any direction).
+enum class StartKind { None, Near, OneAxis, Far };
+inline constexpr std::array<StartKind, 4> kAllStartKinds = {StartKind::None, StartKind::Near,
+                                                            StartKind::OneAxis, StartKind::Far};
+const char* StartKindName(StartKind kind);  // "none", "near", "axis", "far"
+
+// Three readings, or two (red and green: all that "0A" has).
+enum class SetKind { Three, Two };
+
+struct LogbookOptions {
+  std::uint64_t seed = 1;
+  int marksPerChain = 500;
+  bool fixedErrors = false;   // the lattice's smooth fixed errors added
+  double noiseLanes = 0.025;  // reading noise, lanes (standard deviation)
+  double slipShare = 0.0;     // share of the sets of three given one slip, 0 to 1
+  std::vector<StartKind> starts{kAllStartKinds.begin(), kAllStartKinds.end()};
+  // A mark is drawn where the chain's best pair has a 95 % ellipse below
+  // this for a reading error of 0.05 lane, metres: inside the chain's useful
+  // area, not on a baseline's extension.
+  double usefulEllipseMetres = 400.0;
+  // A mark lies within this of its chain's middle, minutes of arc.
+  double latSpanMinutes = 60.0;
+  double lonSpanMinutes = 120.0;
+};
+
+// Whether `p` lies within the spans of the options about the chain's middle:
+// where the marks are.
+bool InMarksArea(const LogbookOptions& options, ChainId chain, GeoPosition p);
+
+// The one slip written into a set of three, as a ReadingSlip describes it:
+// `excess` +1 when the written reading is one zone, lane or ten lanes too
+// many.
+struct InjectedSlip {
+  Pattern pattern = Pattern::Red;
+  SlipKind kind = SlipKind::Lane;
+  int excess = 0;
+};
+const char* SlipKindName(SlipKind kind);  // "zone", "lane", "tens"
+
+struct LogbookRow {
+  ChainId chain = Chain7B;
+  int mark = 0;  // the mark's number on its chain, from 0
+  SetKind set = SetKind::Three;
+  StartKind startKind = StartKind::None;
+  GeoPosition truth;
+  std::optional<GeoPosition> start;  // rounded to a thousandth of a minute
+  // The readings as noted, two decimals ("1C 5.50"), indexed by pattern (1
+  // red, 2 green, 3 purple); empty where the set has none.
+  std::array<std::string, 4> noted;
+  std::optional<InjectedSlip> slip;
+  CalculationRequest request;  // the noted readings in their standard form
+};
+
+// The rows of the logbook, chain by chain, mark by mark, and for each mark
+// one set of three (on a chain with a purple pattern) and one of two per
+// start kind of the options. Each request's lane error for the ellipse is
+// `laneSigma`.
+std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSigma);
+
+// The reading text of `laneCount` lanes since the start of `pattern`, as a
+// navigator notes it: two decimals, "1C 5.50"; none below the pattern's
+// start or beyond zone 9J.
+std::optional<std::string> NotedReading(double laneCount, Pattern pattern);
+
+}  // namespace skerrit::logbook

@@ -1,0 +1,126 @@
+#include "engine/slip_search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/calculation.h"
+#include "engine/geometry.h"
+#include "engine/units.h"
+
+namespace skerrit {
+namespace {
+
+double MetresBetween(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
+                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
+}
+
+// The readings of 55:40 N, 10:50 E on "7B", from a start 3' north and east.
+constexpr GeoPosition kMark{3340.0, 650.0};
+CalculationRequest MarkWith(const char* red, const char* green, const char* purple) {
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.red = red;
+  request.green = green;
+  request.purple = purple;
+  request.position = GeoPosition{3343.0, 653.0};
+  return request;
+}
+
+struct SlipCase {
+  const char* red;
+  const char* green;
+  const char* purple;
+  Pattern pattern;
+  SlipKind kind;
+  int excess;
+  const char* corrected;
+};
+
+TEST(SlipSearch, FindsTheOneSlippedReadingAndTheMark) {
+  const SlipCase cases[] = {
+      {"1E 3.934", "1B 45.081", "1A 51.685", Pattern::Red, SlipKind::Zone, 1, "1D 3.934"},
+      {"1C 3.934", "1B 45.081", "1A 51.685", Pattern::Red, SlipKind::Zone, -1, "1D 3.934"},
+      {"1D 13.934", "1B 45.081", "1A 51.685", Pattern::Red, SlipKind::TenLanes, 1, "1D 3.934"},
+      {"1D 3.934", "1C 45.081", "1A 51.685", Pattern::Green, SlipKind::Zone, 1, "1B 45.081"},
+      {"1D 3.934", "1A 45.081", "1A 51.685", Pattern::Green, SlipKind::Zone, -1, "1B 45.081"},
+      {"1D 3.934", "1B 35.081", "1A 51.685", Pattern::Green, SlipKind::TenLanes, -1, "1B 45.081"},
+      {"1D 3.934", "1B 45.081", "1B 51.685", Pattern::Purple, SlipKind::Zone, 1, "1A 51.685"},
+      {"1D 3.934", "1B 45.081", "1A 52.685", Pattern::Purple, SlipKind::Lane, 1, "1A 51.685"},
+      {"1D 3.934", "1B 45.081", "1A 50.685", Pattern::Purple, SlipKind::Lane, -1, "1A 51.685"},
+      {"1D 3.934", "1B 45.081", "1A 61.685", Pattern::Purple, SlipKind::TenLanes, 1, "1A 51.685"},
+      {"1D 3.934", "1B 45.081", "1A 41.685", Pattern::Purple, SlipKind::TenLanes, -1, "1A 51.685"},
+  };
+  for (const SlipCase& c : cases) {
+    SCOPED_TRACE(std::string(c.red) + " | " + c.green + " | " + c.purple);
+    const CalculationResult result = Calculate(MarkWith(c.red, c.green, c.purple));
+    ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+    EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
+    EXPECT_TRUE(result.corrected);
+    ASSERT_EQ(result.slips.size(), 1u);
+    EXPECT_EQ(result.slips[0].pattern, c.pattern);
+    EXPECT_EQ(result.slips[0].kind, c.kind);
+    EXPECT_EQ(result.slips[0].excess, c.excess);
+    EXPECT_EQ(result.slips[0].corrected, c.corrected);
+    EXPECT_LT(MetresBetween(result.position, kMark), 5.0);
+    // Never a reading changed silently: the result shows them as typed.
+    EXPECT_EQ(result.red, c.red);
+    EXPECT_EQ(result.green, c.green);
+    EXPECT_EQ(result.purple, c.purple);
+  }
+}
+
+TEST(SlipSearch, LeavesReadingsThatAgreeAlone) {
+  const CalculationResult result = Calculate(MarkWith("1D 3.934", "1B 45.081", "1A 51.685"));
+  ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Ok);
+  EXPECT_TRUE(result.slips.empty());
+  EXPECT_FALSE(result.corrected);
+}
+
+TEST(SlipSearch, TakesTheReadingsAsTypedWhenAskedTo) {
+  CalculationRequest request = MarkWith("1D 3.934", "1B 45.081", "1A 61.685");
+  request.seekSlips = false;
+  const CalculationResult result = Calculate(request);
+  EXPECT_EQ(result.outcome, CalculationOutcome::ReadingsDisagree);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Error);
+  EXPECT_TRUE(result.slips.empty());
+}
+
+// Green "1B 34.216" written as "1I 35.216" agrees within half a lane, but
+// loosely: one lane less agrees tightly, and the fix is then the mark.
+TEST(SlipSearch, CorrectsASetThatAgreesOnlyLoosely) {
+  CalculationRequest request = MarkWith("1C 12.723", "1I 35.216", "1B 66.085");
+  request.position = GeoPosition{3329.0, 569.0};
+  request.seekSlips = false;
+  const CalculationResult as_typed = Calculate(request);
+  ASSERT_EQ(as_typed.outcome, CalculationOutcome::Fix);
+  ASSERT_TRUE(as_typed.residualLanes);
+  EXPECT_GT(std::fabs(*as_typed.residualLanes), 0.4);
+
+  request.seekSlips = true;
+  const CalculationResult result = Calculate(request);
+  ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
+  ASSERT_EQ(result.slips.size(), 1u);
+  EXPECT_EQ(result.slips[0].corrected, "1I 34.216");
+  ASSERT_TRUE(result.typedResidualLanes);
+  EXPECT_DOUBLE_EQ(*result.typedResidualLanes, *as_typed.residualLanes);
+  EXPECT_LT(MetresBetween(result.position, {3327.0, 571.0}), 5.0);
+}
+
+// A green reading "1B 27.081" short by ten lanes across its zone's start is no
+// single slip: several single slips would make the three agree, and each is
+// named, the fix refused.
+TEST(SlipSearch, NamesSeveralSlipsAndRefuses) {
+  const CalculationResult result = Calculate(MarkWith("1D 3.934", "1C 37.081", "1A 51.685"));
+  EXPECT_EQ(result.outcome, CalculationOutcome::ReadingsDisagree);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Error);
+  EXPECT_GE(result.slips.size(), 2u);
+  EXPECT_LE(result.slips.size(), kMostSlipsNamed);
+}
+
+}  // namespace
+}  // namespace skerrit
