@@ -15,19 +15,19 @@ namespace {
 
 // slipped_readings.csv holds the "7B" readings of 55:40.000 N 10:50.000 E
 // ("1D 3.934", "1B 45.081", "1A 51.685"), in three rows with one of them
-// slipped, once as they are, a row refused for its one reading, and one with
-// green ten lanes too few, which two changes would each mend: their
-// suggestion holds the file's delimiter.
+// slipped, once as they are, and a row refused for its one reading; last,
+// readings of 54:00 N 8:18.2 E with green a lane too few, which two changes
+// would each mend: their suggestion holds the file's delimiter.
 struct SlippedRow {
   std::string name, suggestion, status;
 };
 const std::vector<SlippedRow> kSlippedRows = {
     {"Vrag", "rød 1E 3.934 → 1D 3.934 (zone)", "check"},
     {"Skær", "violet 1A 61.685 → 1A 51.685 (ti lanes)", "check"},
-    {"Sten", "grøn 1B 44.081 → 1B 45.081 (lane)", "check"},
+    {"Sten", "violet 1A 52.685 → 1A 51.685 (lane)", "check"},
     {"Rent", "", "ok"},
     {"Tom", "", "error"},
-    {"Flere", "grøn 1B 35.081 → 1B 45.081 (ti lanes); rød 1D 3.934 → 1C 3.934 (zone)", "error"},
+    {"Flere", "grøn 2E 34.835 → 2E 35.835 (lane); violet 1B 66.112 → 1B 65.112 (lane)", "error"},
 };
 
 TEST(SlippedReadings, AreCorrectedNamedAndMarkedCheck) {
@@ -38,7 +38,7 @@ TEST(SlippedReadings, AreCorrectedNamedAndMarkedCheck) {
                          "skerrit-convert: " + input +
                          ":3: check: violet 1A 61.685 → 1A 51.685 (ti lanes)\n" +
                          "skerrit-convert: " + input +
-                         ":4: check: grøn 1B 44.081 → 1B 45.081 (lane)\n" +
+                         ":4: check: violet 1A 52.685 → 1A 51.685 (lane)\n" +
                          "skerrit-convert: " + input +
                          ": 2 of 6 rows failed, 3 to check; their status column reads error or "
                          "check\n");
@@ -59,7 +59,7 @@ TEST(SlippedReadings, AreCorrectedNamedAndMarkedCheck) {
   // The readings stay as typed, in their standard form.
   EXPECT_EQ(table.At(0, "red"), "1E 3.934");
   EXPECT_EQ(table.At(1, "purple"), "1A 61.685");
-  EXPECT_EQ(table.At(2, "green"), "1B 44.081");
+  EXPECT_EQ(table.At(2, "purple"), "1A 52.685");
   EXPECT_EQ(table.At(5, "message"), "Aflæsningerne passer ikke sammen");
   EXPECT_EQ(table.At(0, "dybde"), "12");
 }

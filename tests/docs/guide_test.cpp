@@ -69,11 +69,11 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const ReadingSlip purpleTens{Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685"};
   const ReadingSlip greenLane{Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088"};
   const std::vector<ReadingSlip> twoFixes = {
-      {Pattern::Green, SlipKind::TenLanes, -1, "1B 35.081", "1B 45.081"},
-      {Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"}};
+      {Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"},
+      {Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112"}};
   const std::vector<ReadingSlip> twoBetter = {
-      {Pattern::Purple, SlipKind::Lane, +1, "1B 77.002", "1B 76.002"},
-      {Pattern::Red, SlipKind::TenLanes, -1, "1F 13.503", "1F 23.503"}};
+      {Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"},
+      {Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713"}};
   const std::string lines[] = {
       UncertaintyText(ellipse),
       OtherCrossingText(41.1, "56:13.212", "15:26.030"),

@@ -451,29 +451,30 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
 // a refusal names them, and so does the status line of a fix that agrees
 // loosely as typed.
 TEST_F(FixDialogTest, SeveralSlipsAreNamedNotAsked) {
-  TypePosition("7B", "55:45", "10:45");
-  Type(ControlId::Red, "1D 3.934");
-  Type(ControlId::Green, "1B 35.081");
-  Type(ControlId::Purple, "1A 51.685");
+  // 54:00 N 8:18.2 E with green a lane too few, from 3 minutes off.
+  TypePosition("7B", "54:03", "8:21.2");
+  Type(ControlId::Red, "1G 7.806");
+  Type(ControlId::Green, "2E 34.835");
+  Type(ControlId::Purple, "1B 66.112");
   dialog.OnCalculate();
   EXPECT_EQ(window.log, (Log{"read",
-                             "warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 1B "
-                             "45.081 eller rød er 1C 3.934.",
+                             "warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E "
+                             "35.835 eller violet er 1B 65.112.",
                              "show"}));
   EXPECT_EQ(Shown(ControlId::FixLat), "");
 
-  // 54:14.600 8:09.100 with purple a lane too many, from 3 minutes off.
+  // 54:36.5 N 9:12.8 E with green a lane too few, from 3 minutes off.
   window.log.clear();
-  TypePosition("7B", "54:17.6", "8:12.1");
-  Type(ControlId::Red, "1F 13.503");
-  Type(ControlId::Green, "2E 41.619");
-  Type(ControlId::Purple, "1B 77.002");
+  TypePosition("7B", "54:39.5", "9:15.8");
+  Type(ControlId::Red, "1F 18.713");
+  Type(ControlId::Green, "2C 46.282");
+  Type(ControlId::Purple, "1B 51.947");
   dialog.OnCalculate();
   EXPECT_EQ(window.log, (Log{"read", "wgs84 on", "show"}));
-  EXPECT_EQ(Shown(ControlId::FixLat), "54:13.285");
-  EXPECT_EQ(Shown(ControlId::Purple), "1B 77.002") << "nothing changed without asking";
+  EXPECT_EQ(Shown(ControlId::FixLat), "54:36.907");
+  EXPECT_EQ(Shown(ControlId::Green), "2C 46.282") << "nothing changed without asking";
   const std::string second = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
-  EXPECT_EQ(second, "Passer bedre, hvis violet er 1B 76.002 eller rød er 1F 23.503");
+  EXPECT_EQ(second, "Passer bedre, hvis grøn er 2C 47.282 eller rød er 1F 17.713");
 }
 
 // Uncertainty, correction, far fix, other crossing, datum: at most three
