@@ -74,6 +74,10 @@ class ConversionSink final : public CsvRowSink {
   // Rows converted and written, and those of them that failed.
   std::uint64_t Rows() const { return pipeline_ ? pipeline_->RowsWritten() : 0; }
   std::uint64_t Failed() const { return pipeline_ ? pipeline_->RowsFailed() : 0; }
+  std::uint64_t ToCheck() const { return pipeline_ ? pipeline_->RowsToCheck() : 0; }
+  std::vector<RowToCheck> FirstRowsToCheck() const {
+    return pipeline_ ? pipeline_->FirstRowsToCheck() : std::vector<RowToCheck>();
+  }
 
  private:
   std::unique_ptr<ResultWriter> MakeWriter(const CsvDialect& dialect) {
@@ -158,17 +162,40 @@ Result<void> ReadRows(const InputSource& input, ConversionSink& sink, ProgressLi
   return {};
 }
 
-// The exit status of a run that wrote its output, and the line that counts
-// the rows that failed.
+// The rows to check, each with its line and suggestion, the first few of
+// them and a count of the rest.
+void ListRowsToCheck(const ConversionSink& sink, const std::string& inputName, std::FILE* errors) {
+  const std::vector<RowToCheck> rows = sink.FirstRowsToCheck();
+  for (const RowToCheck& row : rows)
+    Report(errors, inputName + ":" + std::to_string(row.line), "check: " + row.suggestion);
+  if (sink.ToCheck() > rows.size())
+    Report(errors, inputName, std::to_string(sink.ToCheck() - rows.size()) + " more rows to check");
+}
+
+// The line that counts the rows that failed and those to check.
+std::string Summary(const ConversionSink& sink, const ConversionOptions& options) {
+  const bool gpx = options.format == OutputFormat::Gpx;
+  const std::string ofRows = " of " + std::to_string(sink.Rows()) + " rows";
+  if (sink.Failed() == 0) {
+    return std::to_string(sink.ToCheck()) + ofRows + " to check" +
+           (gpx ? "; their names end in ?" : "; their status column reads check");
+  }
+  std::string text = std::to_string(sink.Failed()) + ofRows + " failed";
+  if (sink.ToCheck() == 0)
+    return text + (gpx ? " and are not in the GPX output" : "; their status column reads error");
+  text += ", " + std::to_string(sink.ToCheck()) + " to check";
+  return text + (gpx ? "; the failed rows are not in the GPX output"
+                     : "; their status column reads error or check");
+}
+
+// The exit status of a run that wrote its output, with the rows to check
+// and the line that counts them.
 int FinalStatus(const ConversionSink& sink, const ConversionOptions& options,
                 const std::string& inputName, std::FILE* errors) {
-  if (sink.Failed() == 0)
+  if (sink.Failed() == 0 && sink.ToCheck() == 0)
     return kAllConverted;
-  Report(
-      errors, inputName,
-      std::to_string(sink.Failed()) + " of " + std::to_string(sink.Rows()) +
-          (options.format == OutputFormat::Gpx ? " rows failed and are not in the GPX output"
-                                               : " rows failed; their status column reads error"));
+  ListRowsToCheck(sink, inputName, errors);
+  Report(errors, inputName, Summary(sink, options));
   return kSomeRowsFailed;
 }
 

@@ -27,7 +27,7 @@ struct ConversionOptions {
 
 // Exit statuses.
 inline constexpr int kAllConverted = 0;
-inline constexpr int kSomeRowsFailed = 1;
+inline constexpr int kSomeRowsFailed = 1;  // or some are to check
 inline constexpr int kUsageOrInputError = 2;
 
 // Converts the whole input. Messages go to `errors`, one line each, naming

@@ -9,6 +9,12 @@
 
 namespace skerrit::cli {
 
+std::string_view StatusWord(const RowResult& result) {
+  if (!result.ok)
+    return "error";
+  return result.check ? "check" : "ok";
+}
+
 CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark,
                      bool decimalComma)
     : out_(out),
@@ -22,9 +28,10 @@ void CsvOutput::Begin(const HeaderMap& header) {
   std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
   CsvWriter writer(text, delimiter_, crlf_);
   for (const std::string_view name :
-       {"line", "name", "chain", "red", "green", "purple", "pair", "lat", "lon", "wgs84_lat",
-        "wgs84_lon", "error_m", "error_minor_m", "error_azimuth", "crossing_angle", "residual",
-        "other_lat", "other_lon", "other_km"})
+       {"line",      "name",      "chain",         "red",           "green",
+        "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
+        "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
+        "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"})
     writer.HeaderField(name);
   for (const std::string& name : header.carriedNames)
     writer.HeaderField(name);
@@ -84,9 +91,11 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
       writer.Field(*text);
     writeComputed(std::span(computed).subspan(kRowTexts));
   }
+  // Danish words that may hold a delimiter: quoted by the rule of every field.
+  writer.Field(result.suggestion);
   for (const std::size_t index : header_.carried)
     writer.Field(FieldAt(fields, index));
-  writer.PlainField(result.ok ? "ok" : "error");
+  writer.PlainField(StatusWord(result));
   writer.Field(result.message);
   writer.EndRecord();
   return true;

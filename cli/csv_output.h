@@ -1,9 +1,9 @@
 // The CSV form of the results: every input row in order, with the columns
 // line, name, chain, red, green, purple, pair, lat, lon, wgs84_lat,
 // wgs84_lon, error_m, error_minor_m, error_azimuth, crossing_angle, residual,
-// other_lat, other_lon, other_km, the carried-through columns, status and
-// message. The decimal numbers among them (wgs84_lat, wgs84_lon, residual,
-// other_km) have a point, or a comma with the decimal-comma switch.
+// other_lat, other_lon, other_km, suggestion, the carried-through columns,
+// status and message. The decimal numbers among them (wgs84_lat, wgs84_lon,
+// residual, other_km) have a point, or a comma with the decimal-comma switch.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +12,9 @@
 #include "cli/result_writer.h"
 
 namespace skerrit::cli {
+
+// The status column of a row: "ok", "check" or "error".
+std::string_view StatusWord(const RowResult& result);
 
 class CsvOutput final : public ResultWriter {
  public:

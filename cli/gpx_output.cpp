@@ -33,8 +33,10 @@ std::string OtherCrossing(const RowResult& result, DatumShift shift) {
   return result.otherLat + " " + result.otherLon + " (ED50)";
 }
 
+// A row to check begins with the change it needs.
 std::string Description(const RowResult& result, DatumShift shift) {
-  std::string text = "Kæde " + result.chain;
+  std::string text = result.check && !result.suggestion.empty() ? result.suggestion + ". " : "";
+  text += "Kæde " + result.chain;
   const auto add = [&text](std::string_view label, const std::string& reading) {
     if (reading.empty())
       return;
@@ -110,6 +112,8 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
   std::string name(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
   if (name.empty())
     name = "line " + std::to_string(line);
+  if (result.check)
+    name += '?';
 
   pugi::xml_document document;
   pugi::xml_node waypoint = document.append_child("wpt");

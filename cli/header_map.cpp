@@ -24,9 +24,10 @@ constexpr std::array<ColumnNames, kKnownColumnCount> kColumnNames = {{
     {KnownColumn::Wgs84Lon, "wgs84_lon", "wgs84_lon"},
 }};
 
-constexpr std::array<std::string_view, 12> kComputedNames = {
-    "line",     "pair",      "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
-    "residual", "other_lat", "other_lon", "other_km",      "status",        "message"};
+constexpr std::array<std::string_view, 13> kComputedNames = {
+    "line",           "pair",     "error_m",   "error_minor_m", "error_azimuth",
+    "crossing_angle", "residual", "other_lat", "other_lon",     "other_km",
+    "suggestion",     "status",   "message"};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

@@ -10,7 +10,7 @@ inline constexpr std::string_view kHelpDescription =
     "a row with two or three readings gives a fix, a row with none gives the readings\n"
     "of its position.";
 
-inline constexpr std::string_view kHelpDetails = R"(Input:
+inline constexpr std::string_view kHelpDetails = R"help(Input:
   A CSV file (quoted fields, CRLF or LF, an optional byte-order mark) or "-" for
   standard input. The header is the first line that is not empty; the delimiter
   (comma, semicolon or tab) is taken from it. Each line is read as UTF-8 where it
@@ -25,7 +25,8 @@ inline constexpr std::string_view kHelpDetails = R"(Input:
   Header names, in any order and case: name/navn, chain/kæde (required),
   red/rød, green/grøn, purple/violet, lat/nb, lon/el, wgs84_lat, wgs84_lon.
   Other columns are carried through unchanged; columns named like the computed
-  ones (line, pair, error_m to other_km, status, message) are replaced, so an
+  ones (line, pair, error_m to other_km, suggestion, status, message) are
+  replaced, so an
   output file can be converted again.
   wgs84_lat/wgs84_lon: a GPS position, decimal degrees with "." or "," as the
   decimal mark, read only when lat and lon are both empty. It is shifted onto
@@ -47,6 +48,16 @@ Rows:
   Three readings give the position that all three agree with (within 0.5 lane)
   nearest the approximate position; when there is none the row is refused with
   "Aflæsningerne passer ikke sammen".
+  Three readings that do not agree tightly are tried with one of them slipped
+  as readings were slipped when written down: the zone letter one off, the
+  whole lane one off, or the lane's tens digit one off. When exactly one such
+  change makes them agree tightly, the row gives the position of the changed
+  readings with status "check", and suggestion names the change ("rød 1D 3.934
+  → 1C 3.934 (zone)"); the reading columns stay as typed. Readings that agree
+  only loosely, where several changes would each agree better, give their own
+  position with status "check" and every change in suggestion. Readings that
+  disagree, where several changes would fit, are refused with up to three of
+  them in suggestion.
   A fix with lat and lon both empty is sought from the middle of the chain's
   stations and from starts around it; with two readings it is refused when the
   lines cross twice within reach ("To positioner passer; angiv lat og lon").
@@ -54,15 +65,22 @@ Rows:
 Output (--format csv, the default, with the input's delimiter and line ends):
   line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,
   error_m,error_minor_m,error_azimuth,crossing_angle,residual,
-  other_lat,other_lon,other_km,<carried columns>,status,message
+  other_lat,other_lon,other_km,suggestion,<carried columns>,status,message
   One row for every input row, in order; line is the line on which the row
   begins. lat/lon are the fix, or the position whose readings were computed;
   wgs84_lat/wgs84_lon are that position after the WGS84 shift (--datum-shift:
   the dialog's 0.036' south, 0.076' west by default), in decimal degrees, for
-  both kinds of row. A refused
-  row has status "error", its own texts unchanged and the dialog's message,
-  after the column it concerns: "red: Skal være imellem A 00,01 og J 23,99"; a
-  fix that cannot be found reads "Kan ikke finde position!".
+  both kinds of row. status is "ok", "check" (see Rows above; these rows are
+  also listed on standard error with their suggestions, the first ten and a
+  count of the rest) or "error". A refused row has status "error", its own
+  texts unchanged and the dialog's message, after the column it concerns:
+  "red: Skal være imellem A 00,01 og J 23,99"; a fix that cannot be found
+  reads "Kan ikke finde position!". On a converted
+  row, message notes "svag skæring" where the pair's lines cross at a flat
+  angle and, for a fix more than 20 km from lat/lon, its distance ("42 km fra
+  den anslåede position"), notes joined by "; ".
+  suggestion holds the changes, in Danish, joined by "; "; it is quoted, as
+  any field, where it holds the delimiter.
   --decimal-comma writes wgs84_lat, wgs84_lon, residual and other_km with a
   decimal comma (56,149400), as spreadsheets under a Danish locale read numbers,
   quoted when the delimiter is a comma; angle texts and readings are as ever.
@@ -71,7 +89,8 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   by name or by its line, with the readings, the error and the figures below in
   its description (the other crossing in WGS84 too), then a line "name: value"
   for each carried column that is not empty, and lists the failed rows on
-  standard error.
+  standard error. A row to check has a name that ends in "?" and a description
+  that begins with its suggestion.
 
 How good the position is (empty on a refused row):
   error_m, error_minor_m  the semi-axes of the 95 % error ellipse, whole metres,
@@ -108,7 +127,9 @@ Datum shift (--datum-shift), both ways between the chains' ED50 and WGS84:
          needs PROJ's proj.db (Debian package proj-data). It differs from
          fixed by 0.1 to 32 m (median 16 m) over 51-61 N, 3-20 E.
 
-Exit status: 0 every row converted, 1 some rows failed (all are still written),
+Exit status: 0 every row converted, 1 some rows failed or are to check (all
+  are still written; standard error counts both: "2 of 40 rows failed, 3 to
+  check"),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
   a --lane-error that is not a number above 0 and at most 1, a --datum-shift
   that is neither fixed nor proj, --datum-shift proj without proj.db), with
@@ -123,14 +144,15 @@ Example:
   Sten;7B;c 5,5;;;;
   Skær;7B;d 3,934;b 45,081;a 61,685;;
   $ skerrit-convert marks.csv
-  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;status;message
-  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;ok;
-  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;ok;
-  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;ok;
-  5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
-  6;Skær;7B;d 3,934;b 45,081;a 61,685;;;;;;;;;;;;;;error;Aflæsningerne passer ikke sammen
-  skerrit-convert: marks.csv: 2 of 5 rows failed; their status column reads error
+  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;suggestion;status;message
+  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;;ok;
+  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;;ok;
+  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;;ok;
+  5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
+  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);check;
+  skerrit-convert: marks.csv:6: check: violet 1A 61.685 → 1A 51.685 (ti lanes)
+  skerrit-convert: marks.csv: 1 of 5 rows failed, 1 to check; their status column reads error or check
   $ skerrit-convert --format gpx marks.csv -o marks.gpx
-)";
+)help";
 
 }  // namespace skerrit::cli

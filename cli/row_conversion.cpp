@@ -16,12 +16,14 @@
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/slip_text.h"
 
 namespace skerrit::cli {
 namespace {
 
 constexpr int kResidualDecimals = 2;
 constexpr int kOtherKmDecimals = 1;
+constexpr std::string_view kNoteSeparator = "; ";
 
 // A half turn: the axis of an ellipse at 179.6 degrees is the one at 0.
 constexpr std::string_view kHalfTurnDegrees = "180";
@@ -169,6 +171,26 @@ void WriteQuality(const CalculationResult& calculation, RowResult& result) {
   }
 }
 
+// The notes on how good a converted fix is, before the note that WriteWgs84
+// may have written.
+void WriteNotes(const CalculationResult& calculation, RowResult& result) {
+  std::string notes;
+  const auto add = [&notes](std::string_view note) {
+    if (!notes.empty())
+      notes += kNoteSeparator;
+    notes += note;
+  };
+  if (calculation.weakCrossing)
+    add(kWeakCrossingText);
+  if (IsFarFix(calculation))
+    add(FarFixText(*calculation.startDistanceKm));
+  if (notes.empty())
+    return;
+  if (!result.message.empty())
+    add(result.message);
+  result.message = std::move(notes);
+}
+
 // `written` is set to what the result's lat and lon read as.
 void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result,
                GeoPosition& written) {
@@ -178,6 +200,8 @@ void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result
   result.green = std::move(calculation.green);
   result.purple = std::move(calculation.purple);
   result.pair = PairName(calculation.pair);
+  result.check = StatusOf(calculation) == CalculationStatus::Check;
+  result.suggestion = SlipSuggestions(calculation.slips);
   if (calculation.outcome == CalculationOutcome::Readings) {
     // The position as typed, in standard form.
     result.lat = std::move(row.lat);
@@ -220,6 +244,7 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
   CalculationResult calculation = Calculate(tested.request);
   if (const Result<void> answered = Answered(fields, calculation); !answered) {
     result = RefusedRow(fields, answered.Reason());
+    result.suggestion = SlipSuggestions(calculation.slips);
     return result;
   }
   GeoPosition written;
@@ -228,6 +253,7 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
     result = RefusedRow(fields, shifted.Reason());
     return result;
   }
+  WriteNotes(calculation, result);
   return result;
 }
 

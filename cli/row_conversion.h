@@ -27,7 +27,12 @@ struct RowFields {
 };
 
 struct RowResult {
-  bool ok = false;
+  bool ok = false;  // converted: the row has a position or readings
+  // Converted, but to be checked: one reading had to be changed for the
+  // position (lat/lon are the corrected readings' fix), or the readings agree
+  // only loosely and several changes would each make them agree better
+  // (lat/lon are the typed readings' own fix). The status reads check.
+  bool check = false;
   // Converted: the chain's name, the readings in their standard form or as
   // computed, the dialog's pair name, the position (the fix, or the position
   // the readings were computed for) as angle texts, and that position shifted
@@ -47,11 +52,18 @@ struct RowResult {
   // crossing as angle texts, and its distance from the fix, kilometres with 1
   // decimal. Empty otherwise.
   std::string otherLat, otherLon, otherKm;
+  // The changes of one reading that make the readings agree, in Danish ("rød
+  // 1D 3.934 → 1C 3.934 (zone)"), best first, joined by "; ": that of a check
+  // row, or up to three of a row refused because its readings disagree.
+  // Empty otherwise. The readings themselves stay as typed.
+  std::string suggestion;
   // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
   // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
   // reads "Kan ikke finde position!". Converted: empty, or a note on the
   // WGS84 columns: the position came from them, or typed lat/lon outranked
-  // them where they named another place (cli/wgs84_position.h).
+  // them where they named another place (cli/wgs84_position.h); before it,
+  // "svag skæring" for a flat crossing and the distance of a fix far from its
+  // approximate position, the notes joined by "; ".
   std::string message;
 };
 

@@ -35,6 +35,8 @@ struct RowPipeline::Block {
   std::string text;
   std::vector<RowResult> results;
   std::uint64_t failed = 0;
+  std::uint64_t checked = 0;
+  std::vector<RowToCheck> toCheck;  // the block's first kRowsToCheckKept
   bool converted = false;
 
   std::span<const std::string_view> FieldsOf(std::size_t row) const {
@@ -48,6 +50,8 @@ struct RowPipeline::Block {
     text.clear();
     results.clear();
     failed = 0;
+    checked = 0;
+    toCheck.clear();
     converted = false;
   }
 };
@@ -79,6 +83,8 @@ void RowPipeline::Add(long line, std::span<const std::string_view> fields) {
     ++written_;
     if (!result.ok)
       ++failed_;
+    if (result.check && checked_++ < kRowsToCheckKept)
+      toCheck_.push_back({line, result.suggestion});
     writer_.Row(line, fields, result);
     return;
   }
@@ -111,6 +117,8 @@ void RowPipeline::ConvertBlock(Block& block) const {
     RowResult result = convert_(block.FieldsOf(row));
     if (!result.ok)
       ++block.failed;
+    if (result.check && block.checked++ < kRowsToCheckKept)
+      block.toCheck.push_back({block.lines[row], result.suggestion});
     if (!writer_.Format(block.lines[row], block.FieldsOf(row), result, block.text))
       block.results.push_back(std::move(result));
   }
@@ -125,6 +133,11 @@ void RowPipeline::WriteBlock(Block& block) {
   }
   written_ += block.rows;
   failed_ += block.failed;
+  checked_ += block.checked;
+  for (RowToCheck& row : block.toCheck) {
+    if (toCheck_.size() < kRowsToCheckKept)
+      toCheck_.push_back(std::move(row));
+  }
 }
 
 void RowPipeline::Submit() {

@@ -32,11 +32,20 @@ inline constexpr int kDefaultJobsCap = 8;
 // The cores this process may run on, at most kDefaultJobsCap.
 int DefaultJobs();
 
+// A row whose status reads check, as standard error lists it: its input
+// line and its suggestion.
+struct RowToCheck {
+  long line = 0;
+  std::string suggestion;
+};
+
 class RowPipeline {
  public:
   static constexpr std::size_t kBlockRows = 1024;
   static constexpr std::size_t kBlockBytes = 1 << 20;
   static constexpr std::size_t kBlocksPerJob = 4;
+  // Rows to check kept for the list on standard error; the rest are counted.
+  static constexpr std::size_t kRowsToCheckKept = 10;
 
   // Converts a row from its fields; called on the workers, so it must not
   // change anything shared.
@@ -55,6 +64,9 @@ class RowPipeline {
 
   std::uint64_t RowsWritten() const { return written_; }
   std::uint64_t RowsFailed() const { return failed_; }
+  std::uint64_t RowsToCheck() const { return checked_; }
+  // The first kRowsToCheckKept rows to check, in input order.
+  const std::vector<RowToCheck>& FirstRowsToCheck() const { return toCheck_; }
 
  private:
   struct Block;
@@ -72,6 +84,8 @@ class RowPipeline {
   std::unique_ptr<Block> filling_;
   std::uint64_t written_ = 0;
   std::uint64_t failed_ = 0;
+  std::uint64_t checked_ = 0;
+  std::vector<RowToCheck> toCheck_;
 
   // With several jobs: the blocks in input order, from the oldest not yet
   // written; those not yet taken by a worker; and the blocks to reuse.

@@ -1,4 +1,4 @@
-// The five operations through which the dialog's controller reaches its
+// The operations through which the dialog's controller reaches its
 // window, and the identifiers of the window's controls.
 #pragma once
 
@@ -44,6 +44,10 @@ class DialogBinding {
 
   // A modal warning box with `text` (UTF-8); returns when the user closed it.
   virtual void Warn(std::string_view text) = 0;
+
+  // A modal question box with `text` (UTF-8) and the buttons Ja and Nej, Nej
+  // the default (Enter) and the answer of Escape; true when the user chose Ja.
+  virtual bool Ask(std::string_view text) = 0;
 
   // Moves the keyboard focus to `control`, its whole text selected.
   virtual void Focus(ControlId control) = 0;

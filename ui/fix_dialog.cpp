@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "engine/chain.h"
@@ -12,6 +13,7 @@
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/slip_text.h"
 #include "ui/data_exchange.h"
 #include "ui/fix_status.h"
 
@@ -47,6 +49,12 @@ const FieldTestRow* FieldOf(ControlId control) {
       std::find_if(kFieldTests.begin(), kFieldTests.end(),
                    [control](const FieldTestRow& field) { return field.control == control; });
   return found == kFieldTests.end() ? nullptr : &*found;
+}
+
+// The test of the reading field of `pattern`.
+const FieldTestRow& ReadingField(Pattern pattern) {
+  return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
+                       [pattern](const FieldTestRow& field) { return field.pattern == pattern; });
 }
 
 }  // namespace
@@ -120,7 +128,8 @@ void CFixDlg::Calculate() {
   request.green = m_green;
   request.purple = m_purple;
   request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
-  const CalculationResult result = skerrit::Calculate(request);
+  CalculationResult result = skerrit::Calculate(request);
+  const bool corrected = OfferCorrection(request, result);
   switch (result.outcome) {
     case CalculationOutcome::OneReading:
       binding_.Warn(kTwoReadingsWarning);
@@ -130,9 +139,12 @@ void CFixDlg::Calculate() {
     case CalculationOutcome::NoFix:
     case CalculationOutcome::TwoCrossings:  // not with a position
       // The position shown, the button and the status line stay as they were.
-      binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
-                        ? kReadingsDisagreeWarning
-                        : kNoFixWarning);
+      if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
+        binding_.Warn(SlipsWarning(result.slips));
+      else
+        binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
+                          ? kReadingsDisagreeWarning
+                          : kNoFixWarning);
       m_pairName = PairName(*chain == Chain0A ? RedGreen : result.pair);
       if (*chain == Chain0A)
         m_purple.clear();
@@ -157,8 +169,20 @@ void CFixDlg::Calculate() {
   }
   m_purple = result.purple;
   m_pairName = PairName(result.pair);
+  if (corrected) {
+    const ReadingSlip& slip = result.slips.front();
+    this->*ReadingField(slip.pattern).member = slip.corrected;
+  }
 
   uncertainty_ = result.ellipse ? UncertaintyText(*result.ellipse) : std::string();
+  if (!uncertainty_.empty() && result.weakCrossing)
+    uncertainty_ += ", " + std::string(kWeakCrossingText);
+  correction_.clear();
+  if (corrected)
+    correction_ = CorrectedText(result.slips.front());
+  else if (StatusOf(result) == CalculationStatus::Check)
+    correction_ = BetterSlipsText(result.slips);  // loosely as typed; several fit better
+  farFix_ = IsFarFix(result) ? FarFixText(*result.startDistanceKm) : std::string();
   otherLat_.clear();
   otherLon_.clear();
   if (result.other) {
@@ -171,19 +195,37 @@ void CFixDlg::Calculate() {
   binding_.ShowFields(*this);
 }
 
+// A fix whose readings agree only with one of them changed asks whether the
+// change is right: Ja keeps the corrected fix (its reading goes into the
+// field), Nej computes the readings as typed. True when the result is the
+// corrected one.
+bool CFixDlg::OfferCorrection(CalculationRequest& request, CalculationResult& result) {
+  if (!result.corrected || result.slips.empty())
+    return false;
+  const ReadingSlip& slip = result.slips.front();
+  if (binding_.Ask(SlipQuestion(slip, result.typedResidualLanes)))
+    return true;
+  request.seekSlips = false;
+  result = skerrit::Calculate(request);
+  return false;
+}
+
+// In a fixed order, one part a line; the parts beyond the last line share it.
 void CFixDlg::ComposeStatus() {
-  m_status.clear();
-  const auto add_line = [this](const std::string& line) {
-    if (!m_status.empty())
-      m_status += '\n';
-    m_status += line;
-  };
-  if (!uncertainty_.empty())
-    add_line(uncertainty_);
+  std::vector<std::string> parts;
+  for (const std::string& part : {uncertainty_, correction_, farFix_})
+    if (!part.empty())
+      parts.push_back(part);
   if (!otherLat_.empty())
-    add_line(OtherCrossingText(otherKm_, otherLat_, otherLon_));
+    parts.push_back(OtherCrossingText(otherKm_, otherLat_, otherLon_));
   if (wgs84Shown_)
-    add_line(kWgs84Status);
+    parts.push_back(kWgs84Status);
+  m_status.clear();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0)
+      m_status += i < static_cast<std::size_t>(kStatusLinesMost) ? "\n" : ". ";
+    m_status += parts[i];
+  }
 }
 
 void CFixDlg::OnClear() {
@@ -193,6 +235,8 @@ void CFixDlg::OnClear() {
   m_fixLat.clear();
   m_fixLon.clear();
   uncertainty_.clear();
+  correction_.clear();
+  farFix_.clear();
   otherLat_.clear();
   otherLon_.clear();
   wgs84Shown_ = false;

@@ -6,12 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "engine/calculation.h"
 #include "ui/dialog_binding.h"
 #include "ui/lattice_subject.h"
 
 namespace skerrit {
 
 struct FieldTestRow;
+
+// The status line's lines at most: its parts beyond are joined to the last.
+inline constexpr int kStatusLinesMost = 3;
 
 class CFixDlg {
  public:
@@ -55,18 +59,23 @@ class CFixDlg {
   std::string m_fixLat;
   std::string m_fixLon;
 
-  // The status line under the buttons, one or more lines separated by "\n";
-  // only shown, never read back.
+  // The status line under the buttons, at most kStatusLinesMost lines
+  // separated by "\n"; only shown, never read back.
   std::string m_status;
 
  private:
   bool TestField(const FieldTestRow& field);
   void Calculate();
+  bool OfferCorrection(CalculationRequest& request, CalculationResult& result);
   void ComposeStatus();
 
-  // What the status line tells of the last calculation: how good it is, and
-  // the other crossing (angle texts, kilometres from the fix) when there is one.
+  // What the status line tells of the last calculation: how good it is, a
+  // reading corrected or the corrections that would fit better, how far the
+  // fix lies from the approximate position, and the other crossing (angle
+  // texts, kilometres from the fix) when there is one.
   std::string uncertainty_;
+  std::string correction_;
+  std::string farFix_;
   std::string otherLat_;
   std::string otherLon_;
   double otherKm_ = 0.0;

@@ -38,7 +38,9 @@ constexpr int kTemplateWidth = 185;
 constexpr int kLatticeButtonX = 184;
 constexpr int kDialogWidth = kTemplateWidth + (kLatticeButtonX + 31 - 178);
 constexpr int kTemplateHeight = 110;
-constexpr int kStatusLines = 3;        // uncertainty, the other crossing, the datum
+// Room for its lines, and for the last of them wrapped once: that one may
+// carry the parts beyond it (the far fix, the other crossing, the datum).
+constexpr int kStatusLines = kStatusLinesMost + 1;
 constexpr int kStatusLineHeight = 10;  // a line of text with its leading
 constexpr int kDialogHeight = kTemplateHeight + kStatusLines * kStatusLineHeight + 2;
 constexpr int kEditWidth = 45;
@@ -197,7 +199,10 @@ void FixDialogWindow::BuildTemplate() {
   status_ = new QLabel(this);
   status_->setTextFormat(Qt::PlainText);
   status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  status_->setGeometry(units.Rect(7, kTemplateHeight, 171, kStatusLines * kStatusLineHeight));
+  status_->setWordWrap(true);
+  // As wide as the window: a correction or a far fix makes longer lines.
+  status_->setGeometry(
+      units.Rect(7, kTemplateHeight, kDialogWidth - 2 * 7, kStatusLines * kStatusLineHeight));
   controls_[ControlId::Status] = status_;
 }
 
@@ -298,6 +303,25 @@ void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
 
 void FixDialogWindow::Warn(std::string_view text) {
   ShowBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool FixDialogWindow::Ask(std::string_view text) {
+  ++boxesShown_;
+  bool yes = false;
+  {
+    const DepthGuard open(boxDepth_);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    // A slipped reading is changed only when the user says so.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    yes = box.exec() == QMessageBox::Yes;
+  }
+  activateWindow();
+  return yes;
 }
 
 void FixDialogWindow::Focus(ControlId control) {

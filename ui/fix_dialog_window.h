@@ -32,6 +32,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   bool ReadFields(CFixDlg& dialog) override;
   void ShowFields(const CFixDlg& dialog) override;
   void Warn(std::string_view text) override;
+  bool Ask(std::string_view text) override;
   void Focus(ControlId control) override;
   void EnableWgs84(bool on) override;
 

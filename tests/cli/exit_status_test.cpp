@@ -127,9 +127,13 @@ TEST(ExitStatus, TheHelpExampleIsTrue) {
   ASSERT_NE(summary, std::string::npos);
   const RunResult run = RunConvert({marks.string()});
   EXPECT_EQ(run.out, expected.substr(0, summary));
-  EXPECT_EQ(run.err,
-            "skerrit-convert: " + marks.string() +
-                expected.substr(summary + std::string("skerrit-convert: marks.csv").size()));
+  // Standard error names the file by the path it was given.
+  std::string errors = expected.substr(summary);
+  const std::string name = "marks.csv";
+  for (std::size_t at = errors.find(name); at != std::string::npos;
+       at = errors.find(name, at + marks.string().size()))
+    errors.replace(at, name.size(), marks.string());
+  EXPECT_EQ(run.err, errors);
   EXPECT_EQ(run.status, 1);
 }
 

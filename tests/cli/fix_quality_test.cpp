@@ -115,6 +115,30 @@ TEST(FixQuality, TwoReadingsNameTheOtherCrossingOfTheirLines) {
     EXPECT_EQ(table.At(1, column), "") << column;
 }
 
+// Green and purple of "7B" at 53:00 N 6:27.4 E cross at 4 degrees: a weak
+// crossing, noted before a far start and before the note on a GPS position.
+TEST(FixQuality, AWeakCrossingAndAFarFixAreNotedInTheMessage) {
+  const RunResult run = RunConvert({"-"}, std::nullopt,
+                                   "chain,green,purple,lat,lon,wgs84_lat,wgs84_lon\n"
+                                   "7B,2E 44.054,1C 58.748,53:02,6:29.4,,\n"
+                                   "7B,2E 44.054,1C 58.748,53:20,6:27.4,,\n"
+                                   "7B,2E 44.054,1C 58.748,,,53.3327,6.4554\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const OutputTable table(run.out, ',');
+  const std::string messages[] = {
+      "svag skæring",
+      "svag skæring; 37 km fra den anslåede position",
+      "svag skæring; 37 km fra den anslåede position; lat/lon fra wgs84_lat/wgs84_lon (fast "
+      "forskydning)",
+  };
+  ASSERT_EQ(table.RowCount(), std::size(messages));
+  for (std::size_t row = 0; row < table.RowCount(); ++row) {
+    EXPECT_EQ(table.At(row, "status"), "ok");
+    EXPECT_EQ(table.At(row, "crossing_angle"), "4");
+    EXPECT_EQ(table.At(row, "message"), messages[row]);
+  }
+}
+
 struct LaneErrorCase {
   std::string sigma;
   double factor;  // against the default 0.05 lane

@@ -16,7 +16,7 @@ const std::vector<std::string> kLeadingColumns = {
     "line",      "name",      "chain",         "red",           "green",
     "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
     "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
-    "residual",  "other_lat", "other_lon",     "other_km"};
+    "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"};
 
 std::vector<std::string> HeaderWith(const std::vector<std::string>& carried) {
   std::vector<std::string> header = kLeadingColumns;
@@ -90,7 +90,9 @@ TEST(Fixtures, EnglishHeaderCommasAndQuotedFields) {
   EXPECT_EQ(table.At(1, "pair"), "Rød/Violet");
   // Fields are quoted on the way out exactly where they must be.
   EXPECT_NE(run.out.find(",\"Wreck, north\",7B,"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,21 km fra den anslåede position\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(Fixtures, TabsCrlfAndByteOrderMarkComeBackAlike) {
@@ -295,7 +297,7 @@ TEST(Fixtures, AHeaderAloneGivesAHeaderAlone) {
   EXPECT_EQ(run.out,
             "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,error_m,"
             "error_minor_m,error_azimuth,crossing_angle,residual,other_lat,other_lon,other_km,"
-            "Depth,status,message\n");
+            "suggestion,Depth,status,message\n");
 }
 
 TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {

@@ -76,11 +76,14 @@ std::vector<std::string> Descriptions(const std::string& fixture) {
 TEST(GpxOutput, TheDescriptionSaysHowGoodThePositionIs) {
   // The ellipse of 55:40.000, 10:50.000 on "7B" is 125.0 m, its lines cross at 58.1 degrees.
   const std::vector<std::string> threeReadings = Descriptions("far_starts.csv");
-  ASSERT_EQ(threeReadings.size(), 2u);  // the two that disagree are refused
-  EXPECT_EQ(threeReadings[0],
-            "Kæde 7B, rød 1D 3.934, grøn 1B 45.081, violet 1A 51.685, Rød/Grøn, "
-            "usikkerhed ±125 m (95 %), skæring 58°, rest 0.00");
-  EXPECT_EQ(threeReadings[1], threeReadings[0]);
+  // The two that disagree are refused: the change that would mend them puts
+  // the fix beyond reach of their starts. The others came from far off.
+  ASSERT_EQ(threeReadings.size(), 2u);
+  const std::string figures =
+      "Kæde 7B, rød 1D 3.934, grøn 1B 45.081, violet 1A 51.685, Rød/Grøn, "
+      "usikkerhed ±125 m (95 %), skæring 58°, rest 0.00, ";
+  EXPECT_EQ(threeReadings[0], figures + "106 km fra den anslåede position");
+  EXPECT_EQ(threeReadings[1], figures + "204 km fra den anslåede position");
 
   // The error of 56:30.000, 15:00.000 on "0A" as the CSV output gives it.
   const std::vector<std::string> twoReadings = Descriptions("other_crossing.csv");

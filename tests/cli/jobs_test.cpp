@@ -16,7 +16,8 @@ namespace skerrit::cli::test {
 namespace {
 
 // The rows of every_kind.csv (a fix of three readings, readings of a
-// position, a fix with another crossing, refusals of each kind, quoted
+// position, a fix with another crossing, a reading to check, refusals of
+// each kind, quoted
 // fields with delimiters, doubled quotes and line breaks, a short row and one
 // with too many fields; CRLF throughout), repeated far beyond one block of
 // rows; now and then a row with a long note, so that blocks also close on
@@ -53,7 +54,8 @@ TEST(Jobs, FourJobsWriteWhatOneWritesByteForByte) {
   }
   // The whole input went through: every row of every copy is there.
   const RunResult four = RunConvert({"--jobs", "4", many.string()});
-  EXPECT_NE(four.err.find(": 4200 of 7714 rows failed"), std::string::npos) << four.err;
+  EXPECT_NE(four.err.find(": 4200 of 8414 rows failed, 700 to check"), std::string::npos)
+      << four.err;
 }
 
 // Bytes not yet read from the write end of a pipe.

@@ -10,12 +10,14 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/row_conversion.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/slip_text.h"
 #include "ui/data_exchange.h"
 #include "ui/fix_status.h"
 
@@ -60,12 +62,29 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
   EXPECT_NE(Guide().find(LimitMessage(9)), std::string::npos) << LimitMessage(9);
 }
 
-// The status line's examples are what the dialog writes for those figures.
+// The status line's examples are what the dialog writes for those figures,
+// and its questions and warnings of slipped readings are the dialog's.
 TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const ErrorEllipse ellipse{125.0, 52.0, 58.0, 58.0};
+  const ReadingSlip purpleTens{Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685"};
+  const ReadingSlip greenLane{Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088"};
+  const std::vector<ReadingSlip> twoFixes = {
+      {Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"},
+      {Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112"}};
+  const std::vector<ReadingSlip> twoBetter = {
+      {Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"},
+      {Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713"}};
   const std::string lines[] = {
       UncertaintyText(ellipse),
       OtherCrossingText(41.1, "56:13.212", "15:26.030"),
+      ", " + std::string(kWeakCrossingText),
+      CorrectedText(purpleTens),
+      FarFixText(28.0),
+      SlipQuestion(purpleTens, std::nullopt),
+      SlipQuestion(greenLane, 0.392),
+      SlipsWarning(twoFixes),
+      BetterSlipsText(twoBetter),
+      SlipSuggestion(purpleTens),
   };
   for (const std::string& line : lines)
     EXPECT_NE(Guide().find(line), std::string::npos) << line;

@@ -35,12 +35,13 @@ constexpr std::size_t kPieceSizes = 67;
 
 // The columns of the output that bracket the carried-through ones.
 constexpr std::string_view kLineColumn = "line";
-constexpr std::string_view kLastComputedColumn = "other_km";
+constexpr std::string_view kLastComputedColumn = "suggestion";
 constexpr std::string_view kStatusColumn = "status";
 constexpr std::string_view kMessageColumn = "message";
 constexpr std::size_t kColumnsAfterCarried = 2;  // status, message
 constexpr std::string_view kConverted = "ok";
 constexpr std::string_view kRefused = "error";
+constexpr std::string_view kToCheck = "check";  // converted, but to be checked
 
 // One directory for the whole run of this process, removed at its end.
 class Workspace {
@@ -239,7 +240,7 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
               lastComputed + kColumnsAfterCarried < header.size() &&
               header[header.size() - kColumnsAfterCarried] == kStatusColumn &&
               header.back() == kMessageColumn,
-          "the CSV output's header has line first, then other_km, and status and message last",
+          "the CSV output's header has line first, then suggestion, and status and message last",
           headerText);
 
   // A column is carried through by its name alone, so every input column of
@@ -259,7 +260,8 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
   Require(back.rows.size() == input.rows.size(), "the CSV output has one row per input row",
           std::to_string(input.rows.size() - 1) + " input rows, " +
               std::to_string(back.rows.size() - 1) + " output rows");
-  std::size_t converted = 0;
+  std::size_t converted = 0;  // ok or to check: a position, a waypoint
+  std::size_t ok = 0;
   long previousLine = 0;
   for (std::size_t r = 1; r < back.rows.size(); ++r) {
     const Row& in = input.rows[r];
@@ -279,16 +281,18 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
               "an output row carries its input row's columns unchanged", detail);
     }
     const std::string& rowStatus = out.fields[out.fields.size() - kColumnsAfterCarried];
-    Require(rowStatus == kConverted || rowStatus == kRefused, "a row's status is ok or error",
-            detail);
-    if (rowStatus == kConverted)
+    Require(rowStatus == kConverted || rowStatus == kToCheck || rowStatus == kRefused,
+            "a row's status is ok, check or error", detail);
+    if (rowStatus != kRefused)
       ++converted;
+    if (rowStatus == kConverted)
+      ++ok;
   }
-  const bool allConverted = converted + 1 == back.rows.size();
-  Require((status == cli::kAllConverted) == allConverted,
-          "the exit status is 0 exactly when every row converted",
-          "status " + std::to_string(status) + ", " + std::to_string(converted) + " of " +
-              std::to_string(back.rows.size() - 1) + " converted");
+  const bool allOk = ok + 1 == back.rows.size();
+  Require((status == cli::kAllConverted) == allOk,
+          "the exit status is 0 exactly when every row is ok",
+          "status " + std::to_string(status) + ", " + std::to_string(ok) + " of " +
+              std::to_string(back.rows.size() - 1) + " ok");
   return converted;
 }
 

@@ -389,6 +389,122 @@ TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   EXPECT_EQ(dialog.m_status, "");
 }
 
+// Readings of "7B" with one of them slipped. The first set is 55:40.000
+// 10:50.000 with purple ten lanes too many, sought from 28 km north; the
+// second, 54:00.000 9:21.900 with green a lane too few, agrees loosely as
+// typed (the third reading 0.39 lane off).
+struct SlipCase {
+  std::string lat, lon, red, green, purple;
+  bool yes;  // the answer to the question
+  Log log;
+  std::string red_shown, green_shown, purple_shown, fix_lat, fix_lon, status;
+};
+
+const std::string kPurpleQuestion =
+    "ask Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
+    "61.685 (ti lanes for meget)?";
+const std::string kGreenQuestion =
+    "ask Aflæsningerne passer kun løst sammen (rest 0.39 lane). Passer de bedre, hvis grøn er 2C "
+    "41.088 i stedet for 2C 40.088 (en lane for lidt)?";
+
+TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
+  const std::vector<SlipCase> cases = {
+      {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", true,
+       Log{"read", kPurpleQuestion, "wgs84 on", "show"}, "1D 3.934", "1B 45.081", "1A 51.685",
+       "55:40.000", "10:50.000",
+       "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A 61.685\n28 km fra den "
+       "anslåede position"},
+      // Nej: the readings as typed, which no crossing agrees with.
+      {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", false,
+       Log{"read", kPurpleQuestion, "warn Aflæsningerne passer ikke sammen", "show"}, "1D 3.934",
+       "1B 45.081", "1A 61.685", "", "", ""},
+      {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", true,
+       Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 41.088", "1A 70.439",
+       "54:00.000", "9:21.900", "Usikkerhed ±376 m (95 %), skæring 41°\nGrøn rettet fra 2C 40.088"},
+      // Nej: the loose fix of the readings as typed, 2 km off, nothing corrected.
+      {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", false,
+       Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 40.088", "1A 70.439",
+       "54:01.072", "9:23.430", "Usikkerhed ±364 m (95 %), skæring 41°"},
+  };
+  for (const SlipCase& c : cases) {
+    SCOPED_TRACE(c.purple + " " + c.green + (c.yes ? ", Ja" : ", Nej"));
+    RecordingBinding slipWindow;
+    CFixDlg slipDialog(slipWindow);
+    slipWindow.controls[ControlId::ApproxLat] = c.lat;
+    slipWindow.controls[ControlId::ApproxLon] = c.lon;
+    slipWindow.controls[ControlId::Red] = c.red;
+    slipWindow.controls[ControlId::Green] = c.green;
+    slipWindow.controls[ControlId::Purple] = c.purple;
+    slipWindow.answers = {c.yes};
+    slipDialog.OnCalculate();
+    EXPECT_EQ(slipWindow.log, c.log);
+    EXPECT_EQ(slipWindow.controls[ControlId::Red], c.red_shown);
+    EXPECT_EQ(slipWindow.controls[ControlId::Green], c.green_shown);
+    EXPECT_EQ(slipWindow.controls[ControlId::Purple], c.purple_shown);
+    EXPECT_EQ(slipWindow.controls[ControlId::FixLat], c.fix_lat);
+    EXPECT_EQ(slipWindow.controls[ControlId::FixLon], c.fix_lon);
+    EXPECT_EQ(slipDialog.m_status, c.status);
+  }
+}
+
+// Where several slips would each mend the readings, none is asked about:
+// a refusal names them, and so does the status line of a fix that agrees
+// loosely as typed.
+TEST_F(FixDialogTest, SeveralSlipsAreNamedNotAsked) {
+  // 54:00 N 8:18.2 E with green a lane too few, from 3 minutes off.
+  TypePosition("7B", "54:03", "8:21.2");
+  Type(ControlId::Red, "1G 7.806");
+  Type(ControlId::Green, "2E 34.835");
+  Type(ControlId::Purple, "1B 66.112");
+  dialog.OnCalculate();
+  EXPECT_EQ(window.log, (Log{"read",
+                             "warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E "
+                             "35.835 eller violet er 1B 65.112.",
+                             "show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "");
+
+  // 54:36.5 N 9:12.8 E with green a lane too few, from 3 minutes off.
+  window.log.clear();
+  TypePosition("7B", "54:39.5", "9:15.8");
+  Type(ControlId::Red, "1F 18.713");
+  Type(ControlId::Green, "2C 46.282");
+  Type(ControlId::Purple, "1B 51.947");
+  dialog.OnCalculate();
+  EXPECT_EQ(window.log, (Log{"read", "wgs84 on", "show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "54:36.907");
+  EXPECT_EQ(Shown(ControlId::Green), "2C 46.282") << "nothing changed without asking";
+  const std::string second = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
+  EXPECT_EQ(second, "Passer bedre, hvis grøn er 2C 47.282 eller rød er 1F 17.713");
+}
+
+// Uncertainty, correction, far fix, other crossing, datum: at most three
+// lines, the parts beyond the third joined to it.
+TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
+  TypePosition("7B", "55:55", "10:50");
+  Type(ControlId::Red, "1D 3.934");
+  Type(ControlId::Green, "1B 45.081");
+  Type(ControlId::Purple, "1A 61.685");
+  window.answers = {true};
+  dialog.OnCalculate();
+  dialog.OnWgs84();
+  EXPECT_EQ(dialog.m_status,
+            "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A 61.685\n28 km fra den "
+            "anslåede position. Positionerne er vist i WGS84");
+  // A new calculation forgets the correction.
+  Type(ControlId::ApproxLat, "55:41");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status, "Usikkerhed ±125 m (95 %), skæring 58°");
+
+  // Green and purple at 53:00 N 6:27.4 E cross at 4 degrees, 37 km from here.
+  TypePosition("7B", "53:20", "6:27.4");
+  Type(ControlId::Red, "");
+  Type(ControlId::Green, "2E 44.054");
+  Type(ControlId::Purple, "1C 58.748");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status,
+            "Usikkerhed ±20 km (95 %), skæring 4°, svag skæring\n37 km fra den anslåede position");
+}
+
 // "&Gitter" shows the lattice around the fix with what the fix carries, and
 // around the approximate position before a fix and after "Slet".
 TEST_F(FixDialogTest, LatticeShowsTheFixOrTheApproximatePosition) {

@@ -237,7 +237,8 @@ TEST_F(WindowTest, ConvertsAPositionAndItsReadingsBack) {
 }
 
 // The three 7B readings of 55:40 / 10:50 typed with a start far to the north,
-// from where two of the lines cross again 21 km off.
+// from where two of the lines cross again 21 km off; the fix is 106 km from
+// that start.
 TEST_F(WindowTest, AFixTellsHowGoodItIs) {
   auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
   ASSERT_NE(status, nullptr);
@@ -251,12 +252,15 @@ TEST_F(WindowTest, AFixTellsHowGoodItIs) {
   EXPECT_EQ(Text(ControlId::FixLat), "55:40.000");
   EXPECT_EQ(Text(ControlId::FixLon), "10:50.000");
   EXPECT_EQ(Text(ControlId::PairName), "Rød/Grøn");
-  EXPECT_EQ(status->text(), "Usikkerhed ±125 m (95 %), skæring 58°");
+  EXPECT_EQ(status->text(),
+            "Usikkerhed ±125 m (95 %), skæring 58°\n106 km fra den anslåede position");
   EXPECT_TRUE(status->isVisible());
   EXPECT_TRUE(window.rect().contains(status->geometry()));
 
   Click(ControlId::Wgs84);
-  EXPECT_EQ(status->text(), "Usikkerhed ±125 m (95 %), skæring 58°\nPositionerne er vist i WGS84");
+  EXPECT_EQ(status->text(),
+            "Usikkerhed ±125 m (95 %), skæring 58°\n106 km fra den anslåede position\n"
+            "Positionerne er vist i WGS84");
   Click(ControlId::Clear);
   EXPECT_EQ(status->text(), "");
   EXPECT_TRUE(answerer.boxes.empty());
@@ -269,6 +273,48 @@ TEST_F(WindowTest, AFixTellsHowGoodItIs) {
   ASSERT_EQ(answerer.boxes.size(), 1u);
   EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen");
   EXPECT_EQ(Text(ControlId::FixLat), "");
+}
+
+// The 7B readings of 55:40 / 10:50 with purple ten lanes too many, typed with
+// a start 28 km north: the question box, answered Nej with Enter and then Ja.
+TEST_F(WindowTest, ASlippedReadingIsCorrectedOnlyWhenTheUserSaysSo) {
+  TypeInto(ControlId::ApproxLat, "55:55");
+  TypeInto(ControlId::ApproxLon, "10:50");
+  TypeInto(ControlId::Red, "d 3,934");
+  TypeInto(ControlId::Green, "b 45,081");
+  TypeInto(ControlId::Purple, "a 61,685");
+  Press(Qt::Key_Return);
+  const QString question = QStringLiteral(
+      "Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
+      "61.685 (ti lanes for meget)?");
+  ASSERT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(answerer.boxes[0].text, question);
+  EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Question);
+  EXPECT_EQ(answerer.boxes[0].caption, QCoreApplication::applicationName());
+  EXPECT_EQ(answerer.boxes[0].buttons, (QStringList{"&Ja", "&Nej"}));
+  EXPECT_EQ(answerer.boxes[0].defaultButton, "&Nej");
+  EXPECT_EQ(answerer.boxes[1].text, "Aflæsningerne passer ikke sammen");
+  EXPECT_EQ(Text(ControlId::Purple), "1A 61.685");
+  EXPECT_EQ(Text(ControlId::FixLat), "");
+  EXPECT_FALSE(Button(ControlId::Wgs84)->isEnabled());
+
+  answerer.boxes.clear();
+  answerer.answers = {BoxAnswerer::Answer::Yes};
+  Click(ControlId::Calculate);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, question);
+  EXPECT_EQ(Text(ControlId::Purple), "1A 51.685");
+  EXPECT_EQ(Text(ControlId::FixLat), "55:40.000");
+  EXPECT_EQ(Text(ControlId::FixLon), "10:50.000");
+  Click(ControlId::Wgs84);
+  auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
+  const QStringList lines = status->text().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[1], "Violet rettet fra 1A 61.685");
+  EXPECT_EQ(lines[2], "28 km fra den anslåede position. Positionerne er vist i WGS84");
+  // The lines fit the label, wrapped where they must, and the label the window.
+  EXPECT_TRUE(window.rect().contains(status->geometry()));
+  EXPECT_LE(status->heightForWidth(status->width()), status->height());
 }
 
 // Red and green of "0A" cross a second time 41 km from 56:30 / 15:00.

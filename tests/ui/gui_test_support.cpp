@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -43,14 +44,31 @@ void BoxAnswerer::Poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible())
     return;
-  boxes.push_back({box->text(), box->windowTitle(), box->icon()});
-  QAbstractButton* ok = box->button(QMessageBox::Ok);
-  if (ok == nullptr) {
-    ADD_FAILURE() << "a box without an OK button";
+  QStringList buttons;
+  for (QAbstractButton* button : box->buttons())
+    buttons << button->text();
+  const QString defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+  boxes.push_back({box->text(), box->windowTitle(), box->icon(), buttons, defaultText});
+  if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+    QTest::mouseClick(ok, Qt::LeftButton);
+    return;
+  }
+  QAbstractButton* yes = box->button(QMessageBox::Yes);
+  QAbstractButton* no = box->button(QMessageBox::No);
+  if (yes == nullptr || no == nullptr) {
+    ADD_FAILURE() << "a box with neither OK nor Yes and No";
     box->reject();
     return;
   }
-  QTest::mouseClick(ok, Qt::LeftButton);
+  Answer answer = Answer::Enter;
+  if (!answers.empty()) {
+    answer = answers.front();
+    answers.pop_front();
+  }
+  if (answer == Answer::Enter)
+    QTest::keyClick(box, Qt::Key_Return);
+  else
+    QTest::mouseClick(answer == Answer::Yes ? yes : no, Qt::LeftButton);
 }
 
 UrlRecorder::UrlRecorder(const QString& scheme) : scheme_(scheme) {

@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -28,18 +30,24 @@ void WhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> act
 // Lets queued field tests and the boxes they open run to their end.
 void Settle();
 
-// Answers every warning box of the application with its OK button and keeps
-// what each one showed.
+// Answers every warning box of the application with its OK button, and
+// every question box as `answers` says, and keeps what each one showed.
 class BoxAnswerer : public QObject {
  public:
   struct Box {
     QString text;
     QString caption;
     QMessageBox::Icon icon;
+    QStringList buttons;    // their texts, in the box's order; a question's Ja and Nej
+    QString defaultButton;  // the text of the one Enter presses
   };
+  // A click on Ja or Nej, or the Enter key.
+  enum class Answer { Yes, No, Enter };
 
   BoxAnswerer();
   std::vector<Box> boxes;
+  // The answers to the next questions, in turn; with none left, Enter.
+  std::deque<Answer> answers;
 
  private:
   void Poll();

@@ -43,6 +43,16 @@ class RecordingBinding : public DialogBinding {
 
   void Warn(std::string_view text) override { log.push_back("warn " + std::string(text)); }
 
+  // Answers with the next of `answers`, Nej when none is left.
+  bool Ask(std::string_view text) override {
+    log.push_back("ask " + std::string(text));
+    if (answers.empty())
+      return false;
+    const bool yes = answers.front();
+    answers.erase(answers.begin());
+    return yes;
+  }
+
   void Focus(ControlId control) override {
     log.push_back("focus " + std::to_string(static_cast<int>(control)));
   }
@@ -64,6 +74,7 @@ class RecordingBinding : public DialogBinding {
 
   std::map<ControlId, std::string> controls;
   std::vector<std::string> log;
+  std::vector<bool> answers;  // to the questions asked, Ja true
   bool wgs84Enabled = false;  // disabled when the window opens
 };
 

@@ -1,0 +1,100 @@
+// The Danish words of a slipped reading, as the dialog asks and the converter
+// suggests, for each kind of slip and each direction.
+#include "text/slip_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace skerrit {
+namespace {
+
+// The readings of 55:40 N 10:50 E on "7B" ("1D 3.934", "1B 45.081",
+// "1A 51.685"), each slipped one way.
+const ReadingSlip kRedZone{Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"};
+const ReadingSlip kGreenLane{Pattern::Green, SlipKind::Lane, -1, "1B 44.081", "1B 45.081"};
+const ReadingSlip kPurpleTens{Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685"};
+
+TEST(SlipText, NamesEachKindAndDirection) {
+  struct Case {
+    ReadingSlip slip;
+    std::string suggestion, question, corrected;
+  };
+  const std::vector<Case> cases = {
+      {kRedZone, "rød 1D 3.934 → 1C 3.934 (zone)",
+       "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C 3.934 i stedet for 1D 3.934 "
+       "(en zone for meget)?",
+       "Rød rettet fra 1D 3.934"},
+      {kGreenLane, "grøn 1B 44.081 → 1B 45.081 (lane)",
+       "Aflæsningerne passer ikke sammen. Passer de, hvis grøn er 1B 45.081 i stedet for 1B "
+       "44.081 (en lane for lidt)?",
+       "Grøn rettet fra 1B 44.081"},
+      {kPurpleTens, "violet 1A 61.685 → 1A 51.685 (ti lanes)",
+       "Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
+       "61.685 (ti lanes for meget)?",
+       "Violet rettet fra 1A 61.685"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suggestion);
+    EXPECT_EQ(SlipSuggestion(c.slip), c.suggestion);
+    EXPECT_EQ(SlipQuestion(c.slip, std::nullopt), c.question);
+    EXPECT_EQ(CorrectedText(c.slip), c.corrected);
+  }
+}
+
+// The size of the residual, whichever its sign, and written with a point
+// under any locale (see locale_test.cpp for the Danish one).
+TEST(SlipText, LooseSetAsksWhetherTheyAgreeBetter) {
+  for (const double residual : {0.314, -0.314}) {
+    EXPECT_EQ(SlipQuestion(kRedZone, residual),
+              "Aflæsningerne passer kun løst sammen (rest 0.31 lane). Passer de bedre, hvis rød "
+              "er 1C 3.934 i stedet for 1D 3.934 (en zone for meget)?");
+  }
+}
+
+TEST(SlipText, SeveralSlipsAreNamedUpToTheMost) {
+  const ReadingSlip extra{Pattern::Red, SlipKind::Lane, +1, "1D 3.934", "1D 2.934"};
+  struct Case {
+    std::vector<ReadingSlip> slips;
+    std::string suggestions, warning, better;
+  };
+  const std::vector<Case> cases = {
+      {{kRedZone, kGreenLane},
+       "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane)",
+       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C 3.934 eller grøn er 1B "
+       "45.081.",
+       "Passer bedre, hvis rød er 1C 3.934 eller grøn er 1B 45.081"},
+      {{kRedZone, kGreenLane, kPurpleTens, extra},
+       "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane); violet 1A 61.685 → "
+       "1A 51.685 (ti lanes)",
+       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C 3.934, grøn er 1B 45.081 "
+       "eller violet er 1A 51.685.",
+       "Passer bedre, hvis rød er 1C 3.934, grøn er 1B 45.081 eller violet er 1A 51.685"},
+      {{}, "", "Aflæsningerne passer ikke sammen. De passer, hvis .", "Passer bedre, hvis "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suggestions);
+    EXPECT_EQ(SlipSuggestions(c.slips), c.suggestions);
+    if (c.slips.empty())
+      continue;  // only the suggestions have a text for no slip
+    EXPECT_EQ(SlipsWarning(c.slips), c.warning);
+    EXPECT_EQ(BetterSlipsText(c.slips), c.better);
+  }
+}
+
+TEST(SlipText, FarFixIsNamedBeyondTheBound) {
+  CalculationResult result;
+  result.outcome = CalculationOutcome::Fix;
+  EXPECT_FALSE(IsFarFix(result)) << "no approximate position";
+  result.startDistanceKm = kFarFixKm;
+  EXPECT_FALSE(IsFarFix(result));
+  result.startDistanceKm = 41.6;
+  EXPECT_TRUE(IsFarFix(result));
+  EXPECT_EQ(FarFixText(*result.startDistanceKm), "42 km fra den anslåede position");
+  result.outcome = CalculationOutcome::ReadingsDisagree;
+  EXPECT_FALSE(IsFarFix(result));
+}
+
+}  // namespace
+}  // namespace skerrit

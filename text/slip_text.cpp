@@ -1,0 +1,127 @@
+#include "text/slip_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/decimal.h"
+
+namespace skerrit {
+namespace {
+
+constexpr int kResidualDecimals = 2;
+
+// The kind as the converter's suggestion names it.
+std::string_view KindWord(SlipKind kind) {
+  switch (kind) {
+    case SlipKind::Zone:
+      return "zone";
+    case SlipKind::Lane:
+      return "lane";
+    case SlipKind::TenLanes:
+      return "ti lanes";
+  }
+  return {};
+}
+
+// "en zone for meget", "ti lanes for lidt": how the typed reading is off.
+std::string ExcessWords(const ReadingSlip& slip) {
+  std::string words;
+  switch (slip.kind) {
+    case SlipKind::Zone:
+      words = "en zone";
+      break;
+    case SlipKind::Lane:
+      words = "en lane";
+      break;
+    case SlipKind::TenLanes:
+      words = "ti lanes";
+      break;
+  }
+  return words + (slip.excess > 0 ? " for meget" : " for lidt");
+}
+
+// "rød er 1C 3.934"
+std::string CorrectedClause(const ReadingSlip& slip) {
+  return std::string(PatternWord(slip.pattern)) + " er " + slip.corrected;
+}
+
+// "rød er 1C 3.934, grøn er 1B 46.081 eller violet er 1A 50.685"
+std::string Alternatives(std::span<const ReadingSlip> slips) {
+  const std::size_t named = std::min(slips.size(), kMostSlipsNamed);
+  std::string text;
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0)
+      text += i + 1 == named ? " eller " : ", ";
+    text += CorrectedClause(slips[i]);
+  }
+  return text;
+}
+
+std::string Capitalised(std::string_view word) {
+  std::string text(word);
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+std::string_view PatternWord(Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return "rød";
+    case Pattern::Green:
+      return "grøn";
+    case Pattern::Purple:
+      return "violet";
+  }
+  return {};
+}
+
+std::string SlipSuggestion(const ReadingSlip& slip) {
+  return std::string(PatternWord(slip.pattern)) + " " + slip.typed + " → " + slip.corrected + " (" +
+         std::string(KindWord(slip.kind)) + ")";
+}
+
+std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
+  std::string text;
+  for (std::size_t i = 0; i < std::min(slips.size(), kMostSlipsNamed); ++i) {
+    if (i > 0)
+      text += kSuggestionSeparator;
+    text += SlipSuggestion(slips[i]);
+  }
+  return text;
+}
+
+std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes) {
+  const std::string change =
+      CorrectedClause(slip) + " i stedet for " + slip.typed + " (" + ExcessWords(slip) + ")?";
+  if (!looseResidualLanes)
+    return "Aflæsningerne passer ikke sammen. Passer de, hvis " + change;
+  return "Aflæsningerne passer kun løst sammen (rest " +
+         FormatFixed(std::fabs(*looseResidualLanes), kResidualDecimals) +
+         " lane). Passer de bedre, hvis " + change;
+}
+
+std::string CorrectedText(const ReadingSlip& slip) {
+  return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + slip.typed;
+}
+
+std::string SlipsWarning(std::span<const ReadingSlip> slips) {
+  return "Aflæsningerne passer ikke sammen. De passer, hvis " + Alternatives(slips) + ".";
+}
+
+std::string BetterSlipsText(std::span<const ReadingSlip> slips) {
+  return "Passer bedre, hvis " + Alternatives(slips);
+}
+
+std::string FarFixText(double distanceKm) {
+  return FormatFixed(distanceKm, 0) + " km fra den anslåede position";
+}
+
+bool IsFarFix(const CalculationResult& result) {
+  return result.outcome == CalculationOutcome::Fix && result.startDistanceKm &&
+         *result.startDistanceKm > kFarFixKm;
+}
+
+}  // namespace skerrit
