@@ -162,12 +162,12 @@ Result<void> ReadRows(const InputSource& input, ConversionSink& sink, ProgressLi
   return {};
 }
 
-// The rows to check, each with its line and suggestion, the first few of
+// The rows to check, each with its line and what to check, the first few of
 // them and a count of the rest.
 void ListRowsToCheck(const ConversionSink& sink, const std::string& inputName, std::FILE* errors) {
   const std::vector<RowToCheck> rows = sink.FirstRowsToCheck();
   for (const RowToCheck& row : rows)
-    Report(errors, inputName + ":" + std::to_string(row.line), "check: " + row.suggestion);
+    Report(errors, inputName + ":" + std::to_string(row.line), "check: " + row.note);
   if (sink.ToCheck() > rows.size())
     Report(errors, inputName, std::to_string(sink.ToCheck() - rows.size()) + " more rows to check");
 }

@@ -153,6 +153,8 @@ Result<void> Answered(const RowFields& fields, const CalculationResult& calculat
       return Failure{std::string(kReadingsDisagreeWarning)};
     case CalculationOutcome::TwoCrossings:
       return Failure{std::string(kTwoCrossingsWarning)};
+    case CalculationOutcome::OutsideCoverage:
+      return Failure{std::string(kOutsideCoverageWarning)};
   }
   return {};
 }
@@ -182,6 +184,8 @@ void WriteNotes(const CalculationResult& calculation, RowResult& result) {
   };
   if (calculation.weakCrossing)
     add(kWeakCrossingText);
+  if (calculation.outsideCoverage)
+    add(kOutsideCoverageText);
   if (IsFarFix(calculation))
     add(FarFixText(*calculation.startDistanceKm));
   if (notes.empty())

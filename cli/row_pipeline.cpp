@@ -7,6 +7,10 @@
 
 namespace skerrit::cli {
 
+RowToCheck ToCheck(long line, const RowResult& result) {
+  return {line, result.suggestion.empty() ? result.message : result.suggestion};
+}
+
 int DefaultJobs() {
   cpu_set_t cpus;
   CPU_ZERO(&cpus);
@@ -84,7 +88,7 @@ void RowPipeline::Add(long line, std::span<const std::string_view> fields) {
     if (!result.ok)
       ++failed_;
     if (result.check && checked_++ < kRowsToCheckKept)
-      toCheck_.push_back({line, result.suggestion});
+      toCheck_.push_back(ToCheck(line, result));
     writer_.Row(line, fields, result);
     return;
   }
@@ -118,7 +122,7 @@ void RowPipeline::ConvertBlock(Block& block) const {
     if (!result.ok)
       ++block.failed;
     if (result.check && block.checked++ < kRowsToCheckKept)
-      block.toCheck.push_back({block.lines[row], result.suggestion});
+      block.toCheck.push_back(ToCheck(block.lines[row], result));
     if (!writer_.Format(block.lines[row], block.FieldsOf(row), result, block.text))
       block.results.push_back(std::move(result));
   }

@@ -33,11 +33,15 @@ inline constexpr int kDefaultJobsCap = 8;
 int DefaultJobs();
 
 // A row whose status reads check, as standard error lists it: its input
-// line and its suggestion.
+// line and what to check, its suggestion or else its message (a position
+// outside the chain's coverage).
 struct RowToCheck {
   long line = 0;
-  std::string suggestion;
+  std::string note;
 };
+
+// What a row to check is listed with.
+RowToCheck ToCheck(long line, const RowResult& result);
 
 class RowPipeline {
  public:

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/coverage.h"
 #include "engine/geometry.h"
 #include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
@@ -27,6 +28,7 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   result.position = *request.position;
   result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
                                    result.position.lonMinutes, request.laneSigma);
+  result.outsideCoverage = !InCoverage(chain, result.position);
   return result;
 }
 
@@ -47,7 +49,8 @@ FixRecord RecordOf(const CalculationRequest& request, PatternPair pair) {
 
 // The result of a search: a refusal, or a fix with its ellipse. The readings
 // shown are those given, even where the fix is of a corrected set.
-CalculationResult FromSearch(const CalculationRequest& request, const FixSearchResult& search) {
+CalculationResult FromSearch(const PreparedChain& chain, const CalculationRequest& request,
+                             const FixSearchResult& search) {
   CalculationResult result;
   result.pair = search.pair;
   switch (search.outcome) {
@@ -67,7 +70,13 @@ CalculationResult FromSearch(const CalculationRequest& request, const FixSearchR
                                    search.fix.lonMinutes, request.laneSigma);
   if (!result.ellipse)
     return result;
+  if (!(result.ellipse->semiMajorMetres <= kMeaninglessEllipseMetres)) {
+    result.ellipse.reset();
+    result.outcome = CalculationOutcome::OutsideCoverage;
+    return result;
+  }
   result.outcome = CalculationOutcome::Fix;
+  result.outsideCoverage = !InCoverage(chain, search.fix);
   result.red = request.red;
   result.green = request.green;
   if (HasPurplePattern(request.chain))
@@ -90,7 +99,7 @@ std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
                                               const SlipCandidate& candidate) {
   const FixRecord corrected = WithSlipCorrected(typed, candidate.slip);
   CalculationResult result =
-      FromSearch(request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
+      FromSearch(chain, request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
   if (result.outcome != CalculationOutcome::Fix)
     return std::nullopt;
   for (const double residual : ReadingResiduals(chain, corrected, result.position))
@@ -107,7 +116,7 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain,
                                      const CalculationRequest& request) {
   const FixRecord typed = RecordOf(request, Auto);
   const FixSearchResult search = SearchFix(chain, typed, request.position);
-  CalculationResult as_typed = FromSearch(request, search);
+  CalculationResult as_typed = FromSearch(chain, request, search);
   if (!request.seekSlips)
     return as_typed;
   const double sigma = AgreementSigma(request.laneSigma);
@@ -145,7 +154,7 @@ CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationReq
   if (pair == Auto && HasPurplePattern(request.chain))
     return FixOfThreeReadings(chain, request);
   const FixRecord readings = RecordOf(request, pair);
-  return FromSearch(request, SearchFix(chain, readings, request.position));
+  return FromSearch(chain, request, SearchFix(chain, readings, request.position));
 }
 
 }  // namespace
@@ -165,9 +174,10 @@ std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
 CalculationStatus StatusOf(const CalculationResult& result) {
   switch (result.outcome) {
     case CalculationOutcome::Readings:
-      return CalculationStatus::Ok;
+      return result.outsideCoverage ? CalculationStatus::Check : CalculationStatus::Ok;
     case CalculationOutcome::Fix:
-      return result.slips.empty() ? CalculationStatus::Ok : CalculationStatus::Check;
+      return result.slips.empty() && !result.outsideCoverage ? CalculationStatus::Ok
+                                                             : CalculationStatus::Check;
     default:
       return CalculationStatus::Error;
   }

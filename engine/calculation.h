@@ -47,6 +47,8 @@ enum class CalculationOutcome {
                // outside the table
   ReadingsDisagree,  // three readings, and no crossing that all three agree with
   TwoCrossings,      // two readings without a position, whose lines cross twice within reach
+  OutsideCoverage,   // a fix whose ellipse is beyond kMeaninglessEllipseMetres, far outside the
+                     // chain's coverage
 };
 
 struct CalculationResult {
@@ -79,6 +81,9 @@ struct CalculationResult {
   // The two lines cross at a flat angle (below kWeakCrossingDegrees): the
   // ellipse is widened for it, and the front ends say "svag skæring".
   bool weakCrossing = false;
+  // The fix, or the position of the readings, lies outside the chain's
+  // coverage (InCoverage): the readings tell places there apart badly.
+  bool outsideCoverage = false;
 };
 
 // Slips named at most, in a refusal and in a check of several.
@@ -88,8 +93,9 @@ inline constexpr std::size_t kMostSlipsNamed = 3;
 inline constexpr double kFarFixKm = 20.0;
 
 // What a front end reports of a result: ok, check (the program changed a
-// reading, or several changes would fit and the user must choose), or error
-// (refused: no position).
+// reading, or several changes would fit and the user must choose, or the
+// position lies outside the chain's coverage), or error (refused: no
+// position).
 enum class CalculationStatus { Ok, Check, Error };
 CalculationStatus StatusOf(const CalculationResult& result);
 

@@ -24,6 +24,9 @@ inline constexpr std::string_view kPurpleWarning = "Skal være imellem A 50,00 o
 inline constexpr std::string_view kTwoReadingsWarning = "Skal være minst 2 kæder";
 inline constexpr std::string_view kNoFixWarning = "Kan ikke finde position!";
 inline constexpr std::string_view kReadingsDisagreeWarning = "Aflæsningerne passer ikke sammen";
+// A fix so far outside the chain's coverage that its readings fix no place.
+inline constexpr std::string_view kOutsideCoverageWarning =
+    "Positionen ligger langt uden for kædens dækning";
 
 // What a refused position field falls back to.
 inline constexpr std::string_view kLatitudeReset = "56:00.000";

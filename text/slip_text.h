@@ -49,6 +49,9 @@ std::string BetterSlipsText(std::span<const ReadingSlip> slips);
 // Said of a fix whose two lines cross at a flat angle.
 inline constexpr std::string_view kWeakCrossingText = "svag skæring";
 
+// Said of a fix, or a position's readings, outside the chain's coverage.
+inline constexpr std::string_view kOutsideCoverageText = "uden for kædens dækning";
+
 // A fix far from its approximate position: "42 km fra den anslåede
 // position", whole kilometres.
 std::string FarFixText(double distanceKm);

@@ -137,10 +137,13 @@ void CFixDlg::Calculate() {
       return;
     case CalculationOutcome::ReadingsDisagree:
     case CalculationOutcome::NoFix:
+    case CalculationOutcome::OutsideCoverage:
     case CalculationOutcome::TwoCrossings:  // not with a position
       // The position shown, the button and the status line stay as they were.
       if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
         binding_.Warn(SlipsWarning(result.slips));
+      else if (result.outcome == CalculationOutcome::OutsideCoverage)
+        binding_.Warn(kOutsideCoverageWarning);
       else
         binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
                           ? kReadingsDisagreeWarning
@@ -177,6 +180,8 @@ void CFixDlg::Calculate() {
   uncertainty_ = result.ellipse ? UncertaintyText(*result.ellipse) : std::string();
   if (!uncertainty_.empty() && result.weakCrossing)
     uncertainty_ += ", " + std::string(kWeakCrossingText);
+  if (!uncertainty_.empty() && result.outsideCoverage)
+    uncertainty_ += ", " + std::string(kOutsideCoverageText);
   correction_.clear();
   if (corrected)
     correction_ = CorrectedText(result.slips.front());
