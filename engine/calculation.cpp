@@ -21,6 +21,7 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   result.position = *request.position;
   result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
                                    result.position.lonMinutes, request.laneSigma);
+  result.weakCrossing = result.ellipse && IsWeakCrossing(*result.ellipse);
   return result;
 }
 
@@ -53,6 +54,7 @@ CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationReq
                                    search.fix.lonMinutes, request.laneSigma);
   if (!result.ellipse)
     return result;
+  result.weakCrossing = IsWeakCrossing(*result.ellipse);
   result.outcome = CalculationOutcome::Fix;
   result.red = request.red;
   result.green = request.green;
