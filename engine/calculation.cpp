@@ -28,6 +28,7 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   result.position = *request.position;
   result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
                                    result.position.lonMinutes, request.laneSigma);
+  result.weakCrossing = result.ellipse && IsWeakCrossing(*result.ellipse);
   result.outsideCoverage = !InCoverage(chain, result.position);
   return result;
 }
@@ -75,6 +76,7 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
     result.outcome = CalculationOutcome::OutsideCoverage;
     return result;
   }
+  result.weakCrossing = IsWeakCrossing(*result.ellipse);
   result.outcome = CalculationOutcome::Fix;
   result.outsideCoverage = !InCoverage(chain, search.fix);
   result.red = request.red;
@@ -85,7 +87,6 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
   result.position = search.fix;
   result.residualLanes = search.residualLanes;
   result.other = search.other;
-  result.weakCrossing = result.ellipse->crossingAngleDegrees < kWeakCrossingDegrees;
   if (request.position)
     result.startDistanceKm = MetresBetween(*request.position, search.fix) / kMetresPerKilometre;
   return result;

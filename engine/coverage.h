@@ -17,9 +17,9 @@ namespace skerrit {
 // coverage, at kDefaultLaneSigma.
 inline constexpr double kCoverageEllipseMetres = 5000.0;
 
-// A fix whose own 95 % semi-major axis exceeds this, metres, says nothing of
-// where the mark lies: it is refused.
-inline constexpr double kMeaninglessEllipseMetres = 50000.0;
+// A fix whose own 95 % semi-major axis exceeds this, metres, cannot be told
+// from any other place within reach of it (kReachMetres): it is refused.
+inline constexpr double kMeaninglessEllipseMetres = 100000.0;
 
 // The 95 % semi-major axis, metres, of the pair with the smallest ellipse at
 // `position` for kDefaultLaneSigma; +infinity where no pair crosses with a

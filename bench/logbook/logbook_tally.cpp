@@ -213,12 +213,12 @@ void PrintCoverage(std::FILE* out, const std::vector<LogbookRow>& rows,
                    const std::vector<RowVerdict>& verdicts) {
   std::fprintf(out,
                "\nEllipse coverage: the truth inside the stated 95 %% ellipse, clean sets with a "
-               "fix at the truth's crossing (elsewhere: the fix is another crossing of its "
-               "lines than the one nearest the truth), by crossing angle\n%-10s %-6s %20s %20s "
-               "%20s %10s\n",
-               "", "set", "below 5 deg", "5 to 10 deg", "above 10 deg", "elsewhere");
+               "fix, by crossing angle; own: the fixes at the truth's crossing (elsewhere: the "
+               "fix is another crossing of its lines than the one nearest the truth), every: all "
+               "fixes\n%-10s %-6s %-5s %20s %20s %20s %10s\n",
+               "", "set", "fixes", "below 5 deg", "5 to 10 deg", "above 10 deg", "elsewhere");
   const auto line = [&](const char* label, SetKind set,
-                        const std::function<bool(const LogbookRow&)>& in) {
+                        const std::function<bool(const LogbookRow&)>& in, bool everyFix) {
     long n[3] = {}, inside[3] = {}, elsewhere = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowVerdict& v = verdicts[i];
@@ -226,7 +226,8 @@ void PrintCoverage(std::FILE* out, const std::vector<LogbookRow>& rows,
         continue;
       if (Elsewhere(v)) {
         ++elsewhere;
-        continue;
+        if (!everyFix)
+          continue;
       }
       const int band = v.crossingDegrees < kFlatBandDegrees   ? 0
                        : v.crossingDegrees <= kLowBandDegrees ? 1
@@ -236,7 +237,8 @@ void PrintCoverage(std::FILE* out, const std::vector<LogbookRow>& rows,
     }
     if (n[0] + n[1] + n[2] + elsewhere == 0)
       return;
-    std::fprintf(out, "%-10s %-6s", label, set == SetKind::Three ? "three" : "two");
+    std::fprintf(out, "%-10s %-6s %-5s", label, set == SetKind::Three ? "three" : "two",
+                 everyFix ? "every" : "own");
     for (int band = 0; band < 3; ++band) {
       if (n[band] == 0)
         std::fprintf(out, " %20s", "-");
@@ -245,17 +247,23 @@ void PrintCoverage(std::FILE* out, const std::vector<LogbookRow>& rows,
                      100.0 * static_cast<double>(inside[band]) / static_cast<double>(n[band]),
                      n[band]);
     }
-    std::fprintf(out, " %10ld\n", elsewhere);
+    if (everyFix)
+      std::fprintf(out, " %10s\n", "");
+    else
+      std::fprintf(out, " %10ld\n", elsewhere);
   };
-  for (SetKind set : {SetKind::Three, SetKind::Two}) {
-    for (ChainId chain : kChains)
-      line(std::string(ChainName(chain)).c_str(), set,
-           [&](const LogbookRow& row) { return row.chain == chain; });
-    for (StartKind start : StartsPresent(rows))
-      line((std::string("start ") + StartKindName(start)).c_str(), set,
-           [&](const LogbookRow& row) { return row.startKind == start; });
-    line("all", set, [](const LogbookRow&) { return true; });
-  }
+  for (SetKind set : {SetKind::Three, SetKind::Two})
+    for (bool everyFix : {false, true}) {
+      for (ChainId chain : kChains)
+        line(
+            std::string(ChainName(chain)).c_str(), set,
+            [&](const LogbookRow& row) { return row.chain == chain; }, everyFix);
+      for (StartKind start : StartsPresent(rows))
+        line((std::string("start ") + StartKindName(start)).c_str(), set,
+             [&](const LogbookRow& row) { return row.startKind == start; }, everyFix);
+      line(
+          "all", set, [](const LogbookRow&) { return true; }, everyFix);
+    }
 }
 
 void PrintCost(std::FILE* out, const std::vector<LogbookRow>& rows,

@@ -134,7 +134,7 @@ TEST(FixQuality, AWeakCrossingAndAFarFixAreNotedInTheMessage) {
   ASSERT_EQ(table.RowCount(), std::size(messages));
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
     EXPECT_EQ(table.At(row, "status"), "ok");
-    EXPECT_EQ(table.At(row, "crossing_angle"), "4");
+    EXPECT_EQ(table.At(row, "crossing_angle"), "5");
     EXPECT_EQ(table.At(row, "message"), messages[row]);
   }
 }

@@ -75,6 +75,31 @@ TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
   EXPECT_FALSE(result.residualLanes);
 }
 
+// A weak crossing is said, for a fix and for the readings of a position
+// alike: on "0A" at 54:13.928 / 10:33.991 the red and green lines cross at
+// about 2 degrees, at the 7B mark at 58.
+TEST(Calculate, AWeakCrossingIsSaid) {
+  CalculationRequest position;
+  position.chain = Chain0A;
+  position.position = GeoPosition{3253.928, 633.991};
+  const CalculationResult readings = Calculate(position);
+  ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
+  ASSERT_TRUE(readings.ellipse);
+  EXPECT_LT(readings.ellipse->crossingAngleDegrees, kWeakCrossingDegrees);
+  EXPECT_TRUE(readings.weakCrossing);
+
+  CalculationRequest fix = position;
+  fix.red = readings.red;
+  fix.green = readings.green;
+  const CalculationResult weak = Calculate(fix);
+  ASSERT_EQ(weak.outcome, CalculationOutcome::Fix);
+  EXPECT_TRUE(weak.weakCrossing);
+
+  const CalculationResult good = Calculate(SevenBMark());
+  ASSERT_EQ(good.outcome, CalculationOutcome::Fix);
+  EXPECT_FALSE(good.weakCrossing);
+}
+
 TEST(Calculate, ZeroAHasNoPurple) {
   CalculationRequest request;
   request.chain = Chain0A;

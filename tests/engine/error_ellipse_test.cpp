@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
+#include <random>
 
+#include "engine/fix.h"
 #include "engine/geometry.h"
+#include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "engine/units.h"
 
@@ -113,6 +118,154 @@ TEST(FixErrorEllipse, NoneWithoutACrossing) {
   EXPECT_FALSE(FixErrorEllipse(Chain7B, Auto, 3340.0, 650.0, kDefaultLaneSigma));
   EXPECT_FALSE(FixErrorEllipse(static_cast<ChainId>(4), RedGreen, 3340.0, 650.0, 0.05));
 }
+
+// Weak crossings, where the straight-line ellipse of the azimuths' gradients
+// held too few of the truths: found by scanning each chain's pairs for fixes
+// of noisy readings (0.05 lane) falling outside it, at 1.3 to 6 degrees.
+class WeakCrossingEllipse : public testing::TestWithParam<EllipseCase> {};
+
+constexpr double kSigma = kDefaultLaneSigma;
+
+// Minutes of arc to radians, the way the engine's own factors have it.
+double Radians(double minutes) {
+  return minutes / kMinutesPerRadian;
+}
+
+// Where `to` lies from `from`, metres east and north.
+std::array<double, 2> OffsetMetres(GeoPosition from, GeoPosition to) {
+  const double lat1 = Radians(from.latMinutes), lon1 = Radians(from.lonMinutes);
+  const double lat2 = Radians(to.latMinutes), lon2 = Radians(to.lonMinutes);
+  const double metres = EllipsoidDistance(lat1, lon1, lat2, lon2);
+  const double azimuth = SectionAzimuth(lat1, lon1, lat2, lon2);
+  return {metres * std::sin(azimuth), metres * std::cos(azimuth)};
+}
+
+bool Holds(const ErrorEllipse& ellipse, GeoPosition centre, GeoPosition truth) {
+  const auto [east, north] = OffsetMetres(centre, truth);
+  const double azimuth = ellipse.majorAzimuthDegrees * kRadiansPerDegree;
+  const double along =
+      (east * std::sin(azimuth) + north * std::cos(azimuth)) / ellipse.semiMajorMetres;
+  const double across =
+      (east * std::cos(azimuth) - north * std::sin(azimuth)) / ellipse.semiMinorMetres;
+  return along * along + across * across <= 1.0;
+}
+
+// The fix of the pair's two lane counts `counts` (lanes since each
+// pattern's start), solved from `start`.
+std::optional<GeoPosition> FixOfCounts(const EllipseCase& c, const std::array<double, 4>& counts,
+                                       GeoPosition start) {
+  const PreparedChain& chain = *PreparedChainOf(c.chain);
+  ReadingOffsets offsets;
+  for (Pattern pattern : PatternsOf(c.pair))
+    offsets.offset[IndexOf(pattern)] =
+        counts[IndexOf(pattern)] * chain.WavelengthOf(pattern) - chain.BaselineOf(pattern);
+  return SolveFix(chain, offsets, start, c.pair);
+}
+
+// Normal draws from a generator whose sequence the standard fixes.
+class Noise {
+ public:
+  double Next() {
+    const double u = 1.0 - Uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * 3.141592653589793 * Uniform());
+  }
+
+ private:
+  double Uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+  std::mt19937_64 engine_{7};
+};
+
+// The stated ellipse against the spread of the fixes themselves: readings at
+// the truth with a normal error, solved, and the truth inside the ellipse
+// stated at each fix, as a user would see it. The straight lines' ellipse of
+// the azimuths' gradients held 88 to 92 % of them here.
+TEST_P(WeakCrossingEllipse, HoldsNinetyFivePercentOfTruths) {
+  const EllipseCase& c = GetParam();
+  const GeoPosition truth{c.latMinutes, c.lonMinutes};
+  const std::array<double, 4> exact = LaneCountsAt(*PreparedChainOf(c.chain), truth);
+  const std::optional<GeoPosition> itself = FixOfCounts(c, exact, truth);
+  ASSERT_TRUE(itself);
+  ASSERT_LT(std::hypot(OffsetMetres(truth, *itself)[0], OffsetMetres(truth, *itself)[1]), 5.0);
+
+  constexpr int kDraws = 1000;
+  Noise noise;
+  int fixes = 0, stated = 0;
+  for (int draw = 0; draw < kDraws; ++draw) {
+    std::array<double, 4> counts = exact;
+    for (Pattern pattern : PatternsOf(c.pair))
+      counts[IndexOf(pattern)] += kSigma * noise.Next();
+    const std::optional<GeoPosition> fix = FixOfCounts(c, counts, truth);
+    if (!fix)
+      continue;
+    ++fixes;
+    stated += Holds(*FixErrorEllipse(c.chain, c.pair, fix->latMinutes, fix->lonMinutes, kSigma),
+                    *fix, truth);
+  }
+  ASSERT_GE(fixes, 0.98 * kDraws);
+  // With 1000 draws a share of 0.95 is known to about 0.007.
+  EXPECT_GE(stated, 0.935 * fixes);
+  EXPECT_LE(stated, 0.985 * fixes);
+}
+
+// The stated ellipse against the fixes solved at readings shifted by the 95 %
+// reading error in the direction that moves the fix along the major axis
+// (on straight lines exactly one semi-major axis): its major axis reaches the
+// farther of the two, while its minor axis, azimuth and crossing angle are
+// those of the straight lines of the lane counts' own gradients.
+TEST_P(WeakCrossingEllipse, ReachesTheFixesOfShiftedReadings) {
+  const EllipseCase& c = GetParam();
+  const GeoPosition truth{c.latMinutes, c.lonMinutes};
+  const ErrorEllipse stated = *FixErrorEllipse(c.chain, c.pair, c.latMinutes, c.lonMinutes, kSigma);
+  const ErrorEllipse straight = FromFiniteDifferences(c, kSigma);
+  EXPECT_LT(stated.crossingAngleDegrees, kWeakCrossingDegrees);
+  EXPECT_NEAR(stated.semiMinorMetres, straight.semiMinorMetres, 0.005 * straight.semiMinorMetres);
+  EXPECT_NEAR(stated.majorAzimuthDegrees, straight.majorAzimuthDegrees, 0.05);
+  EXPECT_NEAR(stated.crossingAngleDegrees, straight.crossingAngleDegrees, 0.01);
+
+  // The lane counts' change per metre along the major axis, from central
+  // differences over a few metres.
+  const double azimuth = stated.majorAzimuthDegrees * kRadiansPerDegree;
+  const double step = 5.0;  // metres
+  const auto moved = [&](double metres) {
+    const double north = metres * std::cos(azimuth), east = metres * std::sin(azimuth);
+    return GeoPosition{c.latMinutes + north / 1852.0,
+                       c.lonMinutes + east / (1852.0 * std::cos(Radians(c.latMinutes)))};
+  };
+  const std::array<double, 4> exact = LaneCountsAt(*PreparedChainOf(c.chain), truth);
+  const std::array<double, 4> ahead = LaneCountsAt(*PreparedChainOf(c.chain), moved(step));
+  const std::array<double, 4> behind = LaneCountsAt(*PreparedChainOf(c.chain), moved(-step));
+  const double metres =
+      std::hypot(OffsetMetres(truth, moved(step))[0], OffsetMetres(truth, moved(step))[1]);
+  const auto [first, second] = PatternsOf(c.pair);
+  double gradient[2] = {(ahead[IndexOf(first)] - behind[IndexOf(first)]) / (2.0 * metres),
+                        (ahead[IndexOf(second)] - behind[IndexOf(second)]) / (2.0 * metres)};
+  const double norm = std::hypot(gradient[0], gradient[1]);
+  const double shift = std::sqrt(kChiSquare95TwoDegrees) * kSigma;  // lanes
+
+  double farthest = 0.0;
+  for (double way : {1.0, -1.0}) {
+    std::array<double, 4> counts = exact;
+    counts[IndexOf(first)] += way * shift * gradient[0] / norm;
+    counts[IndexOf(second)] += way * shift * gradient[1] / norm;
+    const std::optional<GeoPosition> fix = FixOfCounts(c, counts, truth);
+    ASSERT_TRUE(fix);
+    const auto [east, north] = OffsetMetres(truth, *fix);
+    farthest = std::fmax(farthest, std::hypot(east, north));
+  }
+  // The lines bend: the shifted fixes lie beyond the straight lines' reach,
+  // and the stated ellipse reaches them. (Where the two crossings of the lines
+  // come within the reading error it reaches farther, over the other one; the
+  // coverage above bounds that.)
+  EXPECT_GT(farthest, 1.02 * straight.semiMajorMetres);
+  EXPECT_GE(stated.semiMajorMetres, 0.98 * farthest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FlatCrossings, WeakCrossingEllipse,
+    testing::Values(EllipseCase{Chain0A, RedGreen, 3253.928, 633.991},     // 54:13.9 / 10:34.0
+                    EllipseCase{Chain7B, GreenPurple, 3450.592, 606.934},  // 57:30.6 / 10:06.9
+                    EllipseCase{Chain9B, GreenPurple, 3211.487, 626.812},  // 53:31.5 / 10:26.8
+                    EllipseCase{Chain10B, RedGreen, 3653.571, 395.525}));  // 60:53.6 / 6:35.5
 
 }  // namespace
 }  // namespace skerrit

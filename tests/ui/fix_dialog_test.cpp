@@ -502,7 +502,7 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   Type(ControlId::Purple, "1C 58.748");
   dialog.OnCalculate();
   EXPECT_EQ(dialog.m_status,
-            "Usikkerhed ±20 km (95 %), skæring 4°, svag skæring\n37 km fra den anslåede position");
+            "Usikkerhed ±20 km (95 %), skæring 5°, svag skæring\n37 km fra den anslåede position");
 }
 
 // "&Gitter" shows the lattice around the fix with what the fix carries, and
