@@ -77,7 +77,9 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   "red: Skal være imellem A 00,01 og J 23,99"; a fix that cannot be found
   reads "Kan ikke finde position!". On a converted
   row, message notes "svag skæring" where the pair's lines cross at a flat
-  angle and, for a fix more than 20 km from lat/lon, its distance ("42 km fra
+  angle, "uden for kædens dækning" (status "check") where even the chain's best
+  pair has a 95 % ellipse of more than 5 km (a fix whose own ellipse passes
+  100 km is refused), and, for a fix more than 20 km from lat/lon, its distance ("42 km fra
   den anslåede position"), notes joined by "; ".
   suggestion holds the changes, in Danish, joined by "; "; it is quoted, as
   any field, where it holds the delimiter.

@@ -115,7 +115,7 @@ TEST(FixQuality, TwoReadingsNameTheOtherCrossingOfTheirLines) {
     EXPECT_EQ(table.At(1, column), "") << column;
 }
 
-// Green and purple of "7B" at 53:00 N 6:27.4 E cross at 4 degrees: a weak
+// Green and purple of "7B" at 53:00 N 6:27.4 E cross at 5 degrees: a weak
 // crossing, noted before a far start and before the note on a GPS position.
 TEST(FixQuality, AWeakCrossingAndAFarFixAreNotedInTheMessage) {
   const RunResult run = RunConvert({"-"}, std::nullopt,
@@ -162,6 +162,26 @@ TEST(FixQuality, TheEllipseScalesWithTheLaneError) {
     EXPECT_EQ(table.At(0, "crossing_angle"), standard.At(0, "crossing_angle"));
     EXPECT_EQ(table.At(0, "lat"), standard.At(0, "lat"));
   }
+}
+
+// Far outside the coverage of "0A" the readings of a position are given,
+// to check and said so; the fix they lead back to from there is refused,
+// its ellipse longer than the reach.
+TEST(FixQuality, OutsideTheCoverageIsSaid) {
+  const RunResult run = RunConvert({"-"}, std::nullopt,
+                                   "chain,red,green,lat,lon\n"
+                                   "0A,,,51:00,4:30\n"
+                                   "0A,1A 3.890,2D 40.370,51:00,4:30\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  const OutputTable table(run.out, ',');
+  ASSERT_EQ(table.RowCount(), 2u);
+  EXPECT_EQ(table.At(0, "status"), "check");
+  EXPECT_EQ(table.At(0, "message"), "svag skæring; uden for kædens dækning");
+  EXPECT_EQ(table.At(0, "red"), "1A 3.890");
+  EXPECT_EQ(table.At(1, "status"), "error");
+  EXPECT_EQ(table.At(1, "message"), "Positionen ligger langt uden for kædens dækning");
+  EXPECT_NE(run.err.find(":2: check: svag skæring; uden for kædens dækning"), std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
       kTwoReadingsWarning,
       kNoFixWarning,
       kReadingsDisagreeWarning,
+      kOutsideCoverageWarning,
       cli::kTwoCrossingsWarning,
       cli::kUnknownChainWarning,
       kWgs84Status,

@@ -76,12 +76,12 @@ TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
 }
 
 // A weak crossing is said, for a fix and for the readings of a position
-// alike: on "0A" at 54:13.928 / 10:33.991 the red and green lines cross at
-// about 2 degrees, at the 7B mark at 58.
+// alike: on "0A" at 55:04 / 12:18 the red and green lines cross at about 7
+// degrees, at the 7B mark at 58.
 TEST(Calculate, AWeakCrossingIsSaid) {
   CalculationRequest position;
   position.chain = Chain0A;
-  position.position = GeoPosition{3253.928, 633.991};
+  position.position = GeoPosition{3304.0, 738.0};
   const CalculationResult readings = Calculate(position);
   ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
   ASSERT_TRUE(readings.ellipse);
@@ -98,6 +98,38 @@ TEST(Calculate, AWeakCrossingIsSaid) {
   const CalculationResult good = Calculate(SevenBMark());
   ASSERT_EQ(good.outcome, CalculationOutcome::Fix);
   EXPECT_FALSE(good.weakCrossing);
+}
+
+// Far from "0A", at 51:00 N 4:30 E, the best ellipse is 430 km long: the
+// readings there are given but marked, and the fix they lead back to is
+// refused, its ellipse longer than the reach. At 55:04 / 12:18 the fix's
+// ellipse is 13 km long: it is given, marked.
+TEST(Calculate, OutsideTheCoverageIsSaid) {
+  CalculationRequest position;
+  position.chain = Chain0A;
+  position.position = GeoPosition{3060.0, 270.0};
+  const CalculationResult readings = Calculate(position);
+  ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
+  EXPECT_TRUE(readings.outsideCoverage);
+  EXPECT_EQ(StatusOf(readings), CalculationStatus::Check);
+  CalculationRequest fix = position;
+  fix.red = readings.red;
+  fix.green = readings.green;
+  EXPECT_EQ(Calculate(fix).outcome, CalculationOutcome::OutsideCoverage);
+
+  position.position = GeoPosition{3304.0, 738.0};
+  const CalculationResult there = Calculate(position);
+  fix = position;
+  fix.red = there.red;
+  fix.green = there.green;
+  const CalculationResult marked = Calculate(fix);
+  ASSERT_EQ(marked.outcome, CalculationOutcome::Fix);
+  EXPECT_TRUE(marked.outsideCoverage);
+  EXPECT_EQ(StatusOf(marked), CalculationStatus::Check);
+
+  const CalculationResult good = Calculate(SevenBMark());
+  EXPECT_FALSE(good.outsideCoverage);
+  EXPECT_EQ(StatusOf(good), CalculationStatus::Ok);
 }
 
 TEST(Calculate, ZeroAHasNoPurple) {

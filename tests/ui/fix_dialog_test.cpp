@@ -505,6 +505,20 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
             "Usikkerhed ±20 km (95 %), skæring 5°, svag skæring\n37 km fra den anslåede position");
 }
 
+// Far outside the coverage of "0A" the readings of a position are shown and
+// said to be so; the fix they lead back to is refused with a warning.
+TEST_F(FixDialogTest, OutsideTheCoverageIsSaid) {
+  TypePosition("0A", "51:00", "4:30");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::Red), "1A 3.890");
+  EXPECT_NE(dialog.m_status.find(", uden for kædens dækning"), std::string::npos)
+      << dialog.m_status;
+  window.log.clear();
+  dialog.OnCalculate();  // the readings now shown, from the same start
+  EXPECT_EQ(window.log,
+            (Log{"read", "warn Positionen ligger langt uden for kædens dækning", "show"}));
+}
+
 // "&Gitter" shows the lattice around the fix with what the fix carries, and
 // around the approximate position before a fix and after "Slet".
 TEST_F(FixDialogTest, LatticeShowsTheFixOrTheApproximatePosition) {
