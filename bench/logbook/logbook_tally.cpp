@@ -307,6 +307,11 @@ RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options) {
   verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   verdict.status = StatusOf(result);
   verdict.candidates = result.slips.size();
+  if (row.slip && result.corrected && result.slips.size() == 1) {
+    const ReadingSlip& slip = result.slips.front();
+    verdict.slipUndone = slip.pattern == row.slip->pattern && slip.kind == row.slip->kind &&
+                         slip.excess == row.slip->excess;
+  }
   verdict.corrected = result.corrected;
   if (result.outcome != CalculationOutcome::Fix || !result.ellipse)
     return verdict;
@@ -340,13 +345,15 @@ void PrintReport(std::FILE* out, const std::vector<LogbookRow>& rows,
   };
   PrintTable(
       out,
-      "Three readings with one slip (repaired: check, one candidate, within 150 m; missed: "
-      "refused without a candidate, or a fix over 150 m off)",
+      "Three readings with one slip (repaired: check, one candidate, within 150 m; undone: "
+      "check, the one candidate the slip written; missed: refused without a candidate, or a fix "
+      "over 150 m off)",
       rows, verdicts, slipped,
       {{"repaired",
         [](const LogbookRow&, const RowVerdict& v) {
           return IsCheck(v) && v.candidates == 1 && v.fix && !IsWrong(v);
         }},
+       {"undone", [](const LogbookRow&, const RowVerdict& v) { return v.slipUndone; }},
        {"ambiguous", [](const LogbookRow&, const RowVerdict& v) { return v.candidates > 1; }},
        {"missed",
         [](const LogbookRow&, const RowVerdict& v) {

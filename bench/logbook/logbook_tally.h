@@ -34,6 +34,9 @@ struct RowVerdict {
   bool atTruthsCrossing = false;
   std::size_t candidates = 0;  // slips named
   bool corrected = false;
+  // A corrected fix whose one slip is the one written into the set: undone,
+  // whatever the fixed errors make of the position.
+  bool slipUndone = false;
   double seconds = 0.0;  // wall time of Calculate
   // Two readings, an ok fix farther than kRightMetres from the truth, the
   // truth outside the ellipse and not the other crossing named; and of those
