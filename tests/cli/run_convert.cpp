@@ -1,6 +1,7 @@
 #include "run_convert.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,10 @@ RunResult RunConvert(const std::vector<std::string>& arguments,
   return RunProgram(SKERRIT_CONVERT, arguments, stdinFile, stdinText, closedDescriptor);
 }
 
+RunResult RunShell(const std::string& command) {
+  return RunProgram("/bin/sh", {"-c", command});
+}
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile,
                      const std::string& stdinText, int closedDescriptor) {
@@ -100,9 +105,11 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     close(pipeEnds[1]);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakKilobytes = usage.ru_maxrss;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;
