@@ -27,11 +27,8 @@ using skerrit::cli::Failure;
 using skerrit::cli::OutputFormat;
 using skerrit::cli::Result;
 
-// A reading error beyond a whole lane leaves no lane to stand behind; one
-// below a thousandth of a lane is finer than any receiver read, and so small
-// that its square is lost to rounding and the ellipse's direction with it.
-constexpr double kLowestLaneSigma = 0.001;
-constexpr double kHighestLaneSigma = 1.0;
+using skerrit::cli::kHighestLaneSigma;
+using skerrit::cli::kLowestLaneSigma;
 
 std::string LaneSigmaRange() {
   return "from " + skerrit::FormatFixed(kLowestLaneSigma, 3) + " to " +
