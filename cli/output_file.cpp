@@ -114,9 +114,9 @@ mode_t TargetMode(const std::string& target) {
 }
 
 // The path at the end of a chain of symbolic links, which need not exist: a
-// link that points nowhere yet names the file to create. False (errno ELOOP)
-// for a chain that does not end.
-// A chain that reaches one of the process's own descriptors ends there.
+// link that points nowhere yet names the file to create, and one that reaches
+// one of the process's own descriptors ends there. False (errno ELOOP) for a
+// chain that does not end.
 bool FollowLinks(std::string path, std::string& followed) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};

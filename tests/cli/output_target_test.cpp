@@ -132,9 +132,12 @@ TEST(OutputTarget, AFailedWriteStopsTheRunAtOnce) {
     rows += "7B;56:09.000;10:13.000\n";
   rows += "7B;56:09\"\n";
   WriteFile(input, rows);
-  for (const std::string jobs : {"1", "4"}) {
-    SCOPED_TRACE("--jobs " + jobs);
-    const RunResult run = RunConvert({"--jobs", jobs, input.string(), "-o", "/dev/full"});
+  for (const std::vector<std::string>& options : std::vector<std::vector<std::string>>{
+           {"--jobs", "1"}, {"--jobs", "4"}, {"--jobs", "1", "--format", "gpx"}}) {
+    SCOPED_TRACE(options.size() == 2 ? "--jobs " + options[1] : "gpx");
+    std::vector<std::string> arguments = options;
+    arguments.insert(arguments.end(), {input.string(), "-o", "/dev/full"});
+    const RunResult run = RunConvert(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "skerrit-convert: /dev/full: cannot write: No space left on device\n");
   }
