@@ -62,6 +62,11 @@ bool SpoolHasRoom(int descriptor, std::uint64_t bytes, std::uint64_t keepFree) {
   return available >= keepFree && available - keepFree >= bytes;
 }
 
+// The longest line of a row that the reader takes: its fields' bytes, each
+// a doubled quote, and two quotes and a delimiter for every field.
+constexpr std::uint64_t kLongestRowLine =
+    2 * std::uint64_t{CsvReader::kMaxRowBytes} + 3 * std::uint64_t{CsvReader::kMaxRowFields};
+
 // A line that is not UTF-8 after a byte-order mark fails the input before
 // anything is written; any other line the reader refuses fails it there.
 bool IsEncodingFailure(const Result<void>& fed) {
@@ -113,37 +118,33 @@ Result<void> InputSource::Open(const std::string& path) {
   return SpoolAndCheck();
 }
 
+// A file is read on past a line the reader refuses: parsing it twice would
+// cost every run, and only a line longer than any row can hold costs the
+// reading much. The scan stops at such a line; the reader stops there too,
+// if not before, with its reason.
 Result<void> InputSource::CheckAndRewind() {
   const long start = std::ftell(stream_);
   std::vector<char> chunk(kChunkBytes);
   LineEncodingScan scan;
-  LimitCheck check;
-  CsvReader reader(check);
+  std::uint64_t lineBytes = 0;  // since the last line break
   std::size_t got = 0;
-  // Nothing past a line that stops the reader is read, and the first line
-  // that is not UTF-8 settles all there is to know.
-  bool refused = false;
-  bool settled = false;
-  while (!refused && !settled && (got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
+  // The first line that is not UTF-8 settles all there is to know.
+  bool whole = true;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
     const std::string_view bytes(chunk.data(), got);
-    const Result<void> fed = reader.Feed(bytes);
-    if (IsEncodingFailure(fed))
-      return fed;
-    refused = !fed;
-    settled = !refused && !scan.Feed(bytes);
+    const std::size_t lastBreak = bytes.find_last_of("\r\n");
+    lineBytes = lastBreak == std::string_view::npos ? lineBytes + got : got - lastBreak - 1;
+    if (!scan.Feed(bytes) || lineBytes > kLongestRowLine) {
+      whole = false;
+      break;
+    }
   }
   if (std::ferror(stream_))
     return SystemFailure(kCannotRead);
-  if (refused) {
-    // The reader stops there again, for the same reason: what it found
-    // before that line is all there is to tell.
-    firstWindows1252Line_ = reader.FirstWindows1252Line();
-  } else {
-    if (!settled)
-      scan.Finish();
-    if (Result<void> outcome = Settle(scan); !outcome)
-      return outcome;
-  }
+  if (whole)
+    scan.Finish();
+  if (Result<void> settled = Settle(scan); !settled)
+    return settled;
   std::clearerr(stream_);
   if (std::fseek(stream_, start, SEEK_SET) != 0)
     return SystemFailure(kCannotRead);

@@ -12,10 +12,11 @@
 // stays flat either way; a pipe costs its size on disk, and the copy stops
 // before it would leave its file system with less than kSpoolKeepFreeBytes.
 //
-// Either read stops at the first line that the CSV reader refuses (a line of
-// nothing but delimiters, a header line without an end): the reader, reading
-// the same bytes again, then stops there with its reason, and nothing past
-// that line is read or copied.
+// The copy stops at the first line that the CSV reader refuses (a line of
+// nothing but delimiters, a header line without an end), and the reading of
+// a file at the first line longer than any row can be: the reader, reading
+// the same bytes again, then stops there (or before) with its reason, and
+// nothing past that line is copied or read.
 #pragma once
 
 #include <sys/types.h>

@@ -133,17 +133,15 @@ TEST(InputBounds, EndlessStandardInputStopsAtTheFirstLinePastALimit) {
 }
 
 // A file is read for its encoding before it is converted: that reading stops
-// at the first line past a limit too, so a later line cannot speak first and
-// a huge file is not read to its end.
-TEST(InputBounds, AFileIsReadOnlyUpToTheFirstLinePastALimit) {
+// at the first line longer than any row, so a later line cannot speak first
+// and a huge file is not read to its end.
+TEST(InputBounds, AFileIsReadOnlyUpToTheFirstLineLongerThanAnyRow) {
   ScratchDirectory scratch;
   const auto marked = scratch.Path() / "marked.csv";
   // After the mark every line must be UTF-8, and line 4 is not; but line 2
   // is too long before that.
-  WriteFile(marked,
-            "\xEF\xBB\xBF"
-            "chain\n" +
-                std::string(17000, ',') + "\n7B\n\xF8\n");
+  WriteFile(marked, std::string("\xEF\xBB\xBF") + "chain,name\n7B," +
+                        std::string(std::size_t{3} << 20, 'x') + "\n7B\n\xF8\n");
   const auto sparse = scratch.Path() / "sparse.csv";
   {
     const int file = open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -152,7 +150,7 @@ TEST(InputBounds, AFileIsReadOnlyUpToTheFirstLinePastALimit) {
     close(file);
   }
   const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
-      {marked, "line 2: a row of more than 16384 fields"},
+      {marked, "line 2: a field longer than 1 MiB"},
       {sparse, "line 1: the header line is longer than 1 MiB"},
   };
   for (const auto& [file, error] : cases) {

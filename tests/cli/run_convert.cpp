@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -95,6 +96,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (!stdinFile) {
     close(pipeEnds[0]);
     // The program reads all of its input before it writes: a fixture fits.
+    // It may stop reading early, at a line it refuses: the rest is not
+    // taken, and the pipe's closing kills no test.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
     std::size_t written = 0;
     while (written < stdinText.size()) {
       const ssize_t n = write(pipeEnds[1], stdinText.data() + written, stdinText.size() - written);
@@ -103,6 +107,7 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       written += static_cast<std::size_t>(n);
     }
     close(pipeEnds[1]);
+    std::signal(SIGPIPE, previous);
   }
   int status = 0;
   struct rusage usage {};
