@@ -268,7 +268,7 @@ TEST_F(OutputFileRun, TheInputFileItselfIsRefusedAsTheTarget) {
   }
   // Standard output into the input, as `>>` opens it.
   const RunResult appended =
-      RunShell("'" + std::string(SKERRIT_CONVERT) + "' '" + target_ + "' >> '" + target_ + "'");
+      RunShell(std::string("'") + SKERRIT_CONVERT + "' '" + target_ + "' >> '" + target_ + "'");
   EXPECT_EQ(appended.status, 2);
   EXPECT_EQ(appended.err,
             "skerrit-convert: standard output: is the input file: write the output to "

@@ -22,7 +22,7 @@ namespace {
 // column was touched once: they cost their fields' bookkeeping, not bytes.
 std::string EmptyFieldRows(int rows) {
   std::string text = "chain;lat\n";
-  const std::string row = "7B" + std::string(16383, ';') + "\n";
+  const std::string row = std::string("7B").append(16383, ';').append("\n");
   for (int i = 0; i < rows; ++i)
     text += row;
   return text;
@@ -190,7 +190,7 @@ TEST(InputBounds, EveryOutputReadsBackIn) {
   const auto columns = [](int count) {
     std::string names;
     for (int i = 0; i < count; ++i)
-      names += (i == 0 ? "c" : ";c") + std::to_string(i);
+      names.append(i == 0 ? "c" : ";c").append(std::to_string(i));
     return names;
   };
   // Each of the eight known columns but the name counts 32 bytes, filled or not.
