@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "cli/header_map.h"
 #include "cli/input_source.h"
 #include "cli/output_file.h"
+#include "cli/output_limits.h"
 #include "cli/progress_line.h"
 #include "cli/reason_text.h"
 #include "cli/row_conversion.h"
@@ -45,6 +48,8 @@ class ConversionSink final : public CsvRowSink {
     Result<HeaderMap> header = MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
       return Failure{header.Reason()};
+    if (const Result<void> fits = CheckHeaderFits(*header); !fits)
+      return fits;
     header_ = std::move(*header);
     writer_ = MakeWriter(dialect);
     writer_->Begin(*header_);
@@ -55,11 +60,20 @@ class ConversionSink final : public CsvRowSink {
   }
 
   Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
+    if (const Result<void> fits = CheckRowFits(line, *header_, fields); !fits)
+      return fits;
     pipeline_->Add(line, fields);
+    // The first write that fails stops the reading: nothing more can land.
+    if (std::ferror(output_) != 0) {
+      writeFailure_ = std::string("cannot write: ") + std::strerror(errno);
+      return Failure{*writeFailure_};
+    }
     return {};
   }
 
   bool SawHeader() const { return header_.has_value(); }
+  // Why writing the output failed, once it has.
+  const std::optional<std::string>& WriteFailure() const { return writeFailure_; }
   // Writes every row read so far, as a run that stops at a broken line has
   // always written the rows before it.
   void Flush() {
@@ -125,6 +139,7 @@ class ConversionSink final : public CsvRowSink {
   std::FILE* errors_;
   ProgressLine& progress_;
   std::string inputName_;
+  std::optional<std::string> writeFailure_;
   std::optional<HeaderMap> header_;
   std::unique_ptr<ResultWriter> writer_;
   std::unique_ptr<RowPipeline> pipeline_;  // after writer_: stopped before it goes
@@ -155,6 +170,10 @@ Result<void> ReadRows(const InputSource& input, ConversionSink& sink, ProgressLi
   }
   if (std::ferror(input.Stream()))
     return Failure{"cannot read"};
+  // A file cut short while it is read would end in a row cut short.
+  if (input.IsRegularFile() && bytesRead < input.BytesToRead())
+    return Failure{"the input ended early, after " + std::to_string(bytesRead) + " of its " +
+                   std::to_string(input.BytesToRead()) + " bytes (was it cut short meanwhile?)"};
   if (Result<void> finished = reader.Finish(); !finished)
     return finished;
   if (!sink.SawHeader())
@@ -216,8 +235,20 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     Report(errors, outputName, opened.Reason());
     return kUsageOrInputError;
   }
+  // Converted in place, the file would lose what the output does not keep:
+  // refused rows in GPX, typed texts and approximate positions in CSV.
+  if (input.IsFile() && output.Overwrites(input.Device(), input.Inode())) {
+    output.Abandon();
+    Report(errors, outputName == "-" ? "standard output" : outputName,
+           "is the input file: write the output to another file");
+    return kUsageOrInputError;
+  }
 
-  ProgressLine progress(errors, isatty(fileno(errors)) != 0 && input.IsRegularFile(), input.Size());
+  // Drawn on a terminal that the rows do not go to, where it would stand
+  // among them.
+  const bool showProgress =
+      isatty(fileno(errors)) != 0 && input.IsRegularFile() && isatty(fileno(output.Stream())) == 0;
+  ProgressLine progress(errors, showProgress, input.Size());
   ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
                       inputName);
   const Result<void> read = ReadRows(input, sink, progress);
@@ -225,7 +256,10 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     sink.Flush();
   progress.Clear();
   if (!read) {
-    Report(errors, inputName, read.Reason());
+    if (sink.WriteFailure())
+      Report(errors, outputName == "-" ? "standard output" : outputName, *sink.WriteFailure());
+    else
+      Report(errors, inputName, read.Reason());
     output.Abandon();
     return kUsageOrInputError;
   }

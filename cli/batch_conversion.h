@@ -13,11 +13,17 @@ namespace skerrit::cli {
 
 enum class OutputFormat { Csv, Gpx };
 
+// The reading errors taken for the ellipse, lanes. Beyond a whole lane there
+// is no lane to stand behind; below a thousandth, finer than any receiver
+// read, the square is lost to rounding and the ellipse's direction with it.
+inline constexpr double kLowestLaneSigma = 0.001;
+inline constexpr double kHighestLaneSigma = 1.0;
+
 struct ConversionOptions {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path, or empty or "-" for standard output
   OutputFormat format = OutputFormat::Csv;
-  double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes
+  double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes (see above)
   DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
   int jobs = 1;  // threads that convert rows; the output is the same for any number
   // The CSV output's decimal numbers with a comma for the point, as

@@ -289,9 +289,10 @@ bool CsvReader::Parser::Parse(std::string_view bytes) {
   }
   if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, this) != bytes.size())
     return Fail(AtLine(line_) + "a double quote that does not belong there");
+  // Only a quoted field may be a quote left open; an unquoted one is just long.
   if (csv_get_buffer_size(&parser_) > kMaxFieldBytes)
     return Fail(AtLine(rowLine_) + "a field longer than " + Mebibytes(kMaxFieldBytes) +
-                " (a quote that is never closed?)");
+                (parser_.quoted != 0 ? " (a quote that is never closed?)" : ""));
   return !stopped_;
 }
 

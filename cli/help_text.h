@@ -19,9 +19,12 @@ inline constexpr std::string_view kHelpDetails = R"help(Input:
   The output is always UTF-8. It begins with a UTF-8 byte-order mark when the
   input had one or was read as Windows-1252: the mark tells spreadsheets, which
   would otherwise read it in their own code page, that it is UTF-8.
-  A row may hold up to 16384 fields and 1 MiB.
-  Standard input is first copied to a temporary file, so that its encoding is
-  known before any output.
+  A row may hold up to 16384 fields and 1 MiB; so that every output reads back
+  in, a header may carry through at most 16320 columns and a row give the
+  output at most 1008 KiB. Reading stops at the first line past a limit.
+  Standard input is first copied to a temporary file in TMPDIR (or /tmp), so
+  that its encoding is known before any output; the copy stops before it would
+  leave less than 64 MiB free there.
   Header names, in any order and case: name/navn, chain/kæde (required),
   red/rød, green/grøn, purple/violet, lat/nb, lon/el, wgs84_lat, wgs84_lon.
   Other columns are carried through unchanged; columns named like the computed
@@ -113,11 +116,16 @@ How good the position is (empty on a refused row):
   there, and no residual or other crossing.
 
   -o FILE writes through a temporary file that replaces FILE only when the whole
-  output is written; a failed run leaves FILE as it was. A device or FIFO (such
-  as /dev/null) is written to directly.
+  output is written; a failed run leaves FILE as it was. The new file keeps
+  FILE's owner, group and mode where permitted, and is made in FILE's folder,
+  which must be writable. A device or FIFO (such as /dev/null) is written to
+  directly, and /dev/stdout, /dev/stderr, /dev/fd/N through the descriptor
+  itself, as the shell opened it (>> appends). The input file itself is
+  refused as FILE. A failed write stops the run at once; an input file cut
+  short while it is read is an error.
 
-  --jobs N converts blocks of 1024 rows (fewer when their fields reach 1 MiB)
-  on N threads and writes them in input order, so the output is the same for
+  --jobs N converts blocks of 1024 rows (fewer when their fields reach 1 MiB,
+  each field counted with its bookkeeping) on N threads and writes them in input order, so the output is the same for
   any N. At most 4 x N blocks are being converted or waiting to be written, and
   one more is being read: memory does not grow with the input. --jobs 1
   converts and writes each row as it is read.
@@ -133,7 +141,7 @@ Exit status: 0 every row converted, 1 some rows failed or are to check (all
   are still written; standard error counts both: "2 of 40 rows failed, 3 to
   check"),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
-  a --lane-error that is not a number above 0 and at most 1, a --datum-shift
+  a --lane-error that is not a number from 0.001 to 1, a --datum-shift
   that is neither fixed nor proj, --datum-shift proj without proj.db), with
   one line on standard error naming the file or the option.
 

@@ -39,7 +39,10 @@ Output (standard output, or -o FILE):
   EPSG:4230 in the older "crs" member, which GDAL reads, and is not RFC 7946
   GeoJSON. KML and GPX are WGS84 by definition, so ed50 is refused for them.
   -o FILE writes through a temporary file that replaces FILE only when the
-  whole output is written; a failed run leaves FILE as it was.
+  whole output is written; a failed run leaves FILE as it was. The new file
+  keeps FILE's owner, group and mode where permitted, and is made in FILE's
+  folder, which must be writable. /dev/stdout, /dev/stderr and /dev/fd/N are
+  written through the descriptor itself, as the shell opened it.
 
 Exit status: 0 the layer was written, 2 usage or output error, with one line
   on standard error naming the option or the file.

@@ -27,19 +27,21 @@ using skerrit::cli::Failure;
 using skerrit::cli::OutputFormat;
 using skerrit::cli::Result;
 
-// A reading error beyond a whole lane leaves no lane to stand behind.
-constexpr double kHighestLaneSigma = 1.0;
+using skerrit::cli::kHighestLaneSigma;
+using skerrit::cli::kLowestLaneSigma;
 
 std::string LaneSigmaRange() {
-  return "above 0 and at most " + skerrit::FormatFixed(kHighestLaneSigma, 0);
+  return "from " + skerrit::FormatFixed(kLowestLaneSigma, 3) + " to " +
+         skerrit::FormatFixed(kHighestLaneSigma, 0);
 }
 
 // The --lane-error value, read without the locale: the text is a decimal
-// number above 0 and at most kHighestLaneSigma, and nothing else.
+// number from kLowestLaneSigma to kHighestLaneSigma, and nothing else.
 Result<double> LaneSigmaOf(const std::string& text) {
   std::size_t taken = 0;
   const double sigma = skerrit::ReadLeadingDecimal(text, &taken);
-  if (taken == 0 || taken != text.size() || !(sigma > 0.0 && sigma <= kHighestLaneSigma))
+  if (taken == 0 || taken != text.size() ||
+      !(sigma >= kLowestLaneSigma && sigma <= kHighestLaneSigma))
     return Failure{text + " is not a number " + LaneSigmaRange()};
   return sigma;
 }

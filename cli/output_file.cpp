@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/reason_text.h"
@@ -27,6 +29,12 @@ constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::string_view kCannotWrite = "cannot write";
 constexpr std::string_view kCannotWriteHere = "cannot write here";
 constexpr std::string_view kCannotReplace = "cannot replace the file";
+// Why a folder that the user may not write is refused, even for a file in it
+// that the user may write: writing that file in place would leave it
+// half-written when the run fails.
+constexpr std::string_view kFolderNotWritable =
+    " (the file is replaced whole, by a new file made beside it; write to standard output "
+    "instead)";
 
 // The temporary file's name for the signal handler, which may only call
 // async-signal-safe functions: a fixed buffer, set before any signal can need
@@ -54,6 +62,46 @@ void StopWatching() {
   pendingRemoval[0] = '\0';
 }
 
+// The process's own descriptor that `path` names (/dev/stdout, /dev/fd/3,
+// /proc/self/fd/3), if it names one.
+std::optional<int> OwnDescriptor(std::string_view path) {
+  static constexpr std::pair<std::string_view, int> kStandard[] = {
+      {"/dev/stdin", STDIN_FILENO}, {"/dev/stdout", STDOUT_FILENO}, {"/dev/stderr", STDERR_FILENO}};
+  for (const auto& [name, descriptor] : kStandard) {
+    if (path == name)
+      return descriptor;
+  }
+  for (const std::string_view folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (!path.starts_with(folder))
+      continue;
+    const std::string_view number = path.substr(folder.size());
+    constexpr std::size_t kMostDigits = 9;
+    if (number.empty() || number.size() > kMostDigits ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    return std::stoi(std::string(number));
+  }
+  return std::nullopt;
+}
+
+// The reason for a new file that cannot be made in the target's folder.
+Failure CannotWriteHere() {
+  Failure failure = SystemFailure(kCannotWriteHere);
+  if (errno == EACCES || errno == EPERM)
+    failure.reason += kFolderNotWritable;
+  return failure;
+}
+
+// The replaced file's owner and group, where the process may give them (root
+// may; another user only a group of its own), then its mode, which a change
+// of owner may have cleared of set-user-ID and set-group-ID bits.
+void KeepOwnerAndMode(int descriptor, const std::string& target, mode_t mode) {
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && fchown(descriptor, info.st_uid, info.st_gid) != 0)
+    (void)fchown(descriptor, static_cast<uid_t>(-1), info.st_gid);
+  fchmod(descriptor, mode);
+}
+
 // The permissions the target should end with: those of the file it replaces,
 // or those of a newly created file (0666 less the umask).
 mode_t TargetMode(const std::string& target) {
@@ -66,12 +114,13 @@ mode_t TargetMode(const std::string& target) {
 }
 
 // The path at the end of a chain of symbolic links, which need not exist: a
-// link that points nowhere yet names the file to create. False (errno ELOOP)
-// for a chain that does not end.
+// link that points nowhere yet names the file to create, and one that reaches
+// one of the process's own descriptors ends there. False (errno ELOOP) for a
+// chain that does not end.
 bool FollowLinks(std::string path, std::string& followed) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    if (OwnDescriptor(path) || lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
       followed = path;
       return true;
     }
@@ -139,6 +188,10 @@ Result<void> OutputFile::Open(const std::string& path) {
     target_.clear();
     return SystemFailure(kCannotWrite);
   }
+  if (const std::optional<int> descriptor = OwnDescriptor(target_)) {
+    target_.clear();
+    return OpenDescriptor(*descriptor);
+  }
   struct stat info {};
   if (stat(target_.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
@@ -175,6 +228,36 @@ Result<void> OutputFile::Open(const std::string& path) {
   return OpenNamed();
 }
 
+// Written through a copy of the descriptor, which shares its file offset and
+// its O_APPEND: what the shell opened is written as the shell opened it.
+Result<void> OutputFile::OpenDescriptor(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags != -1 && (flags & O_ACCMODE) == O_RDONLY)
+    errno = EBADF;
+  if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY)
+    return SystemFailure(kCannotWrite);
+  const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (copy < 0)
+    return SystemFailure(kCannotWrite);
+  stream_ = fdopen(copy, "w");
+  if (stream_ == nullptr) {
+    Failure failure = SystemFailure(kCannotWrite);
+    close(copy);
+    return failure;
+  }
+  direct_ = true;
+  return {};
+}
+
+bool OutputFile::Overwrites(dev_t device, ino_t inode) const {
+  struct stat info {};
+  const bool found = target_.empty() ? stream_ != nullptr && fstat(fileno(stream_), &info) == 0
+                                     : stat(target_.c_str(), &info) == 0;
+  // A terminal or a pipe may be both input and output; only a file loses
+  // what it held.
+  return found && S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode;
+}
+
 // False when the file system has no unnamed files, or there is no /proc to
 // link one through.
 Result<bool> OutputFile::OpenUnnamed() {
@@ -184,14 +267,14 @@ Result<bool> OutputFile::OpenUnnamed() {
   const int descriptor = open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (descriptor < 0) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      return SystemFailure(kCannotWriteHere);
+      return CannotWriteHere();
     return false;
   }
   if (access(DescriptorPath(descriptor).c_str(), F_OK) != 0) {
     close(descriptor);
     return false;
   }
-  fchmod(descriptor, mode);
+  KeepOwnerAndMode(descriptor, target_, mode);
   stream_ = fdopen(descriptor, "w");
   if (stream_ == nullptr) {
     Failure failure = SystemFailure(kCannotWrite);
@@ -208,10 +291,10 @@ Result<void> OutputFile::OpenNamed() {
   name.push_back('\0');
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0)
-    return SystemFailure(kCannotWriteHere);
+    return CannotWriteHere();
   temporary_ = name.data();
   WatchSignals(temporary_);
-  fchmod(descriptor, TargetMode(target_));
+  KeepOwnerAndMode(descriptor, target_, TargetMode(target_));
   stream_ = fdopen(descriptor, "w");
   if (stream_ == nullptr) {
     Failure failure = SystemFailure(kCannotWrite);

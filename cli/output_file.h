@@ -4,8 +4,15 @@
 // is replaced only by a whole one. Where the file system has no unnamed
 // files (O_TMPFILE), it is written under a hidden temporary name instead,
 // removed on failure and on SIGINT, SIGTERM and SIGHUP. A target that is not
-// a regular file (a device such as /dev/null, a FIFO) is written to directly.
+// a regular file (a device such as /dev/null, a FIFO) is written to directly,
+// and so is a path that names one of the process's own descriptors
+// (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N): through that
+// descriptor, so that a file the shell opened for appending keeps what it
+// held. A replaced file keeps its owner, group and mode where the process may
+// give them.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
@@ -24,10 +31,15 @@ class OutputFile {
   // `path` empty or "-" means standard output. Symbolic links are followed:
   // the file they point to is replaced, or created when it does not exist.
   // Fails when the output cannot be opened or the temporary file cannot be
-  // made, or when the target is a write-protected file (refused even for
+  // made (a folder the user may not write: the new file is made beside the
+  // old one), or when the target is a write-protected file (refused even for
   // root, who could write it).
   Result<void> Open(const std::string& path);
   std::FILE* Stream() const { return stream_; }
+
+  // Whether the output, once open, lands in the file with this device and
+  // inode: the file to be replaced, or the file written to directly.
+  bool Overwrites(dev_t device, ino_t inode) const;
 
   // Flushes and closes the output and puts it in place. Fails when anything
   // of it fails; the temporary file is then removed and an existing target is
@@ -37,6 +49,7 @@ class OutputFile {
   void Abandon();
 
  private:
+  Result<void> OpenDescriptor(int descriptor);
   Result<bool> OpenUnnamed();
   Result<void> OpenNamed();
   Result<void> Replace();

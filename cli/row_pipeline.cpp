@@ -27,7 +27,8 @@ int DefaultJobs() {
 struct RowPipeline::Block {
   std::size_t rows = 0;
   std::size_t fieldCount = 0;
-  std::size_t bytes = 0;
+  std::size_t bytes = 0;     // what its rows cost (see kFieldCost)
+  std::size_t capacity = 0;  // the room the strings of `fields` took, all told
   std::vector<long> lines;
   std::vector<std::size_t> firstField;  // of each row, and one past the last
   std::vector<std::string> fields;
@@ -49,6 +50,13 @@ struct RowPipeline::Block {
   }
   void Clear() {
     rows = fieldCount = bytes = 0;
+    // Each string keeps room for the longest field it held; rows of
+    // different shapes could pile that up beyond any block's worth, so past
+    // that it is let go.
+    if (capacity > kBlockBytes) {
+      fields = {};
+      capacity = 0;
+    }
     lines.clear();
     firstField.assign(1, 0);
     text.clear();
@@ -92,18 +100,33 @@ void RowPipeline::Add(long line, std::span<const std::string_view> fields) {
     writer_.Row(line, fields, result);
     return;
   }
+  // A block holds at least one row, and past one no row that would take its
+  // cost beyond kBlockBytes: memory stays within the blocks in flight.
+  const std::size_t cost = RowCost(fields);
+  if (filling_->rows > 0 && filling_->bytes + cost > kBlockBytes)
+    Submit();
   Block& block = *filling_;
   if (block.fields.size() < block.fieldCount + fields.size())
     block.fields.resize(block.fieldCount + fields.size());
   for (const std::string_view field : fields) {
-    block.fields[block.fieldCount++].assign(field);
-    block.bytes += field.size();
+    std::string& copy = block.fields[block.fieldCount++];
+    const std::size_t held = copy.capacity();
+    copy.assign(field);
+    block.capacity += copy.capacity() - held;  // assign never gives capacity back
   }
+  block.bytes += cost;
   block.lines.push_back(line);
   block.firstField.push_back(block.fieldCount);
   ++block.rows;
   if (block.rows >= kBlockRows || block.bytes >= kBlockBytes)
     Submit();
+}
+
+std::size_t RowPipeline::RowCost(std::span<const std::string_view> fields) {
+  std::size_t cost = fields.size() * kFieldCost;
+  for (const std::string_view field : fields)
+    cost += field.size();
+  return cost;
 }
 
 void RowPipeline::Finish() {

@@ -2,10 +2,11 @@
 // on in input order: the output of any number of jobs is the output of one.
 //
 // The reader adds rows; a block closes at kBlockRows rows or once its fields
-// hold kBlockBytes, and goes to the workers. At most kBlocksPerJob blocks per
-// job are on their way at once (being converted, or converted and waiting
-// for an earlier one): the reader then waits, so memory does not grow with
-// the input.
+// cost kBlockBytes (their bytes and, for each field, the room that holds it:
+// a row of empty fields costs as much as its bookkeeping), and goes to the
+// workers; a row that would take a block past kBlockBytes begins the next. At most kBlocksPerJob
+// blocks per job are on their way at once (being converted, or converted and waiting for an earlier
+// one): the reader then waits, so memory does not grow with the input.
 #pragma once
 
 #include <condition_variable>
@@ -50,6 +51,8 @@ class RowPipeline {
   static constexpr std::size_t kBlocksPerJob = 4;
   // Rows to check kept for the list on standard error; the rest are counted.
   static constexpr std::size_t kRowsToCheckKept = 10;
+  // What a field costs a block besides its bytes: its string and its view.
+  static constexpr std::size_t kFieldCost = sizeof(std::string) + sizeof(std::string_view);
 
   // Converts a row from its fields; called on the workers, so it must not
   // change anything shared.
@@ -75,6 +78,7 @@ class RowPipeline {
  private:
   struct Block;
 
+  static std::size_t RowCost(std::span<const std::string_view> fields);
   void Submit();
   void ConvertBlock(Block& block) const;
   void WriteBlock(Block& block);

@@ -58,6 +58,27 @@ GeoPosition InArea(GeoPosition position) {
           std::clamp(position.lonMinutes, kLowestLongitudeMinutes, kHighestLongitudeMinutes)};
 }
 
+// `centre` moved, map metres, so that `half` either side of it stays between
+// `low` and `high`; in the middle of them when they are closer than that.
+double KeptBetween(double centre, double half, double low, double high) {
+  if (high - low <= 2.0 * half)
+    return (low + high) / 2.0;
+  return std::clamp(centre, low + half, high - half);
+}
+
+// The view moved so that what it shows stays inside the area of positions,
+// where the area is larger than the view.
+MapView KeptInArea(MapView view) {
+  const MapMetres low = Project({kLowestLatitudeMinutes, kLowestLongitudeMinutes});
+  const MapMetres high = Project({kHighestLatitudeMinutes, kHighestLongitudeMinutes});
+  const MapMetres centre = Project(view.centre);
+  const double halfWidth = view.width / 2.0 / view.pixelsPerMapMetre;
+  const double halfHeight = view.height / 2.0 / view.pixelsPerMapMetre;
+  view.centre = InArea(Unproject({KeptBetween(centre.x, halfWidth, low.x, high.x),
+                                  KeptBetween(centre.y, halfHeight, low.y, high.y)}));
+  return view;
+}
+
 MapView WithinZoom(MapView view) {
   const double k = ScaleFactor(view.centre.latMinutes);
   view.pixelsPerMapMetre = std::clamp(view.pixelsPerMapMetre, 1.0 / (kCoarsestMetresPerPixel * k),
@@ -132,13 +153,13 @@ MapView ZoomedAbout(const MapView& view, ScreenPoint anchor, double factor) {
                          a.y + (anchor.y - view.height / 2.0) / zoomed.pixelsPerMapMetre};
   zoomed.centre = InArea(Unproject(centre));
   // The scale at the new centre, should the limits hold there.
-  return WithinZoom(zoomed);
+  return KeptInArea(WithinZoom(zoomed));
 }
 
 MapView Panned(const MapView& view, double dx, double dy) {
   MapView panned = view;
-  panned.centre = InArea(FromScreen(view, {view.width / 2.0 - dx, view.height / 2.0 - dy}));
-  return panned;
+  panned.centre = FromScreen(view, {view.width / 2.0 - dx, view.height / 2.0 - dy});
+  return KeptInArea(panned);
 }
 
 MapView Resized(const MapView& view, int width, int height) {

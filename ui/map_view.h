@@ -57,11 +57,13 @@ inline constexpr double kCoarsestMetresPerPixel = 2000.0;
 
 // The view zoomed by `factor` (above 1 closer) about `anchor`, which keeps
 // its position on the screen; the zoom is held between the closest and the
-// farthest view, and the centre inside the area of positions.
+// farthest view, and what it shows inside the area of positions (about its
+// middle when the area is smaller than the view).
 MapView ZoomedAbout(const MapView& view, ScreenPoint anchor, double factor);
 
 // The view moved with the mouse: what was under (x, y) is now under
-// (x + dx, y + dy); the centre stays inside the area of positions.
+// (x + dx, y + dy); what it shows stays inside the area of positions (about
+// its middle when the area is smaller than the view).
 MapView Panned(const MapView& view, double dx, double dy);
 
 // The view with its size changed and its centre and scale kept.

@@ -206,13 +206,25 @@ TEST(CsvReader, StopsAtBrokenCsvNamingTheLine) {
   }
 }
 
+struct LongFieldCase {
+  std::string start;  // of the field
+  std::string error;
+};
+
+// Only a quoted field can be a quote left open; an unquoted one is named for
+// the limit it passes.
 TEST(CsvReader, RefusesAFieldBeyondTheLimitInsteadOfHoldingTheFile) {
-  std::string file = "chain,name\n7B,\"";
-  file.append(CsvReader::kMaxFieldBytes + 10, 'x');
-  const Outcome outcome = Read(file, 1 << 16);
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_NE(outcome.error.find("line 2: a field longer than 1 MiB"), std::string::npos)
-      << outcome.error;
+  const std::vector<LongFieldCase> cases = {
+      {"\"", "line 2: a field longer than 1 MiB (a quote that is never closed?)"},
+      {"", "line 2: a field longer than 1 MiB"},
+  };
+  for (const LongFieldCase& c : cases) {
+    std::string file = "chain,name\n7B," + c.start;
+    file.append(2 * CsvReader::kMaxFieldBytes, 'x');
+    const Outcome outcome = Read(file, 1 << 16);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, c.error);
+  }
 }
 
 struct WideRowCase {

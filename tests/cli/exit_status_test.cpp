@@ -1,5 +1,6 @@
 // Exit statuses, usage and input errors, and the output file that is
 // replaced only by a complete run.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,20 +56,27 @@ TEST(ExitStatus, TwoWithOneLineForUsageAndInputErrors) {
        "skerrit-convert: --format: kml is neither csv nor gpx (see --help)"},
       {{"--lane-error", "0", "-"},
        "chain\n",
-       "skerrit-convert: --lane-error: 0 is not a number above 0 and at most 1 (see --help)"},
+       "skerrit-convert: --lane-error: 0 is not a number from 0.001 to 1 (see --help)"},
       {{"--lane-error", "-1", "-"},
        "chain\n",
-       "skerrit-convert: --lane-error: -1 is not a number above 0 and at most 1 (see --help)"},
+       "skerrit-convert: --lane-error: -1 is not a number from 0.001 to 1 (see --help)"},
       {{"--lane-error", "1.5", "-"},
        "chain\n",
-       "skerrit-convert: --lane-error: 1.5 is not a number above 0 and at most 1 (see --help)"},
+       "skerrit-convert: --lane-error: 1.5 is not a number from 0.001 to 1 (see --help)"},
       {{"--lane-error", "abc", "-"},
        "chain\n",
-       "skerrit-convert: --lane-error: abc is not a number above 0 and at most 1 (see --help)"},
+       "skerrit-convert: --lane-error: abc is not a number from 0.001 to 1 (see --help)"},
       // A decimal comma is not read: the option does not follow the locale.
       {{"--lane-error", "0,1", "-"},
        "chain\n",
-       "skerrit-convert: --lane-error: 0,1 is not a number above 0 and at most 1 (see --help)"},
+       "skerrit-convert: --lane-error: 0,1 is not a number from 0.001 to 1 (see --help)"},
+      // So small that its square is lost to rounding, and the ellipse's direction with it.
+      {{"--lane-error", "5e-324", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: 5e-324 is not a number from 0.001 to 1 (see --help)"},
+      {{"--lane-error", "0.0009", "-"},
+       "chain\n",
+       "skerrit-convert: --lane-error: 0.0009 is not a number from 0.001 to 1 (see --help)"},
       {{"--colour", "-"},
        "chain\n",
        "skerrit-convert: The following argument was not expected: --colour (see --help)"},
@@ -240,11 +248,38 @@ TEST_F(OutputFileRun, RowsThatFailStillReplaceTheFile) {
   EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("refused.csv").string()}).out);
 }
 
-TEST_F(OutputFileRun, TheInputFileItselfCanBeTheTarget) {
-  WriteFile(target_, ReadFile(DataFile("danish_semicolon.csv")));
-  const RunResult run = RunConvert({target_, "-o", target_});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(ReadFile(target_), RunConvert({DataFile("danish_semicolon.csv").string()}).out);
+// Converted in place, a logbook would lose its refused rows (GPX) or what was
+// typed (CSV): the input itself, by any name, is no target.
+TEST_F(OutputFileRun, TheInputFileItselfIsRefusedAsTheTarget) {
+  const std::string logbook = ReadFile(DataFile("refused.csv"));
+  WriteFile(target_, logbook);
+  const std::string link = (scratch_.Path() / "link.csv").string();
+  std::filesystem::create_symlink(target_, link);
+  const std::string hardLink = (scratch_.Path() / "hard.csv").string();
+  std::filesystem::create_hard_link(target_, hardLink);
+  const std::vector<std::vector<std::string>> cases = {
+      {target_, "-o", target_}, {"--format", "gpx", target_, "-o", target_},
+      {target_, "-o", link},    {link, "-o", hardLink},
+      {"-", "-o", target_},  // standard input is the file
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments[arguments.size() - 3] + " -o " + arguments.back());
+    const RunResult run = RunConvert(arguments, std::filesystem::path(target_));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "skerrit-convert: " + arguments.back() +
+                           ": is the input file: write the output to another file\n");
+    EXPECT_EQ(ReadFile(target_), logbook);
+  }
+  // Standard output into the input, as `>>` opens it.
+  const RunResult appended =
+      RunShell(std::string("'") + SKERRIT_CONVERT + "' '" + target_ + "' >> '" + target_ + "'");
+  EXPECT_EQ(appended.status, 2);
+  EXPECT_EQ(appended.err,
+            "skerrit-convert: standard output: is the input file: write the output to "
+            "another file\n");
+  EXPECT_EQ(ReadFile(target_), logbook);
+  EXPECT_EQ(scratch_.Entries(),
+            (std::vector<std::string>{"hard.csv", "link.csv", "positions.csv"}));
 }
 
 TEST_F(OutputFileRun, AnInterruptedRunLeavesNoPartialFile) {
@@ -315,6 +350,44 @@ TEST_F(OutputFileRun, AKilledRunLeavesNoFileBehind) {
   EXPECT_EQ(whileWriting, before);
   EXPECT_EQ(scratch_.Entries(), before);
   EXPECT_EQ(ReadFile(target_), "the old contents\n");
+}
+
+// A file cut short while it is converted ends in a row cut short: the run
+// says so and fails, rather than converting half a row.
+TEST_F(OutputFileRun, AnInputCutShortWhileReadFailsSayingSo) {
+  const auto input = scratch_.Path() / "many.csv";
+  std::string rows = "chain,lat,lon\n";
+  for (int i = 0; i < 200000; ++i)
+    rows += "7B,56:09.000,10:13.000\n";
+  WriteFile(input, rows);
+  WriteFile(target_, "the old contents\n");
+  const ScratchDirectory capture;  // apart: Writing() looks for files in scratch_
+  const std::string errPath = (capture.Path() / "err").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, STDERR_FILENO);
+    execl(SKERRIT_CONVERT, SKERRIT_CONVERT, "--jobs", "1", input.c_str(), "-o", target_.c_str(),
+          nullptr);
+    _exit(127);
+  }
+  // Cut once the output is open: the input has been read once through for
+  // its encoding and is being read again, row by row.
+  int status = 0;
+  bool ended = false;
+  for (int poll = 0; poll < 20000 && !ended && !Writing(child, input); ++poll) {
+    ended = waitpid(child, &status, WNOHANG) == child;
+    usleep(100);
+  }
+  ASSERT_FALSE(ended) << "the run ended before it was seen writing";
+  // Half-way through a row.
+  std::filesystem::resize_file(input, rows.size() / 2 + 7);
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  const std::string err = ReadFile(errPath);
+  EXPECT_NE(err.find(": the input ended early, after "), std::string::npos) << err;
+  EXPECT_TRUE(ReadFile(target_) == "the old contents\n");
 }
 
 TEST_F(OutputFileRun, AWriteProtectedTargetIsRefused) {

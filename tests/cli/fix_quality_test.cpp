@@ -147,8 +147,9 @@ struct LaneErrorCase {
 // The axes grow with the reading error; their direction and the crossing do not.
 TEST(FixQuality, TheEllipseScalesWithTheLaneError) {
   const OutputTable standard = Converted("far_starts.csv");
-  // 1 lane is the largest error taken.
-  const std::vector<LaneErrorCase> cases = {{"0.05", 1.0}, {"0.1", 2.0}, {"1", 20.0}};
+  // 0.001 lane is the smallest error taken, 1 lane the largest.
+  const std::vector<LaneErrorCase> cases = {
+      {"0.001", 0.02}, {"0.05", 1.0}, {"0.1", 2.0}, {"1", 20.0}};
   for (const LaneErrorCase& c : cases) {
     SCOPED_TRACE("--lane-error " + c.sigma);
     const OutputTable table = Converted("far_starts.csv", {"--lane-error", c.sigma});

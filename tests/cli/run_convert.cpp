@@ -1,11 +1,13 @@
 #include "run_convert.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +55,10 @@ RunResult RunConvert(const std::vector<std::string>& arguments,
   return RunProgram(SKERRIT_CONVERT, arguments, stdinFile, stdinText, closedDescriptor);
 }
 
+RunResult RunShell(const std::string& command) {
+  return RunProgram("/bin/sh", {"-c", command});
+}
+
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile,
                      const std::string& stdinText, int closedDescriptor) {
@@ -90,6 +96,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   if (!stdinFile) {
     close(pipeEnds[0]);
     // The program reads all of its input before it writes: a fixture fits.
+    // It may stop reading early, at a line it refuses: the rest is not
+    // taken, and the pipe's closing kills no test.
+    const auto previous = std::signal(SIGPIPE, SIG_IGN);
     std::size_t written = 0;
     while (written < stdinText.size()) {
       const ssize_t n = write(pipeEnds[1], stdinText.data() + written, stdinText.size() - written);
@@ -98,11 +107,14 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
       written += static_cast<std::size_t>(n);
     }
     close(pipeEnds[1]);
+    std::signal(SIGPIPE, previous);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  struct rusage usage {};
+  wait4(child, &status, 0, &usage);
   RunResult result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.peakKilobytes = usage.ru_maxrss;
   result.out = ReadFile(outPath);
   result.err = ReadFile(errPath);
   return result;

@@ -13,6 +13,7 @@ struct RunResult {
   int status = -1;  // the exit status, or -1 when the program did not exit normally
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the most memory the program held at once
 };
 
 // Runs the program with `arguments`. Standard input is the file `stdinFile`
@@ -26,6 +27,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 RunResult RunConvert(const std::vector<std::string>& arguments,
                      const std::optional<std::filesystem::path>& stdinFile = std::nullopt,
                      const std::string& stdinText = "", int closedDescriptor = -1);
+
+// Runs `command` with /bin/sh, for the redirections only a shell makes
+// (`>>`, `3>`, pipes); its standard input is empty.
+RunResult RunShell(const std::string& command);
 
 // A fixture file under tests/cli/data.
 std::filesystem::path DataFile(const std::string& name);

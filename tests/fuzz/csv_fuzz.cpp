@@ -2,10 +2,12 @@
 // conversion to CSV and to GPX, and their outputs read back.
 //
 // The input is the CSV file itself. Its bytes taken from the end also give
-// the sizes of the pieces the reader is fed in.
+// the sizes of the pieces the reader is fed in, and its length the reading
+// error for the ellipse (--lane-error).
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -206,12 +208,21 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
   }
 }
 
-int Convert(const fs::path& output, cli::OutputFormat format) {
+// The reading error the runs take, from the input's length: one of
+// kLaneSigmaSteps, spread evenly in their logarithm over the whole range.
+constexpr std::size_t kLaneSigmaSteps = 32;
+double LaneSigmaOf(std::string_view bytes) {
+  const double step = static_cast<double>(bytes.size() % kLaneSigmaSteps) / (kLaneSigmaSteps - 1);
+  return cli::kLowestLaneSigma * std::pow(cli::kHighestLaneSigma / cli::kLowestLaneSigma, step);
+}
+
+int Convert(const fs::path& output, cli::OutputFormat format, double laneSigma) {
   Workspace& workspace = TheWorkspace();
   cli::ConversionOptions options;
   options.input = workspace.Input().string();
   options.output = output.string();
   options.format = format;
+  options.laneSigma = laneSigma;
   return cli::RunConversion(options, workspace.Errors());
 }
 
@@ -329,8 +340,9 @@ void CheckConversion(std::string_view bytes) {
   fs::remove(workspace.GpxOutput(), ignored);
   WriteFile(workspace.Input(), bytes);
 
-  const int csvStatus = Convert(workspace.CsvOutput(), cli::OutputFormat::Csv);
-  const int gpxStatus = Convert(workspace.GpxOutput(), cli::OutputFormat::Gpx);
+  const double laneSigma = LaneSigmaOf(bytes);
+  const int csvStatus = Convert(workspace.CsvOutput(), cli::OutputFormat::Csv, laneSigma);
+  const int gpxStatus = Convert(workspace.GpxOutput(), cli::OutputFormat::Gpx, laneSigma);
   const std::string statuses =
       "CSV status " + std::to_string(csvStatus) + ", GPX status " + std::to_string(gpxStatus);
   Require(Completed(csvStatus) || csvStatus == cli::kUsageOrInputError,

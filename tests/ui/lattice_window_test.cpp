@@ -131,6 +131,35 @@ TEST_F(LatticeWindowTest, FollowsANewFixAndZoomsAboutTheMouse) {
   EXPECT_TRUE(answerer.boxes.empty());
 }
 
+// Dragged again and again towards each corner, the picture stops where its
+// edge meets the edge of the area of positions, 40-70 N, 1-20 E.
+TEST_F(LatticeWindowTest, ADragStopsAtTheEdgeOfTheAreaOfPositions) {
+  Click(ControlId::Lattice);
+  LatticeCanvas* canvas = window.Lattice()->Canvas();
+  const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+  for (const QPoint towards :
+       {QPoint(2000, 2000), QPoint(-2000, -2000), QPoint(2000, -2000), QPoint(-2000, 2000)}) {
+    SCOPED_TRACE(std::to_string(towards.x()) + ", " + std::to_string(towards.y()));
+    for (int drag = 0; drag < 200; ++drag) {
+      QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, middle);
+      QTest::mouseMove(canvas, middle + towards);
+      QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, middle + towards);
+    }
+    const LatticeRegion shown = VisibleRegion(canvas->View());
+    constexpr double kSlackMinutes = 1e-6;
+    EXPECT_GE(shown.southMinutes, kLowestLatitudeMinutes - kSlackMinutes);
+    EXPECT_LE(shown.northMinutes, kHighestLatitudeMinutes + kSlackMinutes);
+    EXPECT_GE(shown.westMinutes, kLowestLongitudeMinutes - kSlackMinutes);
+    EXPECT_LE(shown.eastMinutes, kHighestLongitudeMinutes + kSlackMinutes);
+    // At the edge, not short of it.
+    const double nearestEdge = std::min({shown.southMinutes - kLowestLatitudeMinutes,
+                                         kHighestLatitudeMinutes - shown.northMinutes,
+                                         shown.westMinutes - kLowestLongitudeMinutes,
+                                         kHighestLongitudeMinutes - shown.eastMinutes});
+    EXPECT_LT(nearestEdge, 0.01);
+  }
+}
+
 TEST_F(LatticeWindowTest, SavesTheViewAsAPngInThePatternsColours) {
   Click(ControlId::Lattice);
   QTemporaryDir dir;

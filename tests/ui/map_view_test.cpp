@@ -76,6 +76,37 @@ TEST(MapViewTest, ZoomKeepsTheAnchorAndDragMovesWithTheMouse) {
   EXPECT_TRUE(InAreaOfPositions(far.centre.latMinutes, far.centre.lonMinutes));
 }
 
+struct PanCase {
+  double dx;  // pixels the mouse is dragged
+  double dy;
+};
+
+// Dragged or zoomed as far as the mouse goes, the picture shows nothing
+// beyond the area of positions, 40-70 N, 1-20 E.
+TEST(MapViewTest, WhatIsShownStaysInsideTheAreaOfPositions) {
+  constexpr double kSlackMinutes = 1e-6;
+  const auto inside = [&](const MapView& view) {
+    const LatticeRegion shown = VisibleRegion(view);
+    EXPECT_GE(shown.southMinutes, kLowestLatitudeMinutes - kSlackMinutes);
+    EXPECT_LE(shown.northMinutes, kHighestLatitudeMinutes + kSlackMinutes);
+    EXPECT_GE(shown.westMinutes, kLowestLongitudeMinutes - kSlackMinutes);
+    EXPECT_LE(shown.eastMinutes, kHighestLongitudeMinutes + kSlackMinutes);
+  };
+  const MapView view = ViewAround(kFix, 40000.0, 800, 650);
+  for (const PanCase c : {PanCase{1e5, 0.0}, PanCase{-1e5, 0.0}, PanCase{0.0, 1e5},
+                          PanCase{0.0, -1e5}, PanCase{3e4, -3e4}}) {
+    SCOPED_TRACE(std::to_string(c.dx) + ", " + std::to_string(c.dy));
+    inside(Panned(view, c.dx, c.dy));
+  }
+  // Zoomed out about a corner, and at the farthest view, wider than the area
+  // from west to east: then about the area's middle that way.
+  inside(ZoomedAbout(Panned(view, -1e5, 1e5), {0.0, 650.0}, 0.05));
+  const MapView widest = ZoomedAbout(view, {400.0, 325.0}, 1e-6);
+  EXPECT_NEAR(ToScreen(widest, {widest.centre.latMinutes, kLowestLongitudeMinutes}).x +
+                  ToScreen(widest, {widest.centre.latMinutes, kHighestLongitudeMinutes}).x,
+              800.0, 1e-6);
+}
+
 TEST(MapViewTest, ChoosesGraticuleStepsAndLabels) {
   struct Step {
     double span;
