@@ -1,0 +1,106 @@
+#include "engine/drawing_lanes.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/ellipsoid.h"
+#include "engine/units.h"
+
+namespace skerrit {
+
+using detail::kAxisRatio;
+using detail::kAxisRatioSq;
+using detail::kEccentricitySq;
+using detail::kOnePlusSecondEccSq;
+using detail::kSemiMajor;
+using detail::kSemiMinor;
+
+DrawingChain PrepareDrawing(const PreparedChain& chain) {
+  DrawingChain drawing;
+  drawing.chain = &chain;
+  drawing.stations = HasPurplePattern(chain.id) ? 4 : 3;
+  for (int i = 0; i < 4; ++i) {
+    const detail::SurfacePoint& station = chain.station[i];
+    drawing.sinLon[i] = std::sin(station.lon);
+    drawing.cosLon[i] = std::cos(station.lon);
+    drawing.radiusOverCosSq[i] = station.primeVertical / (station.cosLat * station.cosLat);
+    drawing.axisRatioSqOverTanBeta[i] = kAxisRatioSq / station.tanBeta;
+    drawing.cosBetaEccSq[i] = station.cosBeta * kEccentricitySq;
+    if (i > 0 && i < drawing.stations)
+      drawing.lanesPerMetre[i] = 1.0 / chain.wavelength[i];
+  }
+  return drawing;
+}
+
+namespace {
+
+// arcsin(h) / h, for 0 <= h: the series to h^8 up to a tenth, whose first
+// term left out is below 1e-12 of the whole there, and the library beyond.
+double ArcOverChord(double h) {
+  constexpr double kSeriesUpTo = 0.1;
+  if (h > kSeriesUpTo)
+    return std::asin(h) / h;
+  const double h2 = h * h;
+  return 1.0 + h2 * (1.0 / 6.0 + h2 * (3.0 / 40.0 + h2 * (5.0 / 112.0 + h2 * (35.0 / 1152.0))));
+}
+
+}  // namespace
+
+// The distance from a station to the position is the engine's: an arc of
+// radius S/2 over the chord, S the sum of the two normal sections' radii,
+// N / (cos^2 lat cos^2 azimuth (1 + e'^2)) at either end. The azimuth's
+// tangent is sin dlon / (sin lat1 (cos dlon - K)); only its cosine squared
+// enters, the same at both ends, so S needs no angle at all.
+DrawingLanes DrawingLanesAt(const DrawingChain& drawing, GeoPosition position) {
+  const PreparedChain& chain = *drawing.chain;
+  DrawingLanes lanes;
+  const double lat = MinutesToRadians(position.latMinutes);
+  const double lon = MinutesToRadians(position.lonMinutes);
+  lanes.sinLat = std::sin(lat);
+  lanes.cosLat = std::cos(lat);
+  const double sinLon = std::sin(lon);
+  const double cosLon = std::cos(lon);
+  const double tanBeta = lanes.sinLat / lanes.cosLat * kAxisRatio;
+  const double secBeta = std::sqrt(1.0 + tanBeta * tanBeta);
+  const double cosBeta = 1.0 / secBeta;
+  const double sinBeta = tanBeta * cosBeta;
+  const double x = cosLon * cosBeta * kSemiMajor;
+  const double y = sinLon * cosBeta * kSemiMajor;
+  const double z = sinBeta * kSemiMinor;
+  const double cosLatSq = lanes.cosLat * lanes.cosLat;
+  lanes.primeVertical = kSemiMajor / std::sqrt(1.0 - lanes.sinLat * lanes.sinLat * kEccentricitySq);
+  const double radiusOverCosSq = lanes.primeVertical / cosLatSq;
+
+  double distance[4] = {};
+  for (int i = 0; i < drawing.stations; ++i) {
+    const detail::SurfacePoint& station = chain.station[i];
+    // The station's longitude minus the position's.
+    const double sinDlon = drawing.sinLon[i] * cosLon - drawing.cosLon[i] * sinLon;
+    const double cosDlon = drawing.cosLon[i] * cosLon + drawing.sinLon[i] * sinLon;
+    lanes.sinDlon[i] = sinDlon;
+    lanes.cosDlon[i] = cosDlon;
+    const double k =
+        tanBeta * drawing.axisRatioSqOverTanBeta[i] + drawing.cosBetaEccSq[i] * secBeta;
+    const double north = station.sinLat * (cosDlon - k);
+    const double northSq = north * north;
+    const double dx = station.x - x;
+    const double dy = station.y - y;
+    const double dz = station.z - z;
+    const double chord = std::sqrt(dx * dx + dy * dy + dz * dz);
+    // chord / S, with S = (N1 / cos^2 lat1 + N2 / cos^2 lat2) / (cos^2 azimuth (1 + e'^2))
+    // and cos^2 azimuth = north^2 / (north^2 + sin^2 dlon); due east or west
+    // S is unbounded and the arc the chord.
+    const double across = northSq + sinDlon * sinDlon;
+    const double half = across > 0.0 ? chord * northSq * kOnePlusSecondEccSq /
+                                           ((drawing.radiusOverCosSq[i] + radiusOverCosSq) * across)
+                                     : 0.0;
+    distance[i] = chord * ArcOverChord(half);
+  }
+  lanes.counts.fill(std::numeric_limits<double>::quiet_NaN());
+  for (int k = 1; k < drawing.stations; ++k)
+    lanes.counts[static_cast<std::size_t>(k)] =
+        ((distance[0] - distance[k]) + chain.baseline[k]) * drawing.lanesPerMetre[k];
+  return lanes;
+}
+
+}  // namespace skerrit
