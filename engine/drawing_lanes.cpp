@@ -34,6 +34,47 @@ DrawingChain PrepareDrawing(const PreparedChain& chain) {
 
 namespace {
 
+// The sine and cosine of `x`, radians, by their series for |x| up to a
+// little beyond a right angle (every latitude and longitude of the area),
+// whose first term left out is below 2e-18 there; the library's beyond.
+// Without the library's rounding-mode guard it takes half the time.
+void SinCos(double x, double& sine, double& cosine) {
+  constexpr double kSeriesUpTo = 1.6;
+  if (!(std::fabs(x) <= kSeriesUpTo)) {
+    sine = std::sin(x);
+    cosine = std::cos(x);
+    return;
+  }
+  const double x2 = x * x;
+  // 1/n! for the terms, Horner's scheme from the highest.
+  double s = 1.0 / 25852016738884976640000.0;  // 1/23!
+  s = s * -x2 + 1.0 / 51090942171709440000.0;  // 1/21!
+  s = s * -x2 + 1.0 / 121645100408832000.0;    // 1/19!
+  s = s * -x2 + 1.0 / 355687428096000.0;       // 1/17!
+  s = s * -x2 + 1.0 / 1307674368000.0;         // 1/15!
+  s = s * -x2 + 1.0 / 6227020800.0;            // 1/13!
+  s = s * -x2 + 1.0 / 39916800.0;              // 1/11!
+  s = s * -x2 + 1.0 / 362880.0;                // 1/9!
+  s = s * -x2 + 1.0 / 5040.0;                  // 1/7!
+  s = s * -x2 + 1.0 / 120.0;                   // 1/5!
+  s = s * -x2 + 1.0 / 6.0;                     // 1/3!
+  s = s * -x2 + 1.0;
+  double c = 1.0 / 620448401733239439360000.0;   // 1/24!
+  c = c * -x2 + 1.0 / 1124000727777607680000.0;  // 1/22!
+  c = c * -x2 + 1.0 / 2432902008176640000.0;     // 1/20!
+  c = c * -x2 + 1.0 / 6402373705728000.0;        // 1/18!
+  c = c * -x2 + 1.0 / 20922789888000.0;          // 1/16!
+  c = c * -x2 + 1.0 / 87178291200.0;             // 1/14!
+  c = c * -x2 + 1.0 / 479001600.0;               // 1/12!
+  c = c * -x2 + 1.0 / 3628800.0;                 // 1/10!
+  c = c * -x2 + 1.0 / 40320.0;                   // 1/8!
+  c = c * -x2 + 1.0 / 720.0;                     // 1/6!
+  c = c * -x2 + 1.0 / 24.0;                      // 1/4!
+  c = c * -x2 + 0.5;                             // 1/2!
+  sine = s * x;
+  cosine = c * -x2 + 1.0;
+}
+
 // arcsin(h) / h, for 0 <= h: the series to h^8 up to a tenth, whose first
 // term left out is below 1e-12 of the whole there, and the library beyond.
 double ArcOverChord(double h) {
@@ -56,10 +97,10 @@ DrawingLanes DrawingLanesAt(const DrawingChain& drawing, GeoPosition position) {
   DrawingLanes lanes;
   const double lat = MinutesToRadians(position.latMinutes);
   const double lon = MinutesToRadians(position.lonMinutes);
-  lanes.sinLat = std::sin(lat);
-  lanes.cosLat = std::cos(lat);
-  const double sinLon = std::sin(lon);
-  const double cosLon = std::cos(lon);
+  SinCos(lat, lanes.sinLat, lanes.cosLat);
+  double sinLon = 0.0;
+  double cosLon = 0.0;
+  SinCos(lon, sinLon, cosLon);
   const double tanBeta = lanes.sinLat / lanes.cosLat * kAxisRatio;
   const double secBeta = std::sqrt(1.0 + tanBeta * tanBeta);
   const double cosBeta = 1.0 / secBeta;
