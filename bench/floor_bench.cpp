@@ -57,11 +57,15 @@ SurfacePoint WalkPoint(double lat, double lon, LibmCalls& calls, bool& same) {
   return point;
 }
 
-double WalkAzimuth(const SurfacePoint& from, const SurfacePoint& to, LibmCalls& calls, bool& same) {
+// `back`: the way back of a pair whose way there took the sine and cosine
+// of the longitude difference, which the engine reuses.
+double WalkAzimuth(const SurfacePoint& from, const SurfacePoint& to, LibmCalls& calls, bool& same,
+                   bool back = false) {
   const double dlon = from.lon - to.lon;
   const double q = to.tanBeta / from.tanBeta;
   const double k = q * detail::kAxisRatioSq + (from.cosBeta * detail::kEccentricitySq) / to.cosBeta;
-  calls.sincos.push_back(dlon);
+  if (!back)
+    calls.sincos.push_back(dlon);
   const double sin_dlon = std::sin(dlon);
   const double north_factor = from.sinLat * (std::cos(dlon) - k);
   double azimuth = 0.0;  // coincident points and points on one meridian call no arc tangent
@@ -123,7 +127,8 @@ void WalkReadings(const PreparedChain& chain, GeoPosition position, LibmCalls& c
 }
 
 // One SolveFix with `pair`: every step's position, its three distances and
-// azimuths, and their sines and cosines. The steps are the engine's own
+// azimuths, the azimuths back (on the sine and cosine of the way there), and
+// their sines and cosines. The steps are the engine's own
 // (FixCorrection); the walk stops where SolveFix stops.
 void WalkFix(const PreparedChain& chain, const FixRecord& record, LibmCalls& calls, bool& same) {
   const ReadingOffsets offsets = OffsetsOfReadings(chain, record);
@@ -136,7 +141,7 @@ void WalkFix(const PreparedChain& chain, const FixRecord& record, LibmCalls& cal
     WalkDistance(chain.SlaveOf(i), at, calls, same);
     WalkDistance(chain.SlaveOf(j), at, calls, same);
     for (const SurfacePoint* station : {&chain.Master(), &chain.SlaveOf(i), &chain.SlaveOf(j)}) {
-      calls.sincos.push_back(WalkAzimuth(at, *station, calls, same));
+      calls.sincos.push_back(WalkAzimuth(at, *station, calls, same, true));
     }
     const detail::FixStep correction = detail::FixCorrection(chain, offsets, at, i, j);
     lat = lat + correction.latRadians;

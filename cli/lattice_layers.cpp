@@ -1,10 +1,8 @@
 #include "cli/lattice_layers.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
-#include <sstream>
 
+#include "cli/xml_text.h"
 #include "engine/decimal.h"
 #include "engine/units.h"
 #include "text/field_rules.h"
@@ -79,12 +77,6 @@ std::string GeoJson(const std::vector<LatticeLine>& lines, ChainId chain, LayerD
   return out + "\n]}\n";
 }
 
-std::string XmlText(const pugi::xml_document& document) {
-  std::ostringstream out;
-  document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-  return out.str();
-}
-
 // KML's colours are aabbggrr.
 std::string KmlColour(Pattern pattern, bool faint) {
   const std::string_view rgb = StrokeColour(pattern).substr(1);
@@ -115,21 +107,17 @@ std::string KmlCoordinates(const std::vector<GeoPosition>& points, LayerDatum da
   return text;
 }
 
-void AddData(pugi::xml_node extended, const char* name, std::string_view value) {
-  pugi::xml_node data = extended.append_child("Data");
-  data.append_attribute("name") = name;
-  data.append_child("value").text() = std::string(value).c_str();
+void AddData(XmlText& xml, std::string_view name, std::string_view value) {
+  xml.Open("Data", {{"name", name}});
+  xml.Leaf("value", value);
+  xml.Close();
 }
 
 std::string Kml(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum datum) {
-  pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node kml = document.append_child("kml");
-  kml.append_attribute("xmlns") = "http://www.opengis.net/kml/2.2";
-  pugi::xml_node root = kml.append_child("Document");
-  root.append_child("name").text() = LayerName(chain).c_str();
+  XmlText xml;
+  xml.Open("kml", {{"xmlns", "http://www.opengis.net/kml/2.2"}});
+  xml.Open("Document");
+  xml.Leaf("name", LayerName(chain));
 
   std::vector<Pattern> patterns;
   for (const LatticeLine& line : lines)
@@ -137,28 +125,31 @@ std::string Kml(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum
       patterns.push_back(line.pattern);
   for (const Pattern pattern : patterns) {
     const auto lineStyle = [&](std::string_view what, std::string_view width, bool faint) {
-      pugi::xml_node style = root.append_child("Style");
-      style.append_attribute("id") = StyleId(pattern, what).c_str();
-      pugi::xml_node lineNode = style.append_child("LineStyle");
-      lineNode.append_child("color").text() = KmlColour(pattern, faint).c_str();
-      lineNode.append_child("width").text() = std::string(width).c_str();
+      xml.Open("Style", {{"id", StyleId(pattern, what)}});
+      xml.Open("LineStyle");
+      xml.Leaf("color", KmlColour(pattern, faint));
+      xml.Leaf("width", width);
+      xml.Close();
+      xml.Close();
     };
     lineStyle("lane", Width(LatticeLineKind::Lane), false);
     lineStyle("weak", Width(LatticeLineKind::Lane), true);
     lineStyle("zone", Width(LatticeLineKind::ZoneBoundary), false);
     lineStyle("extension", Width(LatticeLineKind::BaselineExtension), false);
     // A label without an icon.
-    pugi::xml_node label = root.append_child("Style");
-    label.append_attribute("id") = StyleId(pattern, "label").c_str();
-    label.append_child("IconStyle").append_child("scale").text() = "0";
-    pugi::xml_node labelStyle = label.append_child("LabelStyle");
-    labelStyle.append_child("color").text() = KmlColour(pattern, false).c_str();
+    xml.Open("Style", {{"id", StyleId(pattern, "label")}});
+    xml.Open("IconStyle");
+    xml.Leaf("scale", "0");
+    xml.Close();
+    xml.Open("LabelStyle");
+    xml.Leaf("color", KmlColour(pattern, false));
+    xml.Close();
+    xml.Close();
   }
 
   for (const Pattern pattern : patterns) {
-    pugi::xml_node folder = root.append_child("Folder");
-    folder.append_child("name").text() =
-        (std::string(ChainName(chain)) + " " + std::string(PatternWord(pattern))).c_str();
+    xml.Open("Folder");
+    xml.Leaf("name", std::string(ChainName(chain)) + " " + std::string(PatternWord(pattern)));
     for (const LatticeLine& line : lines) {
       if (line.pattern != pattern)
         continue;
@@ -167,57 +158,58 @@ std::string Kml(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum
                                      : line.kind == LatticeLineKind::BaselineExtension ? "extension"
                                      : line.weak                                       ? "weak"
                                                                                        : "lane";
-      pugi::xml_node placemark = folder.append_child("Placemark");
-      placemark.append_child("name").text() = label.c_str();
-      placemark.append_child("styleUrl").text() = StyleUrl(pattern, style).c_str();
-      pugi::xml_node extended = placemark.append_child("ExtendedData");
-      AddData(extended, "pattern", PatternWord(line.pattern));
-      AddData(extended, "kind", KindWord(line.kind));
-      AddData(extended, "zone", line.zone);
-      AddData(extended, "lane", LaneNumber(line));
-      AddData(extended, "weak", line.weak ? "true" : "false");
-      pugi::xml_node string = placemark.append_child("LineString");
-      string.append_child("tessellate").text() = "1";
-      string.append_child("coordinates").text() = KmlCoordinates(line.points, datum).c_str();
+      xml.Open("Placemark");
+      xml.Leaf("name", label);
+      xml.Leaf("styleUrl", StyleUrl(pattern, style));
+      xml.Open("ExtendedData");
+      AddData(xml, "pattern", PatternWord(line.pattern));
+      AddData(xml, "kind", KindWord(line.kind));
+      AddData(xml, "zone", line.zone);
+      AddData(xml, "lane", LaneNumber(line));
+      AddData(xml, "weak", line.weak ? "true" : "false");
+      xml.Close();
+      xml.Open("LineString");
+      xml.Leaf("tessellate", "1");
+      xml.Leaf("coordinates", KmlCoordinates(line.points, datum));
+      xml.Close();
+      xml.Close();
 
       // The lane number where the line is, at its middle vertex.
-      pugi::xml_node mark = folder.append_child("Placemark");
-      mark.append_child("name").text() = label.c_str();
-      mark.append_child("styleUrl").text() = StyleUrl(pattern, "label").c_str();
-      mark.append_child("Point").append_child("coordinates").text() =
-          KmlCoordinates({line.points[line.points.size() / 2]}, datum).c_str();
+      xml.Open("Placemark");
+      xml.Leaf("name", label);
+      xml.Leaf("styleUrl", StyleUrl(pattern, "label"));
+      xml.Open("Point");
+      xml.Leaf("coordinates", KmlCoordinates({line.points[line.points.size() / 2]}, datum));
+      xml.Close();
+      xml.Close();
     }
+    xml.Close();
   }
-  return XmlText(document);
+  return std::move(xml).Finish();
 }
 
 std::string Gpx(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum datum) {
-  pugi::xml_document document;
-  pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-  declaration.append_attribute("version") = "1.0";
-  declaration.append_attribute("encoding") = "UTF-8";
-  pugi::xml_node gpx = document.append_child("gpx");
-  gpx.append_attribute("version") = "1.1";
-  gpx.append_attribute("creator") = "skerrit-lattice";
-  gpx.append_attribute("xmlns") = "http://www.topografix.com/GPX/1/1";
-  gpx.append_child("metadata").append_child("name").text() = LayerName(chain).c_str();
+  XmlText xml;
+  xml.Open("gpx", {{"version", "1.1"},
+                   {"creator", "skerrit-lattice"},
+                   {"xmlns", "http://www.topografix.com/GPX/1/1"}});
+  xml.Open("metadata");
+  xml.Leaf("name", LayerName(chain));
+  xml.Close();
   for (const LatticeLine& line : lines) {
-    pugi::xml_node route = gpx.append_child("rte");
+    xml.Open("rte");
     const std::string pattern(PatternWord(line.pattern));
-    route.append_child("name").text() = (pattern + " " + LatticeLabel(line)).c_str();
-    route.append_child("desc").text() =
-        (LayerName(chain) + " " + pattern + " " + std::string(KindWord(line.kind)) +
-         (line.weak ? ", weak crossing" : ""))
-            .c_str();
-    route.append_child("type").text() = std::string(KindWord(line.kind)).c_str();
+    xml.Leaf("name", pattern + " " + LatticeLabel(line));
+    xml.Leaf("desc", LayerName(chain) + " " + pattern + " " + std::string(KindWord(line.kind)) +
+                         (line.weak ? ", weak crossing" : ""));
+    xml.Leaf("type", KindWord(line.kind));
     for (const GeoPosition onChain : line.points) {
       const GeoPosition p = ToLayerDatum(onChain, datum);
-      pugi::xml_node point = route.append_child("rtept");
-      point.append_attribute("lat") = Degrees(p.latMinutes).c_str();
-      point.append_attribute("lon") = Degrees(p.lonMinutes).c_str();
+      xml.Empty("rtept", {{"lat", Degrees(p.latMinutes)}, {"lon", Degrees(p.lonMinutes)}});
     }
+    xml.Close();
   }
-  return XmlText(document);
+  return std::move(xml).Finish();
 }
 
 }  // namespace

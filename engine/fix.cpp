@@ -28,16 +28,14 @@ namespace detail {
 FixStep FixCorrection(const PreparedChain& chain, const ReadingOffsets& offsets,
                       const SurfacePoint& position, Pattern i, Pattern j) {
   // The three stations seen from the position and the position from them,
-  // in one staged go.
+  // in one staged go, each longitude difference's sine and cosine serving
+  // both ways.
   const SurfacePoint* const stations[3] = {&chain.Master(), &chain.SlaveOf(i), &chain.SlaveOf(j)};
-  const SurfacePoint* const from[6] = {stations[0], stations[1], stations[2],
-                                       &position,   &position,   &position};
-  const SurfacePoint* const to[6] = {&position,   &position,   &position,
-                                     stations[0], stations[1], stations[2]};
+  const SurfacePoint* const to[3] = {&position, &position, &position};
   double azimuth[6];
-  SectionAzimuths(from, to, 6, azimuth);
+  SectionAzimuthsBothWays(stations, position, 3, azimuth, azimuth + 3);
   double distance[3];
-  EllipsoidDistancesAlong(from, to, 3, azimuth, distance);
+  EllipsoidDistancesAlong(stations, to, 3, azimuth, distance);
   const double d0 = distance[0];
   const double ri = d0 - distance[1] - offsets.Of(i);
   const double rj = d0 - distance[2] - offsets.Of(j);

@@ -171,6 +171,34 @@ void SectionAzimuths(const SurfacePoint* const from[], const SurfacePoint* const
   }
 }
 
+void SectionAzimuthsBothWays(const SurfacePoint* const stations[], const SurfacePoint& point, int n,
+                             double toPoint[], double fromPoint[]) {
+  double sin_dlon[kMostInOneGo / 2];
+  double cos_dlon[kMostInOneGo / 2];
+  for (int k = 0; k < n; ++k) {
+    const double dlon = stations[k]->lon - point.lon;
+    sin_dlon[k] = std::sin(dlon);
+    cos_dlon[k] = std::cos(dlon);
+  }
+  AzimuthParts there[kMostInOneGo / 2];
+  AzimuthParts back[kMostInOneGo / 2];
+  for (int k = 0; k < n; ++k) {
+    there[k] = PartsOfAzimuth(*stations[k], point, cos_dlon[k], sin_dlon[k]);
+    back[k] = PartsOfAzimuth(point, *stations[k], cos_dlon[k], -sin_dlon[k]);
+  }
+  double a_there[kMostInOneGo / 2];
+  double a_back[kMostInOneGo / 2];
+  for (int k = 0; k < n; ++k) {
+    a_there[k] =
+        HasNoDirection(there[k]) ? 0.0 : std::atan(there[k].sinDlon / there[k].northFactor);
+    a_back[k] = HasNoDirection(back[k]) ? 0.0 : std::atan(back[k].sinDlon / back[k].northFactor);
+  }
+  for (int k = 0; k < n; ++k) {
+    toPoint[k] = HasNoDirection(there[k]) ? 0.0 : PlacedAzimuth(there[k], a_there[k]);
+    fromPoint[k] = HasNoDirection(back[k]) ? 0.0 : PlacedAzimuth(back[k], a_back[k]);
+  }
+}
+
 void EllipsoidDistancesAlong(const SurfacePoint* const from[], const SurfacePoint* const to[],
                              int n, const double azimuth[], double distance[]) {
   ArcParts arc[kMostInOneGo];

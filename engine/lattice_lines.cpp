@@ -6,6 +6,8 @@
 #include <cstddef>
 
 #include "engine/decimal.h"
+#include "engine/drawing_lanes.h"
+#include "engine/ellipsoid.h"
 #include "engine/geometry.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
@@ -56,13 +58,14 @@ struct Vec {
 double Dot(Vec a, Vec b) {
   return a.east * b.east + a.north * b.north;
 }
+// Steps and gradients are far from overflow, so no hypot.
 double Length(Vec a) {
-  return std::hypot(a.east, a.north);
+  return std::sqrt(a.east * a.east + a.north * a.north);
 }
 
 // Metres in a minute of latitude and of longitude at a latitude, taking the
 // meridian's curvature as the prime vertical's: only steps are measured so,
-// the lane counts that place every vertex are the engine's own.
+// the lane counts place every vertex.
 struct Frame {
   double north;
   double east;
@@ -70,7 +73,10 @@ struct Frame {
 
 Frame FrameAt(double latMinutes) {
   const double lat = MinutesToRadians(latMinutes);
-  const double perMinute = PrimeVerticalRadius(lat) * MinutesToRadians(1.0);
+  const double sinLat = std::sin(lat);
+  const double primeVertical =
+      detail::kSemiMajor / std::sqrt(1.0 - (sinLat * sinLat) * detail::kEccentricitySq);
+  const double perMinute = primeVertical * MinutesToRadians(1.0);
   return {perMinute, perMinute * std::cos(lat)};
 }
 
@@ -90,32 +96,52 @@ struct Probe {
   GeoPosition at;
   std::array<double, 4> lanes;
   std::array<Vec, 4> gradient;  // lanes per metre, by pattern
+  Frame frame;                  // at `at`, from the sine and cosine the counts took
 };
 
-// The lane counts of a chain as a field over the ellipsoid. A count grows
-// with the distance from the master and shrinks with the distance from the
-// slave, so its gradient is the difference of the unit vectors towards the
-// slave and towards the master over the wavelength; the directions are taken
-// on the sphere, which serves to find a line and to step along it.
+// Moved and Between with the frames of probes: no sine or cosine more.
+GeoPosition MovedFrom(const Probe& from, Vec metres) {
+  return {from.at.latMinutes + metres.north / from.frame.north,
+          from.at.lonMinutes + metres.east / from.frame.east};
+}
+
+Vec BetweenProbes(const Probe& a, const Probe& b) {
+  const Frame frame{0.5 * (a.frame.north + b.frame.north), 0.5 * (a.frame.east + b.frame.east)};
+  return {(b.at.lonMinutes - a.at.lonMinutes) * frame.east,
+          (b.at.latMinutes - a.at.latMinutes) * frame.north};
+}
+
+// The lane counts of a chain as a field over the ellipsoid: the drawing
+// counts (engine/drawing_lanes.h) to find and follow the lines, the engine's
+// own to measure them. A count grows with the distance from the master and
+// shrinks with the distance from the slave, so its gradient is the
+// difference of the unit vectors towards the slave and towards the master
+// over the wavelength; the directions are taken on the sphere, which serves
+// to find a line and to step along it.
 class LaneField {
  public:
-  explicit LaneField(const PreparedChain& chain) : chain_(chain) {}
+  enum class Counts { Drawing, Engine };
+
+  LaneField(const PreparedChain& chain, Counts counts)
+      : chain_(chain), drawing_(PrepareDrawing(chain)), counts_(counts) {}
 
   const PreparedChain& Chain() const { return chain_; }
-  std::array<double, 4> Lanes(GeoPosition at) const { return LaneCountsAt(chain_, at); }
+  std::array<double, 4> Lanes(GeoPosition at) const {
+    return counts_ == Counts::Drawing ? DrawingLanesAt(drawing_, at).counts
+                                      : LaneCountsAt(chain_, at);
+  }
 
   Probe At(GeoPosition at) const {
-    Probe probe{at, LaneCountsAt(chain_, at), {}};
-    const double lat = MinutesToRadians(at.latMinutes);
-    const double lon = MinutesToRadians(at.lonMinutes);
-    const double sinLat = std::sin(lat);
-    const double cosLat = std::cos(lat);
+    DrawingLanes lanes = DrawingLanesAt(drawing_, at);
+    if (counts_ == Counts::Engine)
+      lanes.counts = LaneCountsAt(chain_, at);
+    const double perMinute = lanes.primeVertical * MinutesToRadians(1.0);
+    Probe probe{at, lanes.counts, {}, {perMinute, perMinute * lanes.cosLat}};
     Vec toward[4];
     for (std::size_t i = 0; i < 4; ++i) {
       const detail::SurfacePoint& station = chain_.station[i];
-      const double dLon = station.lon - lon;
-      const Vec v{std::sin(dLon) * station.cosLat,
-                  cosLat * station.sinLat - sinLat * station.cosLat * std::cos(dLon)};
+      const Vec v{lanes.sinDlon[i] * station.cosLat,
+                  lanes.cosLat * station.sinLat - lanes.sinLat * station.cosLat * lanes.cosDlon[i]};
       const double length = Length(v);
       toward[i] = {v.east / length, v.north / length};
     }
@@ -130,6 +156,8 @@ class LaneField {
 
  private:
   const PreparedChain& chain_;
+  DrawingChain drawing_;
+  Counts counts_;
 };
 
 // The point where pattern `k` counts `level` lanes, within the aims
@@ -147,7 +175,7 @@ std::optional<Probe> OntoLevel(const LaneField& field, GeoPosition start, std::s
     const double squared = Dot(g, g);
     if (!(squared > 0.0) || !std::isfinite(miss))
       return std::nullopt;
-    probe = field.At(Moved(probe.at, {-miss * g.east / squared, -miss * g.north / squared}));
+    probe = field.At(MovedFrom(probe, {-miss * g.east / squared, -miss * g.north / squared}));
   }
   if (std::fabs(probe.lanes[k] - level) <= kVertexLaneTolerance)
     return probe;
@@ -163,18 +191,30 @@ Vec Tangent(const Probe& probe, std::size_t k, double side) {
 }
 
 // Whether pattern `k` crosses every other pattern of the chain at less than
-// `degrees` at the probe.
-bool CrossesWeakly(const PreparedChain& chain, const Probe& probe, std::size_t k, double degrees) {
+// `degrees` at the probe: the cosine of each crossing above that of `degrees`
+// (`weakCosine`), no angle computed.
+struct WeakCrossing {
+  double degrees;
+  double weakCosine;
+};
+
+WeakCrossing WeakCrossingOf(double degrees) {
+  return {degrees, std::cos(degrees / kDegreesPerRadian)};
+}
+
+bool CrossesWeakly(const PreparedChain& chain, const Probe& probe, std::size_t k,
+                   WeakCrossing weak) {
   const Vec g = probe.gradient[k];
-  double best = 0.0;
+  bool weakly = weak.degrees > 0.0;
   for (std::size_t j = 1; j <= 3; ++j) {
     if (j == k || !(chain.wavelength[j] > 0.0))
       continue;
     const Vec h = probe.gradient[j];
     const double cosine = std::fabs(Dot(g, h)) / (Length(g) * Length(h));
-    best = std::max(best, std::acos(std::min(1.0, cosine)) * kDegreesPerRadian);
+    if (std::min(1.0, cosine) <= weak.weakCosine)
+      weakly = false;
   }
-  return best < degrees;
+  return weakly;
 }
 
 // The region's four edges, walked anticlockwise: south from west to east,
@@ -364,7 +404,11 @@ class Tracer {
  public:
   Tracer(const LaneField& field, const Edges& edges, const LatticeOptions& options,
          std::vector<Crossing>& crossings)
-      : field_(field), edges_(edges), options_(options), crossings_(crossings) {
+      : field_(field),
+        edges_(edges),
+        options_(options),
+        crossings_(crossings),
+        weak_(WeakCrossingOf(options.weakCrossingDegrees)) {
     const LatticeRegion& r = edges.Region();
     const double diagonal =
         Length(Between({r.southMinutes, r.westMinutes}, {r.northMinutes, r.eastMinutes}));
@@ -399,14 +443,14 @@ class Tracer {
     double step = std::min(kFirstStepMetres, longestStep_);
     const double allowed = 0.8 * options_.maxDeviationMetres;  // a margin for the estimate
     while (line.points.size() < kMostVertices) {
-      const GeoPosition guess = Moved(here.at, {step * tangent.east, step * tangent.north});
+      const GeoPosition guess = MovedFrom(here, {step * tangent.east, step * tangent.north});
       const std::optional<Probe> next = OntoLevel(field_, guess, k, level, aimMetres_);
       double deviation = 0.0;
       bool taken = false;
       Vec nextTangent{};
       if (next) {
         nextTangent = Tangent(*next, k, side);
-        const Vec chord = Between(here.at, next->at);
+        const Vec chord = BetweenProbes(here, *next);
         const double chordLength = Length(chord);
         const double turn = std::atan2(
             std::fabs(tangent.east * nextTangent.north - tangent.north * nextTangent.east),
@@ -451,8 +495,7 @@ class Tracer {
  private:
   void Add(TracedLine& line, const Probe& probe) {
     line.points.push_back(probe.at);
-    line.weak.push_back(
-        CrossesWeakly(field_.Chain(), probe, line.pattern, options_.weakCrossingDegrees));
+    line.weak.push_back(CrossesWeakly(field_.Chain(), probe, line.pattern, weak_));
   }
 
   // The point where the line leaves the region between `inside` and
@@ -500,6 +543,7 @@ class Tracer {
   const Edges& edges_;
   const LatticeOptions& options_;
   std::vector<Crossing>& crossings_;
+  WeakCrossing weak_;
   double longestStep_ = 0.0;
   double aimMetres_ = 0.0;
 };
@@ -680,7 +724,7 @@ std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeR
   std::vector<LatticeLine> lines;
   if (IsEmpty(region) || options.every < 1 || !(options.maxDeviationMetres >= 0.01))
     return lines;
-  const LaneField field(chain);
+  const LaneField field(chain, LaneField::Counts::Drawing);
   const Edges edges(region);
   Selection selection;
   selection.every = options.every;
@@ -764,7 +808,7 @@ std::string LatticeLabel(const LatticeLine& line) {
 double LargestChordDeviationMetres(const PreparedChain& chain, const LatticeLine& line) {
   if (line.kind == LatticeLineKind::BaselineExtension)
     return 0.0;
-  const LaneField field(chain);
+  const LaneField field(chain, LaneField::Counts::Engine);
   const std::size_t k = IndexOf(line.pattern);
   double largest = 0.0;
   for (std::size_t i = 1; i < line.points.size(); ++i) {

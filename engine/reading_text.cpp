@@ -79,9 +79,13 @@ char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text) {
   char* end = WriteFixed(lane, 3, text + 3);
   // A lane less than half a thousandth below the end of its zone would print
   // as L + F of that zone, which no reading field accepts: it is lane F of the
-  // next zone, the same count to three decimals.
-  const ZoneEdgeTexts& edges = EdgesOf(pattern);
-  if (std::string_view(text + 3, static_cast<std::size_t>(end - (text + 3))) == edges.end) {
+  // next zone, the same count to three decimals. Only a lane within a
+  // thousandth of the end can print so, and only there are the texts compared.
+  const double zone_end = static_cast<double>(p.lanesPerZone) + p.firstLane;
+  if (lane > zone_end - 0.001 &&
+      std::string_view(text + 3, static_cast<std::size_t>(end - (text + 3))) ==
+          EdgesOf(pattern).end) {
+    const ZoneEdgeTexts& edges = EdgesOf(pattern);
     ++zone;
     end = std::copy(edges.first.begin(), edges.first.end(), text + 3);
   }

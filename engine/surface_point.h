@@ -36,6 +36,13 @@ double EllipsoidDistanceAlong(const SurfacePoint& from, const SurfacePoint& to, 
 inline constexpr int kMostInOneGo = 6;
 void SectionAzimuths(const SurfacePoint* const from[], const SurfacePoint* const to[], int n,
                      double azimuth[]);
+// SectionAzimuths of the n pairs (stations[k], point) and of the n pairs
+// (point, stations[k]), n at most kMostInOneGo / 2: the longitude difference
+// of the way back is the way there's negated, to the last bit, and sine is
+// odd and cosine even in the library as in mathematics, so one sine and
+// cosine serve both. Each result is the single call's to the last bit.
+void SectionAzimuthsBothWays(const SurfacePoint* const stations[], const SurfacePoint& point, int n,
+                             double toPoint[], double fromPoint[]);
 void EllipsoidDistancesAlong(const SurfacePoint* const from[], const SurfacePoint* const to[],
                              int n, const double azimuth[], double distance[]);
 

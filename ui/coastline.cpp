@@ -8,9 +8,7 @@
 
 #include "engine/units.h"
 
-#ifdef SKERRIT_HAVE_NETCDF
-#include <netcdf.h>
-#endif
+#include "ui/coast_module.h"
 
 namespace skerrit {
 namespace {
@@ -19,56 +17,6 @@ constexpr double kMinutesPerCircle = 360.0 * kMinutesPerDegree;
 // A point's place in its bin: 0 to kBinSteps from the south-west corner.
 constexpr double kBinSteps = 65535.0;
 constexpr int kLevels = 4;  // land, lake, island in a lake, pond
-
-#ifdef SKERRIT_HAVE_NETCDF
-// The netCDF file, closed when it goes out of scope.
-class NetcdfFile {
- public:
-  explicit NetcdfFile(const std::string& path) {
-    if (nc_open(path.c_str(), NC_NOWRITE, &id_) != NC_NOERR)
-      id_ = -1;
-  }
-  ~NetcdfFile() {
-    if (id_ >= 0)
-      nc_close(id_);
-  }
-  NetcdfFile(const NetcdfFile&) = delete;
-  NetcdfFile& operator=(const NetcdfFile&) = delete;
-
-  bool IsOpen() const { return id_ >= 0; }
-
-  std::optional<int> Scalar(const char* name) const {
-    int value = 0;
-    int variable = 0;
-    if (nc_inq_varid(id_, name, &variable) != NC_NOERR ||
-        nc_get_var_int(id_, variable, &value) != NC_NOERR)
-      return std::nullopt;
-    return value;
-  }
-
-  // A whole variable of `count` values, read as int; empty when it is
-  // missing or of another length.
-  std::vector<int> Ints(const char* name, std::size_t count) const {
-    int variable = 0;
-    int dimensions = 0;
-    if (nc_inq_varid(id_, name, &variable) != NC_NOERR ||
-        nc_inq_varndims(id_, variable, &dimensions) != NC_NOERR || dimensions != 1)
-      return {};
-    int dimension = 0;
-    std::size_t length = 0;
-    if (nc_inq_vardimid(id_, variable, &dimension) != NC_NOERR ||
-        nc_inq_dimlen(id_, dimension, &length) != NC_NOERR || length != count)
-      return {};
-    std::vector<int> values(count);
-    if (nc_get_var_int(id_, variable, values.data()) != NC_NOERR)
-      return {};
-    return values;
-  }
-
- private:
-  int id_ = -1;
-};
-#endif
 
 bool Overlaps(const LatticeRegion& a, const LatticeRegion& b) {
   return a.southMinutes <= b.northMinutes && b.southMinutes <= a.northMinutes &&
@@ -93,89 +41,63 @@ bool Crosses(GeoPosition a, GeoPosition b, GeoPosition c, GeoPosition d) {
 
 }  // namespace
 
-std::optional<Coastline> Coastline::Load(const std::string& path, const LatticeRegion& area) {
-#ifdef SKERRIT_HAVE_NETCDF
-  const NetcdfFile file(path);
-  if (!file.IsOpen())
-    return std::nullopt;
-  const std::optional<int> bin_minutes = file.Scalar("Bin_size_in_minutes");
-  const std::optional<int> columns = file.Scalar("N_bins_in_360_longitude_range");
-  const std::optional<int> bin_count = file.Scalar("N_bins_in_file");
-  const std::optional<int> segment_count = file.Scalar("N_segments_in_file");
-  const std::optional<int> point_count = file.Scalar("N_points_in_file");
-  if (!bin_minutes || !columns || !bin_count || !segment_count || !point_count ||
-      *bin_minutes <= 0 || *columns <= 0 || *bin_count <= 0 || *segment_count < 0 ||
-      *point_count < 0)
-    return std::nullopt;
-  const auto bins = static_cast<std::size_t>(*bin_count);
-  const auto segments = static_cast<std::size_t>(*segment_count);
-  const auto points = static_cast<std::size_t>(*point_count);
-  const std::vector<int> first_segment = file.Ints("Id_of_first_segment_in_a_bin", bins);
-  const std::vector<int> node_levels = file.Ints("Embedded_node_levels_in_a_bin", bins);
-  const std::vector<int> segments_in_bin = file.Ints("N_segments_in_a_bin", bins);
-  const std::vector<int> segment_info =
-      file.Ints("Embedded_npts_levels_exit_entry_for_a_segment", segments);
-  const std::vector<int> first_point = file.Ints("Id_of_first_point_in_a_segment", segments);
-  const std::vector<int> dx = file.Ints("Relative_longitude_from_SW_corner_of_bin", points);
-  const std::vector<int> dy = file.Ints("Relative_latitude_from_SW_corner_of_bin", points);
-  if (first_segment.empty() || node_levels.empty() || segments_in_bin.empty() ||
-      (segments > 0 && (segment_info.empty() || first_point.empty())) ||
-      (points > 0 && (dx.empty() || dy.empty())))
-    return std::nullopt;
-
+// What the module hands on, made into bins and shore lines as they come.
+struct Coastline::Builder {
   Coastline coast;
-  coast.binMinutes_ = *bin_minutes;
+  int columns = 0;
+
+  static void Begin(void* context, int binMinutes, int columns) {
+    Builder& self = *static_cast<Builder*>(context);
+    self.coast.binMinutes_ = binMinutes;
+    self.columns = columns;
+  }
+
   // Bins run west to east from the 0 meridian, rows from the north pole down.
-  for (std::size_t b = 0; b < bins; ++b) {
-    const auto row = static_cast<int>(b / static_cast<std::size_t>(*columns));
-    const auto column = static_cast<int>(b % static_cast<std::size_t>(*columns));
+  static void AddBin(void* context, int index, int nodeLevels) {
+    Builder& self = *static_cast<Builder*>(context);
+    const int row = index / self.columns;
+    const int column = index % self.columns;
     Bin bin;
-    bin.southMinutes = 90.0 * kMinutesPerDegree - (row + 1) * coast.binMinutes_;
-    bin.westMinutes = column * coast.binMinutes_;
-    const LatticeRegion bounds{bin.southMinutes, bin.westMinutes,
-                               bin.southMinutes + coast.binMinutes_,
-                               bin.westMinutes + coast.binMinutes_};
-    if (!Overlaps(bounds, area))
-      continue;
+    bin.southMinutes = 90.0 * kMinutesPerDegree - (row + 1) * self.coast.binMinutes_;
+    bin.westMinutes = column * self.coast.binMinutes_;
     // Three bits a corner, the south-west one highest.
     for (int k = 0; k < 4; ++k)
-      bin.cornerLevel[k] = (node_levels[b] >> ((3 - k) * 3)) & 7;
-    const int first = first_segment[b];
-    const int count = segments_in_bin[b];
-    if (first < 0 || count < 0 ||
-        static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > segments)
-      return std::nullopt;
-    for (int s = first; s < first + count; ++s) {
-      const auto segment = static_cast<std::size_t>(s);
-      // The number of points above bit 9, the level in bits 6 to 8.
-      const int n = segment_info[segment] >> 9;
-      const int level = (segment_info[segment] >> 6) & 7;
-      const int start = first_point[segment];
-      if (n < 2 || start < 0 ||
-          static_cast<std::size_t>(start) + static_cast<std::size_t>(n) > points)
-        continue;
-      ShoreLine line;
-      line.level = static_cast<ShoreLevel>(std::clamp(level, 1, kLevels));
-      line.points.reserve(static_cast<std::size_t>(n));
-      for (int k = start; k < start + n; ++k) {
-        // Stored as signed shorts; the steps are unsigned.
-        const auto x =
-            static_cast<double>(static_cast<unsigned short>(dx[static_cast<std::size_t>(k)]));
-        const auto y =
-            static_cast<double>(static_cast<unsigned short>(dy[static_cast<std::size_t>(k)]));
-        line.points.push_back({bin.southMinutes + y / kBinSteps * coast.binMinutes_,
-                               bin.westMinutes + x / kBinSteps * coast.binMinutes_});
-      }
-      bin.lines.push_back(std::move(line));
-    }
-    coast.bins_.push_back(std::move(bin));
+      bin.cornerLevel[k] = (nodeLevels >> ((3 - k) * 3)) & 7;
+    self.coast.bins_.push_back(std::move(bin));
   }
-  return coast;
-#else
-  (void)path;
-  (void)area;
-  return std::nullopt;
-#endif
+
+  static void AddSegment(void* context, int packedInfo, const int* dx, const int* dy, int count) {
+    Builder& self = *static_cast<Builder*>(context);
+    if (self.coast.bins_.empty())
+      return;
+    Bin& bin = self.coast.bins_.back();
+    // The level in bits 6 to 8.
+    const int level = (packedInfo >> 6) & 7;
+    ShoreLine line;
+    line.level = static_cast<ShoreLevel>(std::clamp(level, 1, kLevels));
+    line.points.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      // Stored as signed shorts; the steps are unsigned.
+      const auto x = static_cast<double>(static_cast<unsigned short>(dx[k]));
+      const auto y = static_cast<double>(static_cast<unsigned short>(dy[k]));
+      line.points.push_back({bin.southMinutes + y / kBinSteps * self.coast.binMinutes_,
+                             bin.westMinutes + x / kBinSteps * self.coast.binMinutes_});
+    }
+    bin.lines.push_back(std::move(line));
+  }
+};
+
+std::optional<Coastline> Coastline::Load(SkerritReadCoastFunction reader, const std::string& path,
+                                         const LatticeRegion& area) {
+  if (reader == nullptr)
+    return std::nullopt;
+  Builder builder;
+  const SkerritCoastSink sink{&builder, &Builder::Begin, &Builder::AddBin, &Builder::AddSegment};
+  if (reader(path.c_str(), area.southMinutes, area.westMinutes, area.northMinutes, area.eastMinutes,
+             &sink) == 0 ||
+      !(builder.coast.binMinutes_ > 0.0) || builder.columns <= 0)
+    return std::nullopt;
+  return std::move(builder.coast);
 }
 
 std::vector<const ShoreLine*> Coastline::LinesIn(const LatticeRegion& region) const {
@@ -310,17 +232,24 @@ std::string InstalledCoastFile() {
   return {};
 }
 
-const Coastline* InstalledCoast() {
-  static const std::optional<Coastline> coast = [] {
+const Coastline* InstalledCoast(const std::string& modulePath) {
+  static const std::optional<Coastline> coast = [&] {
     const std::string path = InstalledCoastFile();
+    const std::optional<SkerritReadCoastFunction> reader =
+        path.empty() ? std::nullopt : OpenCoastReader(modulePath);
     constexpr double kMarginMinutes = 5.0 * kMinutesPerDegree;
-    return path.empty() ? std::nullopt
-                        : Coastline::Load(path, {kLowestLatitudeMinutes - kMarginMinutes,
-                                                 kLowestLongitudeMinutes - kMarginMinutes,
-                                                 kHighestLatitudeMinutes + kMarginMinutes,
-                                                 kHighestLongitudeMinutes + kMarginMinutes});
+    return !reader ? std::nullopt
+                   : Coastline::Load(*reader, path,
+                                     {kLowestLatitudeMinutes - kMarginMinutes,
+                                      kLowestLongitudeMinutes - kMarginMinutes,
+                                      kHighestLatitudeMinutes + kMarginMinutes,
+                                      kHighestLongitudeMinutes + kMarginMinutes});
   }();
   return coast ? &*coast : nullptr;
+}
+
+const Coastline* InstalledCoast() {
+  return InstalledCoast(CoastModuleOfThisProgram());
 }
 
 }  // namespace skerrit

@@ -5,8 +5,9 @@
 // square bins, each with the pieces of shoreline that cross it and the level
 // at its four corners. Positions are WGS84, minutes of arc (latitude north,
 // longitude east positive), as GSHHG gives them; the picture shifts them to
-// the chain's datum itself. Without the netCDF library at build time, or
-// without the file, there is no coast and no error.
+// the chain's datum itself. The file is read by the coast reader module
+// (ui/coast_module.h), the one part of the program that links netCDF; without
+// the module or the file there is no coast and no error.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "engine/lattice_lines.h"
 #include "engine/position.h"
+#include "ui/coast_module.h"
 
 namespace skerrit {
 
@@ -28,9 +30,11 @@ struct ShoreLine {
 
 class Coastline {
  public:
-  // The bins of `path` that overlap `area` (WGS84, minutes of arc); none
-  // when the file cannot be read as binned GSHHS or netCDF is missing.
-  static std::optional<Coastline> Load(const std::string& path, const LatticeRegion& area);
+  // The bins of `path` that overlap `area` (WGS84, minutes of arc), read
+  // with the module's `reader`; none when the file cannot be read as binned
+  // GSHHS.
+  static std::optional<Coastline> Load(SkerritReadCoastFunction reader, const std::string& path,
+                                       const LatticeRegion& area);
 
   // The shore lines of the loaded bins that overlap `region`, each cut where
   // its bin ends.
@@ -51,6 +55,7 @@ class Coastline {
   double BinMinutes() const { return binMinutes_; }
 
  private:
+  struct Builder;
   struct Bin {
     double southMinutes = 0.0;
     double westMinutes = 0.0;
@@ -72,7 +77,12 @@ class Coastline {
 std::string InstalledCoastFile();
 
 // The coast of that file over the area of positions and a margin around it,
-// loaded on the first call; null without it.
+// read through the module at `modulePath` on the first call and kept for the
+// rest of the process (later calls return it, whatever module they name);
+// null without the file or the module.
+const Coastline* InstalledCoast(const std::string& modulePath);
+
+// The same through the module of the running program (CoastModuleOfThisProgram).
 const Coastline* InstalledCoast();
 
 }  // namespace skerrit

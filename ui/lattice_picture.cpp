@@ -219,11 +219,17 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
     return;
   painter.save();
   painter.setTransform(MapToScreenTransform(view));
+  // The fills without antialiasing, which costs them most of their time: the
+  // antialiased shore drawn over their edges hides the steps.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   painter.fillPath(coastAreas_[0], kLand);
   painter.fillPath(coastAreas_[1], kSea);
   painter.fillPath(coastAreas_[2], kLand);
   painter.fillPath(coastAreas_[3], kSea);
-  painter.setPen(ScreenPen(kCoast, 1.2));
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // One pixel: a wider pen leaves Qt's fast path for thin lines and takes
+  // several times as long.
+  painter.setPen(ScreenPen(kCoast, 1.0));
   for (const QPolygonF& shore : shores_)
     painter.drawPolyline(shore);
   painter.restore();

@@ -1,5 +1,7 @@
-// The GSHHG coast as the picture reads it: the tip of Skagen where it is,
-// with land and sea on their sides, in each resolution that is installed.
+// The GSHHG coast as the picture reads it through the coast reader module:
+// the tip of Skagen where it is, with land and sea on their sides, in each
+// resolution that is installed; the same shores whatever area is read; and
+// the module found where the dialog looks for it.
 #include "ui/coastline.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +67,19 @@ const Place kPlaces[] = {
 
 const LatticeRegion kDenmark{54.0 * 60, 7.0 * 60, 59.0 * 60, 16.0 * 60};
 
+// The module of the build tree; none when it was built without netCDF.
+std::optional<SkerritReadCoastFunction> Reader() {
+  return OpenCoastReader(SKERRIT_COAST_MODULE);
+}
+
+std::optional<Coastline> Load(const std::string& path, const LatticeRegion& area) {
+  const std::optional<SkerritReadCoastFunction> reader = Reader();
+  return reader ? Coastline::Load(*reader, path, area) : std::nullopt;
+}
+
 TEST(CoastlineTest, SkagenLiesWhereItShould) {
+  if (!Reader())
+    GTEST_SKIP() << "built without netCDF: no coast reader module";
   int files = 0;
   for (const char* resolution : {"i", "l", "c"}) {
     const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";
@@ -73,7 +87,7 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
       continue;
     ++files;
     SCOPED_TRACE(path);
-    const std::optional<Coastline> coast = Coastline::Load(path, kDenmark);
+    const std::optional<Coastline> coast = Load(path, kDenmark);
     ASSERT_TRUE(coast);
     double nearest = std::numeric_limits<double>::infinity();
     const LatticeRegion around{kSkagen.latMinutes - 10, kSkagen.lonMinutes - 10,
@@ -100,17 +114,70 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
 }
 
 TEST(CoastlineTest, NoFileNoCoast) {
-  EXPECT_FALSE(Coastline::Load("/nonexistent/binned_GSHHS_l.nc", kDenmark));
+  EXPECT_FALSE(Coastline::Load(nullptr, InstalledCoastFile(), kDenmark));
+  if (!Reader())
+    GTEST_SKIP() << "built without netCDF: no coast reader module";
+  EXPECT_FALSE(Load("/nonexistent/binned_GSHHS_l.nc", kDenmark));
   const std::string not_netcdf = std::string(SKERRIT_SOURCE_DIR) + "/README.md";
-  EXPECT_FALSE(Coastline::Load(not_netcdf, kDenmark));
+  EXPECT_FALSE(Load(not_netcdf, kDenmark));
   // Outside the loaded bins nothing is known.
   const std::string installed = InstalledCoastFile();
   if (installed.empty())
     return;
-  const std::optional<Coastline> coast = Coastline::Load(installed, kDenmark);
+  const std::optional<Coastline> coast = Load(installed, kDenmark);
   ASSERT_TRUE(coast);
   EXPECT_FALSE(coast->LevelAt(Minutes(45, 0, 30, 0)));
   EXPECT_TRUE(coast->LinesIn({45 * 60.0, 30 * 60.0, 46 * 60.0, 31 * 60.0}).empty());
+}
+
+// The module reads only the rows of bins in the area, and of those only the
+// segments and points they hold: a shore must come out the same, point for
+// point, from a small area, from one across the 0 meridian (where no bin lies
+// west of it) and from the whole area of positions.
+TEST(CoastlineTest, ShoresAreTheSameWhateverAreaIsRead) {
+  const std::string installed = InstalledCoastFile();
+  if (installed.empty() || !Reader())
+    GTEST_SKIP() << "no GSHHG data or no coast reader module";
+  const LatticeRegion around{kSkagen.latMinutes - 30, kSkagen.lonMinutes - 30,
+                             kSkagen.latMinutes + 30, kSkagen.lonMinutes + 30};
+  const std::optional<Coastline> small = Load(installed, around);
+  ASSERT_TRUE(small);
+  const std::vector<const ShoreLine*> expected = small->LinesIn(around);
+  ASSERT_FALSE(expected.empty());
+  const LatticeRegion wider[] = {
+      {kLowestLatitudeMinutes, kLowestLongitudeMinutes, kHighestLatitudeMinutes,
+       kHighestLongitudeMinutes},
+      {50.0 * 60, -5.0 * 60, 60.0 * 60, 11.0 * 60},
+      {around.southMinutes, around.westMinutes, around.northMinutes + 600, around.eastMinutes},
+  };
+  for (const LatticeRegion& area : wider) {
+    SCOPED_TRACE(area.westMinutes);
+    const std::optional<Coastline> coast = Load(installed, area);
+    ASSERT_TRUE(coast);
+    const std::vector<const ShoreLine*> lines = coast->LinesIn(around);
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i]->level, expected[i]->level);
+      ASSERT_EQ(lines[i]->points.size(), expected[i]->points.size());
+      for (std::size_t k = 0; k < lines[i]->points.size(); ++k) {
+        EXPECT_EQ(lines[i]->points[k].latMinutes, expected[i]->points[k].latMinutes);
+        EXPECT_EQ(lines[i]->points[k].lonMinutes, expected[i]->points[k].lonMinutes);
+      }
+    }
+  }
+}
+
+// Where the dialog looks: its module in the build tree, where an
+// installation puts it relative to the program; and nothing for a program
+// with no module near it.
+TEST(CoastModuleTest, FoundWhereTheDialogLooks) {
+  if (!Reader())
+    GTEST_SKIP() << "built without netCDF: no coast reader module";
+  EXPECT_EQ(std::filesystem::path(FindCoastModule(SKERRIT_BUILT_DIALOG)),
+            std::filesystem::path(SKERRIT_COAST_MODULE).lexically_normal());
+  EXPECT_EQ(FindCoastModule("/nonexistent/bin/skerrit"), "");
+  EXPECT_FALSE(OpenCoastReader(""));
+  EXPECT_FALSE(OpenCoastReader(std::string(SKERRIT_SOURCE_DIR) + "/README.md"));
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/coastline.h"
 #include "ui/fix_app.h"
 #include "ui/fix_dialog_window.h"
 #include "ui/lattice_window.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);
+  // Not beside the dialog in the build tree: the coast through the dialog's module.
+  skerrit::InstalledCoast(skerrit::FindCoastModule(SKERRIT_BUILT_DIALOG));
   skerrit::FixDialogWindow window;
   window.move(0, 0);
   window.show();
