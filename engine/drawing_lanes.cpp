@@ -144,4 +144,24 @@ DrawingLanes DrawingLanesAt(const DrawingChain& drawing, GeoPosition position) {
   return lanes;
 }
 
+std::array<LaneGradient, 4> DrawingGradients(const DrawingChain& drawing,
+                                             const DrawingLanes& lanes) {
+  const PreparedChain& chain = *drawing.chain;
+  double east[4], north[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const detail::SurfacePoint& station = chain.station[i];
+    const double e = lanes.sinDlon[i] * station.cosLat;
+    const double n =
+        lanes.cosLat * station.sinLat - lanes.sinLat * station.cosLat * lanes.cosDlon[i];
+    const double length = std::hypot(e, n);
+    east[i] = e / length;
+    north[i] = n / length;
+  }
+  std::array<LaneGradient, 4> gradients{};
+  for (std::size_t k = 1; k <= 3; ++k)
+    gradients[k] = {(east[k] - east[0]) * drawing.lanesPerMetre[k],
+                    (north[k] - north[0]) * drawing.lanesPerMetre[k]};
+  return gradients;
+}
+
 }  // namespace skerrit

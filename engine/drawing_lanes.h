@@ -14,6 +14,7 @@
 
 #include <array>
 
+#include "engine/lane_gradient.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
 
@@ -47,5 +48,12 @@ struct DrawingLanes {
 };
 
 DrawingLanes DrawingLanesAt(const DrawingChain& chain, GeoPosition position);
+
+// The gradient of each pattern's lane count where `lanes` was taken, lanes
+// per metre east and north (entry 0 and purple on "0A" zero), from the
+// directions towards the stations on the sphere of the prime vertical radius
+// there: close enough to step along a line or to find a crossing, not to
+// state an error.
+std::array<LaneGradient, 4> DrawingGradients(const DrawingChain& chain, const DrawingLanes& lanes);
 
 }  // namespace skerrit

@@ -179,16 +179,10 @@ class Crossings {
   std::vector<Crossing> found_;
 };
 
-// How far a walk along the line from the first crossing goes, metres: within
-// reach of the fix and as far as a crossing nearer the approximate position
-// could lie; without one, through the chain's area.
-constexpr double kWalkThroughTheAreaMetres = 1000000.0;
-
-double WalkReach(std::optional<GeoPosition> approximate, GeoPosition first) {
-  if (!approximate)
-    return kWalkThroughTheAreaMetres;
-  return std::fmax(kReachMetres, 2.0 * MetresBetween(*approximate, first) + kReachMetres);
-}
+// How far a walk along the line from the first crossing goes each way,
+// metres: through the area of positions, so that every crossing of the two
+// lines is found, however far along the line it lies from the first.
+constexpr double kWalkThroughTheAreaMetres = 1500000.0;
 
 FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition> approximate) {
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(search.chain.id);
@@ -216,8 +210,8 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
   const auto [along, across] = PatternsOf(first.pair);
   const LineToWalk line{along, LaneCountOfReading(ReadingOf(search.readings, along), along), across,
                         LaneCountOfReading(ReadingOf(search.readings, across), across)};
-  for (const GeoPosition& start : CrossingStartsAlongLine(search.chain, line, first.position,
-                                                          WalkReach(approximate, first.position)))
+  for (const GeoPosition& start :
+       CrossingStartsAlongLine(search.chain, line, first.position, kWalkThroughTheAreaMetres))
     if (const std::optional<Crossing> crossing = Solved(search, start, asked))
       crossings.Add(*crossing);
 

@@ -30,10 +30,10 @@ inline constexpr double kStartLatStepMinutes = 30.0;
 inline constexpr double kStartLonStepMinutes = 60.0;
 
 // Around a fix of two readings, eight more starts this far north or south
-// and east or west, minutes of arc. Where two lines cross at a flat angle
-// they often cross again a few tens of kilometres along, and the other
-// crossing draws a start to itself from only a few minutes around it: the
-// starts farther out can all lead to the one crossing.
+// and east or west, minutes of arc. Near the master, where a pattern's lines
+// fold round the baseline's extension, two lines can cross twice within a
+// few kilometres, closer than a walk along one of them tells apart; starts a
+// few minutes around the first crossing find the second.
 inline constexpr double kNearStartLatStepMinutes = 5.0;
 inline constexpr double kNearStartLonStepMinutes = 10.0;
 
@@ -111,7 +111,8 @@ struct FixSearchResult {
 // Two readings: the crossings that SolveFix reaches from the approximate
 // position, from the eight starts around it, from the eight near starts
 // around the first crossing and from a walk along the first reading's line
-// (CrossingStartsAlongLine) from there. The fix is the crossing nearest the
+// (CrossingStartsAlongLine) from the first crossing through the area of
+// positions. The fix is the crossing nearest the
 // approximate position, and the other crossing the nearest of the rest
 // within kReachMetres of the fix. Without an approximate position the same
 // is sought around the middle of the chain, the walk goes through the whole

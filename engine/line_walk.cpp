@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/drawing_lanes.h"
 #include "engine/lane_gradient.h"
-#include "engine/readings.h"
 #include "engine/units.h"
 
 namespace skerrit {
@@ -20,6 +20,11 @@ GeoPosition Moved(GeoPosition at, double east, double north) {
           at.lonMinutes + east / (kMetresPerNauticalMile * cos_lat)};
 }
 
+// Two directions of the walk this far apart, degrees, are a bend: the next
+// steps are shorter. Under kStraightDegrees the line runs straight.
+constexpr double kBendCos = 0.9659258262890683;      // cos 15 degrees
+constexpr double kStraightCos = 0.9961946980917455;  // cos 5 degrees
+
 // The walk's point: on the line, with the other line's lane count minus its
 // reading there and the line's direction.
 struct WalkPoint {
@@ -29,10 +34,13 @@ struct WalkPoint {
   bool ok = false;
 };
 
-WalkPoint OnTheLine(const PreparedChain& chain, const LineToWalk& line, GeoPosition near) {
+// The walk finds starts, not positions: it counts lanes by the drawing's
+// faster arithmetic, and SolveFix settles each start by the exact one.
+WalkPoint OnTheLine(const DrawingChain& chain, const LineToWalk& line, GeoPosition near) {
   WalkPoint point;
-  const std::array<double, 4> counts = LaneCountsAt(chain, near);
-  const std::array<LaneGradient, 4> gradients = LaneGradientsAt(chain, near);
+  const DrawingLanes lanes = DrawingLanesAt(chain, near);
+  const std::array<double, 4>& counts = lanes.counts;
+  const std::array<LaneGradient, 4> gradients = DrawingGradients(chain, lanes);
   const LaneGradient& g = gradients[IndexOf(line.along)];
   const LaneGradient& h = gradients[IndexOf(line.across)];
   const double g2 = g.east * g.east + g.north * g.north;
@@ -55,8 +63,10 @@ WalkPoint OnTheLine(const PreparedChain& chain, const LineToWalk& line, GeoPosit
 
 }  // namespace
 
-std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& chain, const LineToWalk& line,
-                                                 GeoPosition from, double reachMetres) {
+std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& prepared,
+                                                 const LineToWalk& line, GeoPosition from,
+                                                 double reachMetres) {
+  const DrawingChain chain = PrepareDrawing(prepared);
   std::vector<GeoPosition> starts;
   const WalkPoint first = OnTheLine(chain, line, from);
   if (!first.ok)
@@ -67,6 +77,11 @@ std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& chain, con
     double last_miss = first.acrossMiss;
     double before_last_miss = first.acrossMiss;
     GeoPosition last_position = first.position;
+    // The longest step for where the line bends: halved when it turns more
+    // than kBendDegrees between two points, lengthened again where it runs
+    // straight, so that a step never cuts across a tight bend.
+    double longest = kLongestWalkStepMetres;
+    double last_east = 0.0, last_north = 0.0;
     while (walked < reachMetres) {
       const LaneGradient& g = point.along;
       const double norm = std::hypot(g.east, g.north);
@@ -76,10 +91,19 @@ std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& chain, con
       // The other count changes this fast along the line, lanes per metre:
       // half the distance to its reading at that rate cannot step over it.
       const double rate = std::fabs(point.across.east * east + point.across.north * north);
-      double step = kLongestWalkStepMetres;
+      if (walked > 0.0) {
+        const double turn_cos = east * last_east + north * last_north;
+        if (turn_cos < kBendCos)
+          longest = std::fmax(0.5 * longest, kShortestWalkStepMetres);
+        else if (turn_cos > kStraightCos)
+          longest = std::fmin(1.5 * longest, kLongestWalkStepMetres);
+      }
+      last_east = east;
+      last_north = north;
+      double step = longest;
       if (rate > 0.0)
-        step = std::clamp(0.5 * std::fabs(point.acrossMiss) / rate, kShortestWalkStepMetres,
-                          kLongestWalkStepMetres);
+        step =
+            std::clamp(0.5 * std::fabs(point.acrossMiss) / rate, kShortestWalkStepMetres, longest);
       const WalkPoint next =
           OnTheLine(chain, line, Moved(point.position, step * east, step * north));
       if (!next.ok)

@@ -17,8 +17,8 @@ namespace skerrit {
 
 // The longest and shortest step of a walk, metres. A step is shorter where
 // the other lane count comes near its reading, so that no crossing is stepped
-// over, and never shorter than this.
-inline constexpr double kLongestWalkStepMetres = 5000.0;
+// over, and where the line bends, and never shorter than this.
+inline constexpr double kLongestWalkStepMetres = 20000.0;
 inline constexpr double kShortestWalkStepMetres = 250.0;
 
 struct LineToWalk {
