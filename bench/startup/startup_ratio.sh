@@ -29,10 +29,13 @@ xvfb=$!
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"; kill "$xvfb" 2>/dev/null && wait "$xvfb" || true' EXIT INT TERM
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime"
+# Up when a client can connect (the timer then reports that `true` mapped no
+# window); a server that ended had the display taken.
 tries=0
 until "$timer" true >/dev/null 2>&1 || [ $? -eq 1 ]; do
   tries=$((tries + 1))
-  [ $tries -le 50 ] || { echo "$0: Xvfb did not start on $display" >&2; exit 1; }
+  kill -0 "$xvfb" 2>/dev/null || { echo "$0: Xvfb could not take $display (--display :N)" >&2; exit 1; }
+  [ $tries -le 200 ] || { echo "$0: Xvfb did not start on $display" >&2; exit 1; }
   sleep 0.1
 done
 
