@@ -237,14 +237,16 @@ void CheckEllipse(const std::optional<ErrorEllipse>& ellipse, const std::string&
 }
 
 // A slip names a reading as typed and a standard reading for it, a check
-// is a fix with slips, and a corrected fix is one the corrected set agrees
-// with.
+// is a fix with slips or a position outside the coverage, and a corrected
+// fix is one the corrected set agrees with.
 void CheckSlips(const CalculationRequest& request, const CalculationResult& result,
                 const std::string& detail) {
   Require(result.slips.size() <= kMostSlipsNamed, "at most three slips are named", detail);
+  const bool position =
+      result.outcome == CalculationOutcome::Fix || result.outcome == CalculationOutcome::Readings;
   Require((StatusOf(result) == CalculationStatus::Check) ==
-              (result.outcome == CalculationOutcome::Fix && !result.slips.empty()),
-          "a check is a fix with slips", detail);
+              (position && (!result.slips.empty() || result.outsideCoverage)),
+          "a check is a fix with slips, or a position outside the chain's coverage", detail);
   Require(result.slips.empty() || result.outcome == CalculationOutcome::Fix ||
               result.outcome == CalculationOutcome::ReadingsDisagree,
           "only a fix or disagreeing readings name slips", detail);
