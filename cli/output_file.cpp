@@ -97,9 +97,13 @@ Failure CannotWriteHere() {
 // of owner may have cleared of set-user-ID and set-group-ID bits.
 void KeepOwnerAndMode(int descriptor, const std::string& target, mode_t mode) {
   struct stat info {};
-  if (stat(target.c_str(), &info) == 0 && fchown(descriptor, info.st_uid, info.st_gid) != 0)
-    (void)fchown(descriptor, static_cast<uid_t>(-1), info.st_gid);
-  fchmod(descriptor, mode);
+  if (stat(target.c_str(), &info) == 0 && fchown(descriptor, info.st_uid, info.st_gid) != 0 &&
+      fchown(descriptor, static_cast<uid_t>(-1), info.st_gid) != 0) {
+    // Neither owner nor group may be given: the new file keeps the process's.
+  }
+  if (fchmod(descriptor, mode) != 0) {
+    // Only the owner may set the mode, and the process owns what it made.
+  }
 }
 
 // The permissions the target should end with: those of the file it replaces,
