@@ -7,6 +7,7 @@
 # BUILD_DIR is a build tree with tests/ui/lattice_screenshot. --large doubles
 # the font (QT_FONT_DPI=192). Needs xvfb, x11-utils and imagemagick.
 set -eu
+. "$(dirname "$0")/virtual_display.sh"
 
 usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large] [--display :N]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -25,22 +26,7 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$binary" ] || { echo "$0: not an executable: $binary" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 2600x1600x24 -wr -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT INT TERM
-
-export DISPLAY="$display"
-tries=0
-until xdpyinfo >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  [ $tries -le 50 ] || { echo "$0: Xvfb did not start on $display" >&2; exit 1; }
-  sleep 0.1
-done
+start_virtual_display "$display" 2600x1600 -wr
 
 QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" 6 &
 app=$!

@@ -6,6 +6,7 @@
 # --large doubles the font (QT_FONT_DPI=192) while pictures keep their pixels,
 # which shows whether the layout keeps its proportions with a large font.
 set -eu
+. "$(dirname "$0")/virtual_display.sh"
 
 usage() { echo "usage: $0 BINARY OUTPUT.png [--large] [--display :N]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
@@ -24,23 +25,7 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$binary" ] || { echo "$0: not an executable: $binary" >&2; exit 1; }
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT INT TERM
-
-export DISPLAY="$display"
-# Wait for the display to accept clients.
-tries=0
-until xdpyinfo >/dev/null 2>&1; do
-  tries=$((tries + 1))
-  [ $tries -le 50 ] || { echo "$0: Xvfb did not start on $display" >&2; exit 1; }
-  sleep 0.1
-done
+start_virtual_display "$display" 1024x768
 
 if [ $large -eq 1 ]; then
   QT_FONT_DPI=192 QT_QPA_PLATFORM=xcb "$binary" &

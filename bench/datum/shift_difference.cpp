@@ -2,7 +2,7 @@
 // transformation over the area of positions (40 to 70 degrees north, 1 to 20
 // degrees east): both shifts of every point of a grid, the distance between
 // the two WGS84 positions in metres, and its largest, median and smallest
-// value. The README quotes its output.
+// value. docs/performance.md quotes its output.
 //   shift_difference [STEP_MINUTES [SOUTH NORTH WEST EAST]]
 // STEP_MINUTES is the grid step, minutes of arc (default 15); the four bounds
 // of a smaller area are whole or decimal degrees (the chains' coverage is
