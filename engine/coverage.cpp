@@ -17,4 +17,12 @@ bool InCoverage(const PreparedChain& chain, GeoPosition position) {
   return BestEllipseMetres(chain, position) <= kCoverageEllipseMetres;
 }
 
+bool InCoverage(const std::array<LaneGradient, 4>& gradients, bool purple) {
+  double scale = ErrorScaleSquared(gradients, RedGreen);
+  if (purple)
+    scale = std::fmin(scale, std::fmin(ErrorScaleSquared(gradients, RedPurple),
+                                       ErrorScaleSquared(gradients, GreenPurple)));
+  return kDefaultLaneSigma * std::sqrt(kChiSquare95TwoDegrees * scale) <= kCoverageEllipseMetres;
+}
+
 }  // namespace skerrit

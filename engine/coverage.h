@@ -8,6 +8,9 @@
 // error (kDefaultLaneSigma). Positions are minutes of arc. Pure.
 #pragma once
 
+#include <array>
+
+#include "engine/lane_gradient.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
 
@@ -28,5 +31,10 @@ double BestEllipseMetres(const PreparedChain& chain, GeoPosition position);
 
 // Whether `position` is inside the chain's coverage.
 bool InCoverage(const PreparedChain& chain, GeoPosition position);
+
+// The same from the patterns' gradients at a position (lanes per metre east
+// and north, by pattern; see LaneGradientsAt), for a chain with or without a
+// purple pattern.
+bool InCoverage(const std::array<LaneGradient, 4>& gradients, bool purple);
 
 }  // namespace skerrit
