@@ -20,7 +20,7 @@ struct ReadingRule {
   Pattern pattern;
   std::string_view warning;
   // How far above the first lane of a zone the range label starts, lanes: the
-  // red one has always been named from 00.01, as its warning names it.
+  // red one is named from 00.01, as its warning names it.
   double labelAboveFirstLane;
 };
 

@@ -109,7 +109,7 @@ TEST(ReadingWarning, NamesEachPatternsRange) {
   EXPECT_TRUE(ReadingWarning(static_cast<Pattern>(4)).empty());
 }
 
-// The labels above the reading fields, as the dialog has always shown them.
+// The labels above the reading fields, as the dialog shows them.
 TEST(LaneRangeLabel, NamesEachPatternsLanes) {
   EXPECT_EQ(LaneRangeLabel(Pattern::Red), "00.01-23.99");
   EXPECT_EQ(LaneRangeLabel(Pattern::Green), "30.00-47.99");

@@ -2,7 +2,7 @@
 // the tip of Skagen where it is, with land and sea on their sides, in each
 // resolution that is installed; the same shores whatever area is read; and
 // the module found where the dialog looks for it.
-#include "ui/coastline.h"
+#include "ui/map/coastline.h"
 
 #include <gtest/gtest.h>
 

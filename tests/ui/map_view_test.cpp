@@ -1,6 +1,6 @@
 // The lattice picture's view without a window: the Mercator projection, the
 // zoom and the drag, and the choices of graticule, scale bar and lane lines.
-#include "ui/map_view.h"
+#include "ui/map/map_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,23 +15,18 @@
 
 #include "engine/pattern.h"
 #include "text/field_rules.h"
-#include "ui/about_box.h"
-#include "ui/app_icon.h"
-#include "ui/data_exchange.h"
-#include "ui/dialog_units.h"
-#include "ui/help_file.h"
-#include "ui/lattice_window.h"
-#include "ui/max_length_validator.h"
-
-#ifdef Q_OS_WIN
-#define NOMINMAX
-#include <windows.h>
-#endif
+#include "ui/dialog/data_exchange.h"
+#include "ui/widgets/about_box.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/dialog_units.h"
+#include "ui/widgets/help_file.h"
+#include "ui/widgets/lattice_window.h"
+#include "ui/widgets/max_length_validator.h"
 
 namespace skerrit {
 namespace {
 
-// Template 102 with "&Gitter" after "E&xit" and the status line below the
+// The dialog's layout with "&Gitter" after "E&xit" and the status line below the
 // buttons: the client area in dialog units. The window is wider by the
 // button and the gap before it.
 constexpr int kTemplateWidth = 185;
@@ -49,10 +44,6 @@ constexpr int kButtonWidth = 31;
 constexpr int kButtonHeight = 13;
 
 const char* const kAboutEntry = "&About Skerrit...";
-
-#ifdef Q_OS_WIN
-constexpr UINT kAboutCommand = 16;  // a system command the window manager does not use
-#endif
 
 QString FromUtf8(const std::string& text) {
   return QString::fromStdString(text);
@@ -95,7 +86,7 @@ constexpr ControlId kNoId = static_cast<ControlId>(-1);
 
 }  // namespace
 
-// One control of template 102. Positions and sizes are in dialog units; a
+// One control of the dialog's layout. Positions and sizes are in dialog units; a
 // mark takes the size of its bitmap instead.
 struct TemplateControl {
   enum class Kind { ChainList, Edit, Button, Text, RangeLabel, Frame, Mark };
@@ -173,9 +164,6 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
   connect(this, &QWidget::customContextMenuRequested, this, &FixDialogWindow::ShowContextMenu);
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &FixDialogWindow::OpenHelp);
-#ifdef Q_OS_WIN
-  AppendAboutToSystemMenu();
-#endif
 
   controller_.OnInitDialog();
   chain_->setFocus(Qt::OtherFocusReason);
@@ -468,25 +456,5 @@ void FixDialogWindow::OpenHelp() {
   if (!path.isEmpty() && !openGuide_(path))
     ShowBox(GuideNotOpenedText(path), true);
 }
-
-#ifdef Q_OS_WIN
-void FixDialogWindow::AppendAboutToSystemMenu() {
-  HMENU menu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-  if (menu == nullptr)
-    return;
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, kAboutCommand, kAboutEntry);
-}
-
-bool FixDialogWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-  const MSG* msg = static_cast<const MSG*>(message);
-  if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
-    OpenAbout();
-    *result = 0;
-    return true;
-  }
-  return QDialog::nativeEvent(eventType, message, result);
-}
-#endif
 
 }  // namespace skerrit

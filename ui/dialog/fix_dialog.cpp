@@ -1,4 +1,4 @@
-#include "ui/fix_dialog.h"
+#include "ui/dialog/fix_dialog.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
-#include "ui/data_exchange.h"
-#include "ui/fix_status.h"
+#include "ui/dialog/data_exchange.h"
+#include "ui/dialog/fix_status.h"
 
 namespace skerrit {
 

@@ -1,4 +1,4 @@
-#include "ui/about_box.h"
+#include "ui/widgets/about_box.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QUrl>
 
 #include "res/version.h"
-#include "ui/app_icon.h"
-#include "ui/dialog_units.h"
-#include "ui/help_file.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/dialog_units.h"
+#include "ui/widgets/help_file.h"
 
 namespace skerrit {
 namespace {

@@ -1,10 +1,10 @@
-#include "ui/fix_app.h"
+#include "ui/widgets/fix_app.h"
 
 #include <QFileInfo>
 
 #include "res/version.h"
-#include "ui/app_icon.h"
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 namespace skerrit {
 

@@ -16,7 +16,7 @@
 
 #include "engine/lattice_lines.h"
 #include "engine/position.h"
-#include "ui/coast_module.h"
+#include "ui/map/coast_module.h"
 
 namespace skerrit {
 

@@ -8,9 +8,10 @@ namespace skerrit {
 
 class CFixDlg;
 
-// Control identifiers of dialog template 102 and of the status line below it.
+// Control identifiers of the main dialog's controls and of the status line
+// below them.
 enum class ControlId : int {
-  Exit = 1,  // the standard OK command
+  Exit = 1,  // closes the dialog
   Calculate = 1001,
   Chain = 1002,
   ApproxLat = 1003,

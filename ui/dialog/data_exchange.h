@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
-#include "ui/dialog_binding.h"
-#include "ui/fix_dialog.h"
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/fix_dialog.h"
 
 namespace skerrit {
 

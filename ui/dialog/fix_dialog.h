@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/calculation.h"
-#include "ui/dialog_binding.h"
-#include "ui/lattice_subject.h"
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/lattice_subject.h"
 
 namespace skerrit {
 

@@ -1,4 +1,4 @@
-// The About box of dialog template 100: the program's name and version, its
+// The About box: the program's name and version, its
 // makers and, in place of a home page (the project has no web site), the
 // user guide, which "www" opens.
 #pragma once

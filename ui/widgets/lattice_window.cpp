@@ -1,4 +1,4 @@
-#include "ui/lattice_window.h"
+#include "ui/widgets/lattice_window.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -11,8 +11,8 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "ui/coastline.h"
-#include "ui/dialog_units.h"
+#include "ui/map/coastline.h"
+#include "ui/widgets/dialog_units.h"
 
 namespace skerrit {
 namespace {

@@ -14,8 +14,8 @@ namespace skerrit {
 
 class DialogUnits {
  public:
-  // Base units of `font`, measured as the Windows dialog manager does: the
-  // average width of the 52 Latin letters, rounded, and the font's height.
+  // Base units of `font`: the average width of the 52 Latin letters,
+  // rounded, and the font's height.
   explicit DialogUnits(const QFont& font);
   DialogUnits(int baseWidth, int baseHeight) : baseWidth_(baseWidth), baseHeight_(baseHeight) {}
 

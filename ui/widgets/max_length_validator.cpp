@@ -1,4 +1,4 @@
-#include "ui/max_length_validator.h"
+#include "ui/widgets/max_length_validator.h"
 
 namespace skerrit {
 

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "ui/lattice_picture.h"
-#include "ui/lattice_subject.h"
-#include "ui/map_view.h"
+#include "ui/dialog/lattice_subject.h"
+#include "ui/map/map_view.h"
+#include "ui/widgets/lattice_picture.h"
 
 class QPushButton;
 

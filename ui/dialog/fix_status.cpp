@@ -1,4 +1,4 @@
-#include "ui/fix_status.h"
+#include "ui/dialog/fix_status.h"
 
 #include "engine/decimal.h"
 

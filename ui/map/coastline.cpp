@@ -1,4 +1,4 @@
-#include "ui/coastline.h"
+#include "ui/map/coastline.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 
 #include "engine/units.h"
 
-#include "ui/coast_module.h"
+#include "ui/map/coast_module.h"
 
 namespace skerrit {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/data_exchange.h"
+#include "ui/dialog/data_exchange.h"
 
 #include "engine/decimal.h"
 

@@ -15,8 +15,8 @@
 
 #include "engine/lattice_lines.h"
 #include "engine/prepared_chain.h"
-#include "ui/lattice_subject.h"
-#include "ui/map_view.h"
+#include "ui/dialog/lattice_subject.h"
+#include "ui/map/map_view.h"
 
 class QPainter;
 

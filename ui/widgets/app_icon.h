@@ -1,4 +1,5 @@
-// Icon 128 and the colour marks of the reading fields, from the resources.
+// The program's icon and the colour marks of the reading fields, from the Qt
+// resources (res/skerrit.qrc).
 #pragma once
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "ui/help_file.h"
+#include "ui/widgets/help_file.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

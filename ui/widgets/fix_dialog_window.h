@@ -1,4 +1,4 @@
-// The main dialog's window: dialog template 102 built with Qt Widgets and the
+// The main dialog's window: its controls laid out in dialog units and the
 // status line below it, the binding through which the controller CFixDlg
 // reads and shows its texts, and the routing of focus losses and clicks to
 // the controller.
@@ -10,8 +10,8 @@
 #include <map>
 #include <optional>
 
-#include "ui/dialog_binding.h"
-#include "ui/fix_dialog.h"
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/fix_dialog.h"
 
 class QComboBox;
 class QLabel;
@@ -48,9 +48,6 @@ class FixDialogWindow : public QDialog, public DialogBinding {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-#ifdef Q_OS_WIN
-  bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
  private:
   void BuildTemplate();
@@ -66,9 +63,6 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
   void OpenHelp();
-#ifdef Q_OS_WIN
-  void AppendAboutToSystemMenu();
-#endif
 
   CFixDlg controller_;
   std::map<ControlId, QWidget*> controls_;

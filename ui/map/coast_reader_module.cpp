@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/coast_module.h"
+#include "ui/map/coast_module.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/lattice_picture.h"
+#include "ui/widgets/lattice_picture.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,8 +11,8 @@
 
 #include "engine/units.h"
 #include "text/field_rules.h"
-#include "ui/app_icon.h"
-#include "ui/coastline.h"
+#include "ui/map/coastline.h"
+#include "ui/widgets/app_icon.h"
 
 namespace skerrit {
 namespace {

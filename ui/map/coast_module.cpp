@@ -1,4 +1,4 @@
-#include "ui/coast_module.h"
+#include "ui/map/coast_module.h"
 
 #include <dlfcn.h>
 
