@@ -253,10 +253,7 @@ class Edges {
     return kInward[edge];
   }
 
-  bool Contains(GeoPosition p) const {
-    return p.latMinutes >= region_.southMinutes && p.latMinutes <= region_.northMinutes &&
-           p.lonMinutes >= region_.westMinutes && p.lonMinutes <= region_.eastMinutes;
-  }
+  bool Contains(GeoPosition p) const { return skerrit::Contains(region_, p); }
 
   // Where the segment from `a` (inside) to `b` (outside) leaves the region:
   // its edge and the fraction of the segment.
@@ -614,12 +611,10 @@ std::vector<std::vector<GeoPosition>> Extension(const LaneField& field, const Ed
   // count is least (or most) on it and grows (or falls) with the square of
   // the distance, so a parabola through three counts finds it.
   const double marginMinutes = 2.0 * kExtensionStepMetres / kMetresPerNauticalMile;
+  const LatticeRegion near = Widened(r, marginMinutes, marginMinutes * 2.0);
   for (std::size_t i = 1; i < walk.size(); ++i) {
     const GeoPosition p = walk[i];
-    if (p.latMinutes < r.southMinutes - marginMinutes ||
-        p.latMinutes > r.northMinutes + marginMinutes ||
-        p.lonMinutes < r.westMinutes - marginMinutes * 2.0 ||
-        p.lonMinutes > r.eastMinutes + marginMinutes * 2.0)
+    if (!Contains(near, p))
       continue;
     const Vec course = Between(walk[i - 1], p);
     const double length = Length(course);
@@ -681,10 +676,6 @@ std::vector<std::vector<GeoPosition>> Extension(const LaneField& field, const Ed
   }
   flush();
   return runs;
-}
-
-bool IsEmpty(const LatticeRegion& region) {
-  return !(region.southMinutes < region.northMinutes) || !(region.westMinutes < region.eastMinutes);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "engine/geo_box.h"
 #include "engine/units.h"
 
 #include "ui/map/coast_module.h"
@@ -17,11 +18,6 @@ constexpr double kMinutesPerCircle = 360.0 * kMinutesPerDegree;
 // A point's place in its bin: 0 to kBinSteps from the south-west corner.
 constexpr double kBinSteps = 65535.0;
 constexpr int kLevels = 4;  // land, lake, island in a lake, pond
-
-bool Overlaps(const LatticeRegion& a, const LatticeRegion& b) {
-  return a.southMinutes <= b.northMinutes && b.southMinutes <= a.northMinutes &&
-         a.westMinutes <= b.eastMinutes && b.westMinutes <= a.eastMinutes;
-}
 
 // Whether the segments a-b and c-d cross, counting an end of c-d on a-b
 // once (the half-open rule of a ray test).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/geo_box.h"
 #include "engine/units.h"
 #include "text/field_rules.h"
 #include "ui/map/coastline.h"
@@ -66,11 +67,6 @@ QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::Soli
   return pen;
 }
 
-bool Inside(const LatticeRegion& inner, const LatticeRegion& outer) {
-  return inner.southMinutes >= outer.southMinutes && inner.northMinutes <= outer.northMinutes &&
-         inner.westMinutes >= outer.westMinutes && inner.eastMinutes <= outer.eastMinutes;
-}
-
 // A text with a halo of the sea's colour, so that it reads over the lines.
 void HaloText(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& ink) {
   painter.save();
@@ -119,7 +115,7 @@ void LatticePicture::UpdateLines(const MapView& view) {
   const double mpp = MetresPerPixel(view);
   const LatticeRegion visible = VisibleRegion(view);
   // A drag keeps the map's scale, though the ground's changes with latitude.
-  if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Inside(visible, linesRegion_))
+  if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Contains(linesRegion_, visible))
     return;
   const double margin = kLinesMarginShare * std::max(view.width, view.height);
   linesRegion_ = VisibleRegion(view, margin);
