@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // The resources live in a static library: their registration must be
 // referenced, or the linker leaves it out.
 static void RegisterResources() {
@@ -41,8 +43,8 @@ QPixmap PatternMark(Pattern pattern) {
 
 // The mark's middle pixel, so that the picture and the marks never differ.
 QColor PatternColour(Pattern pattern) {
-  const QImage mark = PatternMark(pattern).toImage();
-  return mark.pixelColor(mark.width() / 2, mark.height() / 2);
+  const PatternLook look = LookOf(pattern).value_or(PatternLook{});
+  return QColor(look.red, look.green, look.blue);
 }
 
 }  // namespace skerrit

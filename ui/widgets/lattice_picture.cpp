@@ -94,7 +94,15 @@ QString Utf8(const std::string& text) {
 }
 
 // The station names as a Decca chart gave them.
-const char* const kStationNames[4] = {"Master", "Rød", "Grøn", "Violet"};
+// The master's name, or the Danish name of the pattern whose slave `station` is.
+QString StationName(int station) {
+  if (station == 0)
+    return QStringLiteral("Master");
+  const std::optional<PatternLook> look = LookOf(static_cast<Pattern>(station));
+  return look ? QString::fromUtf8(look->danishName.data(),
+                                  static_cast<qsizetype>(look->danishName.size()))
+              : QString();
+}
 
 }  // namespace
 
@@ -370,8 +378,8 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
       painter.setPen(QPen(kInk, 1.2));
       painter.setBrush(s == 0 ? kInk : PatternColour(static_cast<Pattern>(s)));
       painter.drawPolygon(triangle);
-      HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() / 2.0),
-               QString::fromUtf8(kStationNames[s]), kInk);
+      HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() / 2.0), StationName(s),
+               kInk);
     }
   }
   painter.setBrush(Qt::NoBrush);
@@ -447,16 +455,16 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
   const double sample = 2.0 * metrics.height();
   double widest = metrics.horizontalAdvance(title);
   for (const PatternLines& pattern : lines_)
-    widest = std::max(widest, sample + 6 +
-                                  metrics.horizontalAdvance(
-                                      QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)])));
+    widest = std::max(
+        widest,
+        sample + 6 + metrics.horizontalAdvance(StationName(static_cast<int>(pattern.pattern))));
   const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
                      (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
   Panel(painter, panel);
   HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
-    const QString name = QString::fromUtf8(kStationNames[IndexOf(pattern.pattern)]);
+    const QString name = StationName(static_cast<int>(pattern.pattern));
     const double tw = metrics.horizontalAdvance(name);
     painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
     painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
