@@ -12,36 +12,37 @@
 #include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
-#include "text/lane_reading.h"
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
 namespace skerrit {
 
-// One row of the field tests. No `pattern` marks a position field tested with
-// ValidatedPosition of `positionKind`; a pattern a reading of that pattern.
+// One row of the field tests: the control, the member that holds its text,
+// the field whose rule tests it and what a refused text falls back to.
 struct FieldTestRow {
   ControlId control;
   std::string CFixDlg::*member;
-  int positionKind;
-  std::optional<Pattern> pattern;
+  Field field;
+  std::optional<Pattern> pattern;  // a reading field's pattern
   std::string_view resetValue;
-  std::string_view warning;
 };
 
 namespace {
 
 // In tab order, which is also the order in which Calculate tests them.
-const std::array<FieldTestRow, 5> kFieldTests = {{
-    {ControlId::ApproxLat, &CFixDlg::m_approxLat, kLatitudeKind, std::nullopt, kLatitudeReset,
-     kLatitudeWarning},
-    {ControlId::ApproxLon, &CFixDlg::m_approxLon, kLongitudeKind, std::nullopt, kLongitudeReset,
-     kLongitudeWarning},
-    {ControlId::Red, &CFixDlg::m_red, 0, Pattern::Red, "", kRedWarning},
-    {ControlId::Green, &CFixDlg::m_green, 0, Pattern::Green, "", kGreenWarning},
-    {ControlId::Purple, &CFixDlg::m_purple, 0, Pattern::Purple, "", kPurpleWarning},
+constexpr std::array<FieldTestRow, 5> kFieldTests = {{
+    {ControlId::ApproxLat, &CFixDlg::m_approxLat, Field::Latitude, std::nullopt, kLatitudeReset},
+    {ControlId::ApproxLon, &CFixDlg::m_approxLon, Field::Longitude, std::nullopt, kLongitudeReset},
+    {ControlId::Red, &CFixDlg::m_red, Field::Red, Pattern::Red, ""},
+    {ControlId::Green, &CFixDlg::m_green, Field::Green, Pattern::Green, ""},
+    {ControlId::Purple, &CFixDlg::m_purple, Field::Purple, Pattern::Purple, ""},
 }};
+static_assert(kFieldTests[0].field == kFieldsInTabOrder[0] &&
+              kFieldTests[1].field == kFieldsInTabOrder[1] &&
+              kFieldTests[2].field == kFieldsInTabOrder[2] &&
+              kFieldTests[3].field == kFieldsInTabOrder[3] &&
+              kFieldTests[4].field == kFieldsInTabOrder[4]);
 
 // The test of a field, or none for a control that is not tested.
 const FieldTestRow* FieldOf(ControlId control) {
@@ -94,25 +95,35 @@ void CFixDlg::OnKillFocus(ControlId control) {
 // member falls back to its reset value while the field keeps the typed text.
 bool CFixDlg::TestField(const FieldTestRow& field) {
   std::string& text = this->*field.member;
-  CheckedText checked = field.pattern ? NormalizedReading(text, *field.pattern)
-                                      : ValidatedPosition(text, field.positionKind);
-  if (checked.accepted) {
-    text = std::move(checked.text);
+  CheckedPosition checked = CheckedField(field.field, text);
+  if (checked.checked.accepted) {
+    text = std::move(checked.checked.text);
     return true;
   }
-  text = field.resetValue;
-  binding_.Warn(field.warning);
-  binding_.Focus(field.control);
+  Refuse(field);
   return false;
+}
+
+void CFixDlg::Refuse(const FieldTestRow& field) {
+  this->*field.member = field.resetValue;
+  binding_.Warn(FieldWarning(field.field));
+  binding_.Focus(field.control);
 }
 
 void CFixDlg::OnCalculate() {
   binding_.ReadFields(*this);
   // From the keyboard no field has to lose the focus before Calculate, so the
   // texts are tested here too: the engine only ever sees accepted texts.
+  FieldTexts texts;
+  for (const FieldTestRow& field : kFieldTests)
+    TextOf(texts, field.field) = this->*field.member;
+  const TestedFields tested = TestFields(texts, true);
   for (const FieldTestRow& field : kFieldTests) {
-    if (!TestField(field))
+    if (field.field == tested.refused) {
+      Refuse(field);
       return;
+    }
+    this->*field.member = std::move(TextOf(texts, field.field));
   }
   Calculate();
 }

@@ -65,6 +65,8 @@ class CFixDlg {
 
  private:
   bool TestField(const FieldTestRow& field);
+  // Resets the refused field, warns and puts the focus on it.
+  void Refuse(const FieldTestRow& field);
   void Calculate();
   bool OfferCorrection(CalculationRequest& request, CalculationResult& result);
   void ComposeStatus();
