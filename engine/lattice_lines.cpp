@@ -10,11 +10,7 @@
 #include "engine/detail/lane_field.h"
 #include "engine/detail/lattice_edges.h"
 #include "engine/detail/lattice_tracer.h"
-#include "engine/drawing_lanes.h"
-#include "engine/ellipsoid.h"
-#include "engine/geometry.h"
 #include "engine/reading_text.h"
-#include "engine/readings.h"
 #include "engine/units.h"
 
 namespace skerrit {
