@@ -81,7 +81,7 @@ std::string GeoJson(const std::vector<LatticeLine>& lines, ChainId chain, LayerD
 
 // KML's colours are aabbggrr.
 std::string KmlColour(Pattern pattern, bool faint) {
-  const std::string_view rgb = StrokeColour(pattern).substr(1);
+  const std::string rgb = StrokeColour(pattern).substr(1);
   return std::string(faint ? "80" : "ff") + std::string(rgb.substr(4, 2)) +
          std::string(rgb.substr(2, 2)) + std::string(rgb.substr(0, 2));
 }
