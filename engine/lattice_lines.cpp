@@ -17,10 +17,10 @@ namespace skerrit {
 namespace {
 
 using detail::Crossing;
-using detail::kVertexAimOfDeviation;
-using detail::Length;
 using detail::Edges;
+using detail::kVertexAimOfDeviation;
 using detail::LaneField;
+using detail::Length;
 using detail::Probe;
 using detail::Selection;
 using detail::TracedLine;
