@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <cstdlib>
 
-#include "ui/coastline.h"
-#include "ui/lattice_picture.h"
-#include "ui/map_view.h"
+#include "ui/map/coastline.h"
+#include "ui/map/map_view.h"
+#include "ui/widgets/lattice_picture.h"
 
 namespace skerrit {
 namespace {

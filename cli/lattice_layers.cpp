@@ -1,6 +1,8 @@
 #include "cli/lattice_layers.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 
 #include "cli/xml_text.h"
 #include "engine/decimal.h"
@@ -79,7 +81,7 @@ std::string GeoJson(const std::vector<LatticeLine>& lines, ChainId chain, LayerD
 
 // KML's colours are aabbggrr.
 std::string KmlColour(Pattern pattern, bool faint) {
-  const std::string_view rgb = StrokeColour(pattern).substr(1);
+  const std::string rgb = StrokeColour(pattern).substr(1);
   return std::string(faint ? "80" : "ff") + std::string(rgb.substr(4, 2)) +
          std::string(rgb.substr(2, 2)) + std::string(rgb.substr(0, 2));
 }
@@ -228,28 +230,15 @@ GeoPosition FromLayerDatum(GeoPosition inDatum, LayerDatum datum) {
 }
 
 std::string_view PatternWord(Pattern pattern) {
-  switch (pattern) {
-    case Pattern::Red:
-      return "red";
-    case Pattern::Green:
-      return "green";
-    case Pattern::Purple:
-      return "purple";
-  }
-  return {};
+  const std::optional<PatternLook> look = LookOf(pattern);
+  return look ? look->word : std::string_view{};
 }
 
-std::string_view StrokeColour(Pattern pattern) {
-  // The marks beside the dialog's reading fields (res/mark_*.xpm).
-  switch (pattern) {
-    case Pattern::Red:
-      return "#ff0000";
-    case Pattern::Green:
-      return "#00ff00";
-    case Pattern::Purple:
-      return "#ff00ff";
-  }
-  return "#000000";
+std::string StrokeColour(Pattern pattern) {
+  const PatternLook look = LookOf(pattern).value_or(PatternLook{});
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", look.red, look.green, look.blue);
+  return text;
 }
 
 std::string_view KindWord(LatticeLineKind kind) {

@@ -34,7 +34,7 @@ GeoPosition FromLayerDatum(GeoPosition inDatum, LayerDatum datum);
 std::string_view PatternWord(Pattern pattern);
 
 // The colour of a pattern's lines, the dialog's marks' colour, "#rrggbb".
-std::string_view StrokeColour(Pattern pattern);
+std::string StrokeColour(Pattern pattern);
 
 // "lane", "zone", "extension".
 std::string_view KindWord(LatticeLineKind kind);

@@ -105,32 +105,27 @@ Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift sh
     row.lat = std::move(onChains->lat);
     row.lon = std::move(onChains->lon);
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
-  } else if (!fromMiddle) {
-    CheckedPosition lat = ValidatedPositionValue(std::string(fields.lat), kLatitudeKind);
-    if (!lat.checked.accepted)
-      return Refusal("lat", kLatitudeWarning);
-    CheckedPosition lon = ValidatedPositionValue(std::string(fields.lon), kLongitudeKind);
-    if (!lon.checked.accepted)
-      return Refusal("lon", kLongitudeWarning);
-    row.lat = std::move(lat.checked.text);
-    row.lon = std::move(lon.checked.text);
-    request.position = GeoPosition{lat.minutes, lon.minutes};
   }
-  struct ReadingField {
-    std::string_view typed;
-    Pattern pattern;
-    std::string& checked;
-    const char* column;
-  };
-  for (const ReadingField& reading :
-       {ReadingField{fields.red, Pattern::Red, request.red, "red"},
-        ReadingField{fields.green, Pattern::Green, request.green, "green"},
-        ReadingField{fields.purple, Pattern::Purple, request.purple, "purple"}}) {
-    CheckedText checked = NormalizedReading(std::string(reading.typed), reading.pattern);
-    if (!checked.accepted)
-      return Refusal(reading.column, ReadingWarning(reading.pattern));
-    reading.checked = std::move(checked.text);
+  const bool withPosition = !TakesWgs84Position(fields) && !fromMiddle;
+  FieldTexts texts = {withPosition ? std::string(fields.lat) : std::string(),
+                      withPosition ? std::string(fields.lon) : std::string(),
+                      std::string(fields.red), std::string(fields.green),
+                      std::string(fields.purple)};
+  const TestedFields tested = skerrit::TestFields(texts, withPosition);
+  if (tested.refused) {
+    // The columns in the order of Field.
+    static constexpr std::string_view kColumns[] = {"lat", "lon", "red", "green", "purple"};
+    return Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
+                   FieldWarning(*tested.refused));
   }
+  if (withPosition) {
+    row.lat = std::move(TextOf(texts, Field::Latitude));
+    row.lon = std::move(TextOf(texts, Field::Longitude));
+    request.position = tested.position;
+  }
+  request.red = std::move(TextOf(texts, Field::Red));
+  request.green = std::move(TextOf(texts, Field::Green));
+  request.purple = std::move(TextOf(texts, Field::Purple));
   return {};
 }
 

@@ -7,8 +7,8 @@ namespace skerrit::detail {
 
 // The semi-minor axis is taken to the whole metre, so b/a and (b/a)^2 follow
 // from it, while e^2 and 1 + e'^2 follow from the exact flattening 1/297; the
-// two groups differ by about 1.7e-8, and each formula uses the constants it
-// always has.
+// two groups differ by about 1.7e-8, and each formula keeps to the group it
+// is written with, on which its results depend to the last bit.
 inline constexpr double kSemiMajor = 6378388.0;                   // a, metres
 inline constexpr double kSemiMinor = 6356912.0;                   // b, metres
 inline constexpr double kAxisRatio = 0.996633005079;              // b/a

@@ -44,8 +44,8 @@ enum class FixSearchMode {
   UpToTheStepBound,
   // Also gives up as soon as a step leaves the area of positions. A search
   // from many starts uses it: a start that has run out of the area nearly
-  // never comes back to settle, and running it to the step bound took a third
-  // of the search's time.
+  // never comes back to settle, so following it to the step bound is time
+  // spent for nothing.
   WhileInTheArea,
 };
 

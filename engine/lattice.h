@@ -1,6 +1,10 @@
-// The record-based entries that the dialog was written against, and the
-// headers of everything they name: the chains, the patterns and pairs, the
-// record, the area of positions and the step bound of a fix.
+// The record interface: LoadChain, ComputeReadings and SolveFix over a
+// FixRecord (engine/fix_record.h), and the headers of everything they name:
+// the chains, the patterns and pairs, the record, the area of positions and
+// the step bound of a fix. Its text side, NormalizeReading and
+// ValidatePositionText with their `int& valid`, stands beside the value
+// functions it wraps, in text/lane_reading.h and text/field_rules.h. No
+// program calls it; the tests hold it to the value functions.
 //
 // Each entry is a thin function over the value functions of
 // engine/readings.h and engine/fix.h. LoadChain and ChoosePair(lat, lon) share

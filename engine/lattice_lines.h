@@ -15,20 +15,12 @@
 #include <vector>
 
 #include "engine/chain.h"
+#include "engine/geo_box.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
 
 namespace skerrit {
-
-// A rectangle of latitude and longitude, minutes of arc, bounds included;
-// south below north and west below east.
-struct LatticeRegion {
-  double southMinutes = 0.0;
-  double westMinutes = 0.0;
-  double northMinutes = 0.0;
-  double eastMinutes = 0.0;
-};
 
 // The region that a chain's lattice is drawn over: the box of its four
 // stations widened by kChainAreaMarginMinutes of latitude on every side (as

@@ -68,6 +68,21 @@ std::optional<LaneRange> AcceptedLanes(Pattern pattern);
 // must be RedGreen, RedPurple or GreenPurple.
 std::array<Pattern, 2> PatternsOf(PatternPair pair);
 
+// What a pattern is called and drawn in: one table for every front end.
+struct PatternLook {
+  std::string_view word;        // "red", "green", "purple": the layers' and the converter's
+  std::string_view danishWord;  // "rød", "grøn", "violet" (UTF-8): the dialog's texts
+  std::string_view danishName;  // "Rød", "Grøn", "Violet": the picture's station names
+  // The lines' and the reading fields' marks' colour, 0 to 255 each
+  // (res/mark_*.xpm paint the same).
+  std::uint8_t red;
+  std::uint8_t green;
+  std::uint8_t blue;
+};
+
+// The look of a pattern; none for a value that is not a pattern.
+std::optional<PatternLook> LookOf(Pattern pattern);
+
 // The pattern that a pair of a fix leaves out: purple, green or red.
 Pattern PatternLeftOut(PatternPair pair);
 

@@ -2,9 +2,9 @@
 //
 // Positions travel in minutes of arc (56 degrees is 3360.0), as the record
 // and the dialog carry them; inside the engine angles are radians. The
-// factors are the ones the engine has always used: they differ from the
-// exact pi/180 and 60 * 180/pi in the last digits, and every result depends
-// on them to the last bit, so no other value may stand in for them.
+// factors differ from the exact pi/180 and 60 * 180/pi in the last digits,
+// and every result depends on them to the last bit, so no other value may
+// stand in for them.
 #pragma once
 
 namespace skerrit {

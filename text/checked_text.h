@@ -15,7 +15,8 @@ struct CheckedText {
 };
 
 // The text of `checked`, with `valid` set to 1 when accepted and 0 when
-// refused: the form of the older checks.
+// refused: the form of the record interface's NormalizeReading and
+// ValidatePositionText.
 inline std::string TextWithFlag(CheckedText checked, int& valid) {
   valid = checked.accepted ? 1 : 0;
   return std::move(checked.text);

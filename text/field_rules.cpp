@@ -11,6 +11,7 @@
 #include "engine/decimal.h"
 #include "engine/units.h"
 #include "text/angle_text.h"
+#include "text/lane_reading.h"
 
 namespace skerrit {
 namespace {
@@ -20,7 +21,7 @@ struct ReadingRule {
   Pattern pattern;
   std::string_view warning;
   // How far above the first lane of a zone the range label starts, lanes: the
-  // red one has always been named from 00.01, as its warning names it.
+  // red one is named from 00.01, as its warning names it.
   double labelAboveFirstLane;
 };
 
@@ -86,6 +87,64 @@ CheckedText ValidatedPosition(std::string text, int kind) {
 
 std::string ValidatePositionText(std::string text, int kind, int& valid) {
   return TextWithFlag(ValidatedPosition(std::move(text), kind), valid);
+}
+
+namespace {
+
+// Position kinds: latitude or longitude.
+enum class PositionKind { Latitude = kLatitudeKind, Longitude = kLongitudeKind };
+
+struct FieldRule {
+  std::optional<PositionKind> position;  // none for a reading field
+  Pattern pattern;                       // the reading field's pattern
+  std::string_view warning;
+};
+
+// Indexed by Field.
+constexpr FieldRule kFieldRules[5] = {
+    {PositionKind::Latitude, Pattern::Red, kLatitudeWarning},
+    {PositionKind::Longitude, Pattern::Red, kLongitudeWarning},
+    {std::nullopt, Pattern::Red, kRedWarning},
+    {std::nullopt, Pattern::Green, kGreenWarning},
+    {std::nullopt, Pattern::Purple, kPurpleWarning},
+};
+
+const FieldRule& RuleOf(Field field) {
+  return kFieldRules[static_cast<std::size_t>(field)];
+}
+
+}  // namespace
+
+CheckedPosition CheckedField(Field field, std::string text) {
+  const FieldRule& rule = RuleOf(field);
+  if (rule.position)
+    return ValidatedPositionValue(std::move(text), static_cast<int>(*rule.position));
+  return CheckedPosition{NormalizedReading(std::move(text), rule.pattern), 0.0};
+}
+
+std::string_view FieldWarning(Field field) {
+  return RuleOf(field).warning;
+}
+
+TestedFields TestFields(FieldTexts& texts, bool withPosition) {
+  TestedFields tested;
+  for (const Field field : kFieldsInTabOrder) {
+    const bool position = RuleOf(field).position.has_value();
+    if (position && !withPosition)
+      continue;
+    std::string& text = TextOf(texts, field);
+    CheckedPosition checked = CheckedField(field, std::move(text));
+    text = std::move(checked.checked.text);
+    if (!checked.checked.accepted) {
+      tested.refused = field;
+      return tested;
+    }
+    if (field == Field::Latitude)
+      tested.position.latMinutes = checked.minutes;
+    else if (field == Field::Longitude)
+      tested.position.lonMinutes = checked.minutes;
+  }
+  return tested;
 }
 
 std::string_view ReadingWarning(Pattern pattern) {

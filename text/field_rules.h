@@ -3,6 +3,7 @@
 // the WGS84 shift.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,39 @@ struct CheckedPosition {
   double minutes = 0.0;
 };
 CheckedPosition ValidatedPositionValue(std::string text, int kind);
+
+// The five typed fields, in the dialog's tab order, which is also the order
+// in which the dialog's Calculate and the converter test them.
+enum class Field { Latitude, Longitude, Red, Green, Purple };
+inline constexpr std::array<Field, 5> kFieldsInTabOrder = {Field::Latitude, Field::Longitude,
+                                                           Field::Red, Field::Green, Field::Purple};
+
+// The texts of the five fields, indexed by Field.
+using FieldTexts = std::array<std::string, 5>;
+inline std::string& TextOf(FieldTexts& texts, Field field) {
+  return texts[static_cast<std::size_t>(field)];
+}
+
+// The rule of one field: a position field as ValidatedPositionValue of its
+// kind, a reading field as NormalizedReading of its pattern (`minutes` then
+// 0).
+CheckedPosition CheckedField(Field field, std::string text);
+
+// The warning of a refused field: the position's range or the pattern's.
+std::string_view FieldWarning(Field field);
+
+// What TestFields found: the first refused field, none when all passed, and
+// the minutes of arc of the accepted position fields.
+struct TestedFields {
+  std::optional<Field> refused;
+  GeoPosition position;
+};
+
+// Tests `texts` in tab order, the position fields only `withPosition`, and
+// stops at the first refused one. Each text tested becomes what its check made
+// of it (the standard form when accepted); those after the refused one are
+// left as typed.
+TestedFields TestFields(FieldTexts& texts, bool withPosition);
 
 // The warning of a refused reading of `pattern`; empty for a value that is not
 // a pattern.

@@ -67,15 +67,8 @@ std::string Capitalised(std::string_view word) {
 }  // namespace
 
 std::string_view PatternWord(Pattern pattern) {
-  switch (pattern) {
-    case Pattern::Red:
-      return "rød";
-    case Pattern::Green:
-      return "grøn";
-    case Pattern::Purple:
-      return "violet";
-  }
-  return {};
+  const std::optional<PatternLook> look = LookOf(pattern);
+  return look ? look->danishWord : std::string_view{};
 }
 
 std::string SlipSuggestion(const ReadingSlip& slip) {

@@ -1,4 +1,4 @@
-#include "ui/fix_app.h"
+#include "ui/widgets/fix_app.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);

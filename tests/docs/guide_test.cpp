@@ -18,8 +18,8 @@
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
-#include "ui/data_exchange.h"
-#include "ui/fix_status.h"
+#include "ui/dialog/data_exchange.h"
+#include "ui/dialog/fix_status.h"
 
 namespace skerrit {
 namespace {

@@ -12,23 +12,13 @@
 #include "engine/lattice.h"
 #include "engine/reading_text.h"
 #include "engine/units.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
 namespace {
 
-FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = latMinutes;
-  record.lonMinutes = lonMinutes;
-  ComputeReadings(record);
-  return record;
-}
-
-double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(a.latMinutes / kMinutesPerRadian, a.lonMinutes / kMinutesPerRadian,
-                           b.latMinutes / kMinutesPerRadian, b.lonMinutes / kMinutesPerRadian);
-}
+using test::MetresBetween;
+using test::ReadingsAt;
 
 void SetReading(char (&reading)[kReadingSize], const std::string& text) {
   StoreReadingText(text, reading);

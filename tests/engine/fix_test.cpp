@@ -10,24 +10,16 @@
 #include "engine/geometry.h"
 #include "engine/lattice.h"
 #include "engine/units.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
 namespace {
 
-FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = latMinutes;
-  record.lonMinutes = lonMinutes;
-  ComputeReadings(record);
-  return record;
-}
+using test::ReadingsAt;
 
 // Metres between two positions given in minutes of arc.
 double MetresBetween(double lat1, double lon1, double lat2, double lon2) {
-  const double north = (lat2 - lat1) * 1852.0;
-  const double east = (lon2 - lon1) * 1852.0 * std::cos(lat1 / kMinutesPerRadian);
-  return std::hypot(north, east);
+  return test::MetresBetween({lat1, lon1}, {lat2, lon2});
 }
 
 double Baseline(ChainId chain, int slave) {

@@ -16,6 +16,7 @@
 #include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
 namespace {
@@ -38,12 +39,7 @@ void PrintTo(const RegionCase& c, std::ostream* out) {
 
 // The reading text of `pattern` that the dialog's "Udregn" writes at `p`.
 std::string DialogReading(ChainId chain, GeoPosition p, Pattern pattern) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = p.latMinutes;
-  record.lonMinutes = p.lonMinutes;
-  ComputeReadings(record);
-  return std::string(ReadingOf(record, pattern));
+  return std::string(ReadingOf(test::ReadingsAt(chain, p.latMinutes, p.lonMinutes), pattern));
 }
 
 // How far a line's true course runs from the straight segments between its

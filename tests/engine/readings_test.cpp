@@ -11,17 +11,12 @@
 #include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
 namespace {
 
-FixRecord RecordAt(ChainId chain, double latMinutes, double lonMinutes) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = latMinutes;
-  record.lonMinutes = lonMinutes;
-  return record;
-}
+using test::RecordAt;
 
 struct ReadingsCase {
   ChainId chain;

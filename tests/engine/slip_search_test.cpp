@@ -8,14 +8,12 @@
 #include "engine/calculation.h"
 #include "engine/geometry.h"
 #include "engine/units.h"
+#include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
 namespace {
 
-double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
+using test::MetresBetween;
 
 // The readings of 55:40 N, 10:50 E on "7B", from a start 3' north and east.
 constexpr GeoPosition kMark{3340.0, 650.0};

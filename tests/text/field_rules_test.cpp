@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ TEST(ReadingWarning, NamesEachPatternsRange) {
   EXPECT_TRUE(ReadingWarning(static_cast<Pattern>(4)).empty());
 }
 
-// The labels above the reading fields, as the dialog has always shown them.
+// The labels above the reading fields, as the dialog shows them.
 TEST(LaneRangeLabel, NamesEachPatternsLanes) {
   EXPECT_EQ(LaneRangeLabel(Pattern::Red), "00.01-23.99");
   EXPECT_EQ(LaneRangeLabel(Pattern::Green), "30.00-47.99");
@@ -145,6 +146,60 @@ TEST(ShiftedDecimalDegrees, GivesWhatTheShiftedTextsGive) {
        {kWgs84LatShiftMinutes, kWgs84LonShiftMinutes, 0.0, -0.5, 1.25, 0.0365, 1e-7})
     for (const double m : minutes)
       ASSERT_EQ(ShiftedDecimalDegrees(m, shift), throughTexts(m, shift)) << m << " " << shift;
+}
+
+}  // namespace
+}  // namespace skerrit
+
+namespace skerrit {
+namespace {
+
+// The five fields are tested in tab order and the first refused one stops
+// the test: the dialog's Calculate and the converter both name that field,
+// and fields after it keep what was typed.
+TEST(TestFields, StopsAtTheFirstRefusedFieldInTabOrder) {
+  struct Case {
+    FieldTexts typed;
+    bool withPosition;
+    std::optional<Field> refused;
+    FieldTexts after;
+  };
+  const std::vector<Case> cases = {
+      {{"55 40", "10.5", "1d3.934", "1b45.081", ""},
+       true,
+       std::nullopt,
+       {"55:40.000", "10:05.000", "1D 3.934", "1B 45.081", ""}},
+      {{"80", "95", "x", "1b45.081", ""},
+       true,
+       Field::Latitude,
+       {"80:00.000", "95", "x", "1b45.081", ""}},
+      {{"55:40", "95", "x", "", ""},
+       true,
+       Field::Longitude,
+       {"55:40.000", "95:00.000", "x", "", ""}},
+      {{"80", "95", "1d3.934", "1b 60", "x"},
+       false,
+       Field::Green,
+       {"80", "95", "1D 3.934", "1B 60", "x"}},
+  };
+  for (const Case& c : cases) {
+    FieldTexts texts = c.typed;
+    const TestedFields tested = TestFields(texts, c.withPosition);
+    EXPECT_EQ(tested.refused, c.refused) << c.typed[0] << " " << c.typed[2];
+    for (const Field field : kFieldsInTabOrder)
+      EXPECT_EQ(TextOf(texts, field), c.after[static_cast<std::size_t>(field)])
+          << c.typed[0] << " field " << static_cast<int>(field);
+  }
+}
+
+TEST(TestFields, GivesTheMinutesOfTheAcceptedPosition) {
+  FieldTexts texts = {"55 40.5", "10:50", "", "", ""};
+  const TestedFields tested = TestFields(texts, true);
+  EXPECT_FALSE(tested.refused);
+  EXPECT_DOUBLE_EQ(tested.position.latMinutes, 55 * 60 + 40.5);
+  EXPECT_DOUBLE_EQ(tested.position.lonMinutes, 10 * 60 + 50.0);
+  EXPECT_EQ(FieldWarning(Field::Latitude), kLatitudeWarning);
+  EXPECT_EQ(FieldWarning(Field::Purple), kPurpleWarning);
 }
 
 }  // namespace

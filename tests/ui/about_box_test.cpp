@@ -1,5 +1,5 @@
 // The About box and the dialog's context menu that opens it.
-#include "ui/about_box.h"
+#include "ui/widgets/about_box.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "tests/ui/gui_test_support.h"
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 namespace skerrit {
 namespace {

@@ -2,7 +2,7 @@
 // the tip of Skagen where it is, with land and sea on their sides, in each
 // resolution that is installed; the same shores whatever area is read; and
 // the module found where the dialog looks for it.
-#include "ui/coastline.h"
+#include "ui/map/coastline.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +14,12 @@
 
 #include "engine/geometry.h"
 #include "engine/units.h"
+#include "tests/ui/map_test_support.h"
 
 namespace skerrit {
 namespace {
 
-double Metres(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
+using test::MetresBetween;
 
 // Whether `p` lies inside an odd number of `rings` (each closed from its last
 // point back to its first).
@@ -94,7 +92,7 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
                                kSkagen.latMinutes + 10, kSkagen.lonMinutes + 10};
     for (const ShoreLine* line : coast->LinesIn(around)) {
       for (const GeoPosition& point : line->points)
-        nearest = std::min(nearest, Metres(point, kSkagen));
+        nearest = std::min(nearest, MetresBetween(point, kSkagen));
     }
     // The crude and the low data smooth the spit by a few kilometres.
     EXPECT_LT(nearest, 5000.0);

@@ -1,11 +1,11 @@
 // Template positions in dialog units become pixels of the dialog's font.
-#include "ui/dialog_units.h"
+#include "ui/widgets/dialog_units.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 namespace skerrit {
 namespace {

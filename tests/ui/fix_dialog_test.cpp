@@ -1,6 +1,6 @@
 // The dialog's controller over a recording binding: the field tests, the two
 // directions of Calculate, "Slet" and the WGS84 shift.
-#include "ui/fix_dialog.h"
+#include "ui/dialog/fix_dialog.h"
 
 #include <gtest/gtest.h>
 

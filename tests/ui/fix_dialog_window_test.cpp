@@ -1,6 +1,6 @@
 // The dialog's Qt window driven through keys, Tab and mouse clicks on the
 // offscreen platform.
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 
 #include "tests/ui/gui_test_support.h"
 #include "text/angle_text.h"
-#include "ui/about_box.h"
-#include "ui/help_file.h"
+#include "ui/widgets/about_box.h"
+#include "ui/widgets/help_file.h"
 
 namespace skerrit {
 namespace {

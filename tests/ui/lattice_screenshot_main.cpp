@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "ui/coastline.h"
-#include "ui/fix_app.h"
-#include "ui/fix_dialog_window.h"
-#include "ui/lattice_window.h"
+#include "ui/map/coastline.h"
+#include "ui/widgets/fix_app.h"
+#include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/lattice_window.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);

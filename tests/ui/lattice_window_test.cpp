@@ -1,7 +1,7 @@
 // "&Gitter" and the window "Decca-gitter" driven as a user would on the
 // offscreen platform: it opens from the button and from Alt+G, follows a new
 // fix, zooms with the wheel about the mouse, pans with a drag and saves a PNG.
-#include "ui/lattice_window.h"
+#include "ui/widgets/lattice_window.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include "engine/pattern.h"
 #include "tests/ui/gui_test_support.h"
 #include "text/angle_text.h"
-#include "ui/app_icon.h"
-#include "ui/fix_dialog_window.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/fix_dialog_window.h"
 
 namespace skerrit {
 namespace {

@@ -1,6 +1,6 @@
 // The lattice picture's view without a window: the Mercator projection, the
 // zoom and the drag, and the choices of graticule, scale bar and lane lines.
-#include "ui/map_view.h"
+#include "ui/map/map_view.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +10,14 @@
 
 #include "engine/geometry.h"
 #include "engine/units.h"
+#include "tests/ui/map_test_support.h"
 
 namespace skerrit {
 namespace {
 
 constexpr GeoPosition kFix{55.0 * 60 + 40.0, 10.0 * 60 + 50.0};
 
-double GroundMetres(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
+using test::MetresBetween;
 
 TEST(MapViewTest, ProjectsNorthUpAtTheScaleAsked) {
   const MapView view = ViewAround(kFix, 40000.0, 800, 600);
@@ -36,8 +34,8 @@ TEST(MapViewTest, ProjectsNorthUpAtTheScaleAsked) {
   EXPECT_GT(top.latMinutes, kFix.latMinutes);
   EXPECT_NEAR(right.latMinutes, kFix.latMinutes, 1e-9);
   EXPECT_GT(right.lonMinutes, kFix.lonMinutes);
-  EXPECT_NEAR(GroundMetres(kFix, top), 20000.0, 60.0);
-  EXPECT_NEAR(GroundMetres(kFix, right), 20000.0, 2.0);
+  EXPECT_NEAR(MetresBetween(kFix, top), 20000.0, 60.0);
+  EXPECT_NEAR(MetresBetween(kFix, right), 20000.0, 2.0);
   // Round trip over the picture, to well under a pixel.
   for (const ScreenPoint p : {ScreenPoint{0, 0}, ScreenPoint{800, 600}, ScreenPoint{123, 456}}) {
     const ScreenPoint back = ToScreen(view, FromScreen(view, p));

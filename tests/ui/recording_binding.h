@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ui/data_exchange.h"
-#include "ui/dialog_binding.h"
-#include "ui/fix_dialog.h"
+#include "ui/dialog/data_exchange.h"
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/fix_dialog.h"
 
 namespace skerrit::testing {
 

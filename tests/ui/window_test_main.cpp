@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ui/fix_app.h"
+#include "ui/widgets/fix_app.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -1,0 +1,308 @@
+#include "ui/dialog/fix_dialog.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/calculation.h"
+#include "engine/chain.h"
+#include "engine/decimal.h"
+#include "engine/pattern.h"
+#include "text/angle_text.h"
+#include "text/field_rules.h"
+#include "text/slip_text.h"
+#include "ui/dialog/data_exchange.h"
+#include "ui/dialog/fix_status.h"
+
+namespace skerrit {
+
+// One row of the field tests: the control, the member that holds its text,
+// the field whose rule tests it and what a refused text falls back to.
+struct FieldTestRow {
+  ControlId control;
+  std::string CFixDlg::*member;
+  Field field;
+  std::optional<Pattern> pattern;  // a reading field's pattern
+  std::string_view resetValue;
+};
+
+namespace {
+
+// In tab order, which is also the order in which Calculate tests them.
+constexpr std::array<FieldTestRow, 5> kFieldTests = {{
+    {ControlId::ApproxLat, &CFixDlg::m_approxLat, Field::Latitude, std::nullopt, kLatitudeReset},
+    {ControlId::ApproxLon, &CFixDlg::m_approxLon, Field::Longitude, std::nullopt, kLongitudeReset},
+    {ControlId::Red, &CFixDlg::m_red, Field::Red, Pattern::Red, ""},
+    {ControlId::Green, &CFixDlg::m_green, Field::Green, Pattern::Green, ""},
+    {ControlId::Purple, &CFixDlg::m_purple, Field::Purple, Pattern::Purple, ""},
+}};
+static_assert(kFieldTests[0].field == kFieldsInTabOrder[0] &&
+              kFieldTests[1].field == kFieldsInTabOrder[1] &&
+              kFieldTests[2].field == kFieldsInTabOrder[2] &&
+              kFieldTests[3].field == kFieldsInTabOrder[3] &&
+              kFieldTests[4].field == kFieldsInTabOrder[4]);
+
+// The test of a field, or none for a control that is not tested.
+const FieldTestRow* FieldOf(ControlId control) {
+  const auto found =
+      std::find_if(kFieldTests.begin(), kFieldTests.end(),
+                   [control](const FieldTestRow& field) { return field.control == control; });
+  return found == kFieldTests.end() ? nullptr : &*found;
+}
+
+// The test of the reading field of `pattern`.
+const FieldTestRow& ReadingField(Pattern pattern) {
+  return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
+                       [pattern](const FieldTestRow& field) { return field.pattern == pattern; });
+}
+
+}  // namespace
+
+CFixDlg::CFixDlg(DialogBinding& binding) : binding_(binding) {}
+
+void CFixDlg::OnInitDialog() {
+  binding_.ShowFields(*this);
+}
+
+void CFixDlg::OnKillFocusApproxLat() {
+  OnKillFocus(ControlId::ApproxLat);
+}
+void CFixDlg::OnKillFocusApproxLon() {
+  OnKillFocus(ControlId::ApproxLon);
+}
+void CFixDlg::OnKillFocusRed() {
+  OnKillFocus(ControlId::Red);
+}
+void CFixDlg::OnKillFocusGreen() {
+  OnKillFocus(ControlId::Green);
+}
+void CFixDlg::OnKillFocusPurple() {
+  OnKillFocus(ControlId::Purple);
+}
+
+void CFixDlg::OnKillFocus(ControlId control) {
+  const FieldTestRow* field = FieldOf(control);
+  if (field == nullptr)
+    return;
+  binding_.ReadFields(*this);
+  if (TestField(*field))
+    binding_.ShowFields(*this);
+}
+
+// The member takes its standard form when the test accepts it; a refused
+// member falls back to its reset value while the field keeps the typed text.
+bool CFixDlg::TestField(const FieldTestRow& field) {
+  std::string& text = this->*field.member;
+  CheckedPosition checked = CheckedField(field.field, text);
+  if (checked.checked.accepted) {
+    text = std::move(checked.checked.text);
+    return true;
+  }
+  Refuse(field);
+  return false;
+}
+
+void CFixDlg::Refuse(const FieldTestRow& field) {
+  this->*field.member = field.resetValue;
+  binding_.Warn(FieldWarning(field.field));
+  binding_.Focus(field.control);
+}
+
+void CFixDlg::OnCalculate() {
+  binding_.ReadFields(*this);
+  // From the keyboard no field has to lose the focus before Calculate, so the
+  // texts are tested here too: the engine only ever sees accepted texts.
+  FieldTexts texts;
+  for (const FieldTestRow& field : kFieldTests)
+    TextOf(texts, field.field) = this->*field.member;
+  const TestedFields tested = TestFields(texts, true);
+  for (const FieldTestRow& field : kFieldTests) {
+    if (field.field == tested.refused) {
+      Refuse(field);
+      return;
+    }
+    this->*field.member = std::move(TextOf(texts, field.field));
+  }
+  Calculate();
+}
+
+void CFixDlg::Calculate() {
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  if (!chain)
+    return;  // the chain list offers only the four chains
+
+  CalculationRequest request;
+  request.chain = *chain;
+  request.red = m_red;
+  request.green = m_green;
+  request.purple = m_purple;
+  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  CalculationResult result = skerrit::Calculate(request);
+  const bool corrected = OfferCorrection(request, result);
+  switch (result.outcome) {
+    case CalculationOutcome::OneReading:
+      binding_.Warn(kTwoReadingsWarning);
+      binding_.Focus(ControlId::Red);
+      return;
+    case CalculationOutcome::ReadingsDisagree:
+    case CalculationOutcome::NoFix:
+    case CalculationOutcome::OutsideCoverage:
+    case CalculationOutcome::TwoCrossings:  // not with a position
+      // The position shown, the button and the status line stay as they were.
+      if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
+        binding_.Warn(SlipsWarning(result.slips));
+      else if (result.outcome == CalculationOutcome::OutsideCoverage)
+        binding_.Warn(kOutsideCoverageWarning);
+      else
+        binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
+                          ? kReadingsDisagreeWarning
+                          : kNoFixWarning);
+      m_pairName = PairName(*chain == Chain0A ? RedGreen : result.pair);
+      if (*chain == Chain0A)
+        m_purple.clear();
+      binding_.ShowFields(*this);
+      return;
+    case CalculationOutcome::Fix:
+      lastFix_ = LatticeSubject{*chain,          result.position, request.position,
+                                result.position, result.ellipse,  std::nullopt};
+      if (result.other)
+        lastFix_->otherCrossing = result.other->position;
+      m_fixLat = FormatAngleText(result.position.latMinutes);
+      m_fixLon = FormatAngleText(result.position.lonMinutes);
+      binding_.EnableWgs84(true);
+      break;
+    case CalculationOutcome::Readings:
+      lastFix_.reset();
+      m_red = result.red;
+      m_green = result.green;
+      m_fixLat.clear();
+      m_fixLon.clear();
+      break;
+  }
+  m_purple = result.purple;
+  m_pairName = PairName(result.pair);
+  if (corrected) {
+    const ReadingSlip& slip = result.slips.front();
+    this->*ReadingField(slip.pattern).member = slip.corrected;
+  }
+
+  uncertainty_ = result.ellipse ? UncertaintyText(*result.ellipse) : std::string();
+  if (!uncertainty_.empty() && result.weakCrossing)
+    uncertainty_ += ", " + std::string(kWeakCrossingText);
+  if (!uncertainty_.empty() && result.outsideCoverage)
+    uncertainty_ += ", " + std::string(kOutsideCoverageText);
+  correction_.clear();
+  if (corrected)
+    correction_ = CorrectedText(result.slips.front());
+  else if (StatusOf(result) == CalculationStatus::Check)
+    correction_ = BetterSlipsText(result.slips);  // loosely as typed; several fit better
+  farFix_ = IsFarFix(result) ? FarFixText(*result.startDistanceKm) : std::string();
+  otherLat_.clear();
+  otherLon_.clear();
+  if (result.other) {
+    otherLat_ = FormatAngleText(result.other->position.latMinutes);
+    otherLon_ = FormatAngleText(result.other->position.lonMinutes);
+    otherKm_ = result.other->distanceKm;
+  }
+  wgs84Shown_ = false;
+  ComposeStatus();
+  binding_.ShowFields(*this);
+}
+
+// A fix whose readings agree only with one of them changed asks whether the
+// change is right: Ja keeps the corrected fix (its reading goes into the
+// field), Nej computes the readings as typed. True when the result is the
+// corrected one.
+bool CFixDlg::OfferCorrection(CalculationRequest& request, CalculationResult& result) {
+  if (!result.corrected || result.slips.empty())
+    return false;
+  const ReadingSlip& slip = result.slips.front();
+  if (binding_.Ask(SlipQuestion(slip, result.typedResidualLanes)))
+    return true;
+  request.seekSlips = false;
+  result = skerrit::Calculate(request);
+  return false;
+}
+
+// In a fixed order, one part a line; the parts beyond the last line share it.
+void CFixDlg::ComposeStatus() {
+  std::vector<std::string> parts;
+  for (const std::string& part : {uncertainty_, correction_, farFix_})
+    if (!part.empty())
+      parts.push_back(part);
+  if (!otherLat_.empty())
+    parts.push_back(OtherCrossingText(otherKm_, otherLat_, otherLon_));
+  if (wgs84Shown_)
+    parts.push_back(kWgs84Status);
+  m_status.clear();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0)
+      m_status += i < static_cast<std::size_t>(kStatusLinesMost) ? "\n" : ". ";
+    m_status += parts[i];
+  }
+}
+
+void CFixDlg::OnClear() {
+  m_red.clear();
+  m_green.clear();
+  m_purple.clear();
+  m_fixLat.clear();
+  m_fixLon.clear();
+  uncertainty_.clear();
+  correction_.clear();
+  farFix_.clear();
+  otherLat_.clear();
+  otherLon_.clear();
+  wgs84Shown_ = false;
+  lastFix_.reset();
+  ComposeStatus();
+  binding_.EnableWgs84(false);
+  binding_.ShowFields(*this);
+}
+
+// The other crossing moves with the fix, so that the two stay comparable.
+void CFixDlg::OnWgs84() {
+  if (!m_fixLat.empty() && !m_fixLon.empty()) {
+    m_fixLat = ShiftedAngleText(m_fixLat, kWgs84LatShiftMinutes);
+    m_fixLon = ShiftedAngleText(m_fixLon, kWgs84LonShiftMinutes);
+    if (!otherLat_.empty()) {
+      otherLat_ = ShiftedAngleText(otherLat_, kWgs84LatShiftMinutes);
+      otherLon_ = ShiftedAngleText(otherLon_, kWgs84LonShiftMinutes);
+    }
+    wgs84Shown_ = true;
+    ComposeStatus();
+    binding_.EnableWgs84(false);
+  }
+  binding_.ShowFields(*this);
+}
+
+// The fix shown belongs to the chain it was computed on, whatever the list
+// shows now.
+std::optional<LatticeSubject> CFixDlg::OnLattice() {
+  if (!binding_.ReadFields(*this))
+    return std::nullopt;
+  for (const FieldTestRow& field : kFieldTests) {
+    if (!field.pattern && !TestField(field))
+      return std::nullopt;
+  }
+  binding_.ShowFields(*this);
+  const GeoPosition approximate{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  if (lastFix_ && !m_fixLat.empty())
+    return lastFix_;
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  if (!chain)
+    return std::nullopt;
+  LatticeSubject subject;
+  subject.chain = *chain;
+  subject.centre = approximate;
+  subject.approximate = approximate;
+  return subject;
+}
+
+bool CFixDlg::OnOK() {
+  return binding_.ReadFields(*this);
+}
+
+}  // namespace skerrit

@@ -1,0 +1,90 @@
+// The main dialog's controller: the texts of the dialog, the tests of its
+// input fields and its three commands. It knows the window only through
+// DialogBinding.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/calculation.h"
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/lattice_subject.h"
+
+namespace skerrit {
+
+struct FieldTestRow;
+
+// The status line's lines at most: its parts beyond are joined to the last.
+inline constexpr int kStatusLinesMost = 3;
+
+class CFixDlg {
+ public:
+  explicit CFixDlg(DialogBinding& binding);
+
+  // Shows the initial texts when the window opens.
+  void OnInitDialog();
+
+  // Lost-focus tests of the five input fields, one procedure with the data
+  // of each; a control that is not one of them is not tested.
+  void OnKillFocus(ControlId control);
+  void OnKillFocusApproxLat();
+  void OnKillFocusApproxLon();
+  void OnKillFocusRed();
+  void OnKillFocusGreen();
+  void OnKillFocusPurple();
+
+  void OnCalculate();  // "&Udregn"
+  void OnClear();      // "Slet"
+  void OnWgs84();      // "&WGS84"
+
+  // "E&xit": reads the fields; true when the dialog may close.
+  bool OnOK();
+
+  // "&Gitter": reads and tests the position fields; what the lattice picture
+  // shows, or none when a field was refused (its warning shown).
+  std::optional<LatticeSubject> OnLattice();
+
+  // The subject of the last fix, for the picture to follow; none before a
+  // fix and after "Slet".
+  const std::optional<LatticeSubject>& LastFix() const { return lastFix_; }
+
+  // The dialog's texts (UTF-8), bound to the controls by the data exchange.
+  std::string m_chain = "7B";
+  std::string m_approxLat = "56:00.000";
+  std::string m_approxLon = "12:00.000";
+  std::string m_green;
+  std::string m_purple;
+  std::string m_red;
+  std::string m_pairName;
+  std::string m_fixLat;
+  std::string m_fixLon;
+
+  // The status line under the buttons, at most kStatusLinesMost lines
+  // separated by "\n"; only shown, never read back.
+  std::string m_status;
+
+ private:
+  bool TestField(const FieldTestRow& field);
+  // Resets the refused field, warns and puts the focus on it.
+  void Refuse(const FieldTestRow& field);
+  void Calculate();
+  bool OfferCorrection(CalculationRequest& request, CalculationResult& result);
+  void ComposeStatus();
+
+  // What the status line tells of the last calculation: how good it is, a
+  // reading corrected or the corrections that would fit better, how far the
+  // fix lies from the approximate position, and the other crossing (angle
+  // texts, kilometres from the fix) when there is one.
+  std::string uncertainty_;
+  std::string correction_;
+  std::string farFix_;
+  std::string otherLat_;
+  std::string otherLon_;
+  double otherKm_ = 0.0;
+  bool wgs84Shown_ = false;
+  std::optional<LatticeSubject> lastFix_;
+
+  DialogBinding& binding_;
+};
+
+}  // namespace skerrit

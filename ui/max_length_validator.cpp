@@ -1,9 +1,0 @@
-#include "ui/max_length_validator.h"
-
-namespace skerrit {
-
-QValidator::State MaxLengthValidator::validate(QString& input, int& /*position*/) const {
-  return input.toUcs4().size() > limit_ ? Invalid : Acceptable;
-}
-
-}  // namespace skerrit

@@ -1,0 +1,460 @@
+#include "ui/widgets/fix_dialog_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "engine/pattern.h"
+#include "text/field_rules.h"
+#include "ui/dialog/data_exchange.h"
+#include "ui/widgets/about_box.h"
+#include "ui/widgets/app_icon.h"
+#include "ui/widgets/dialog_units.h"
+#include "ui/widgets/help_file.h"
+#include "ui/widgets/lattice_window.h"
+#include "ui/widgets/max_length_validator.h"
+
+namespace skerrit {
+namespace {
+
+// The dialog's layout with "&Gitter" after "E&xit" and the status line below the
+// buttons: the client area in dialog units. The window is wider by the
+// button and the gap before it.
+constexpr int kTemplateWidth = 185;
+constexpr int kLatticeButtonX = 184;
+constexpr int kDialogWidth = kTemplateWidth + (kLatticeButtonX + 31 - 178);
+constexpr int kTemplateHeight = 110;
+// Room for its lines, and for the last of them wrapped once: that one may
+// carry the parts beyond it (the far fix, the other crossing, the datum).
+constexpr int kStatusLines = kStatusLinesMost + 1;
+constexpr int kStatusLineHeight = 10;  // a line of text with its leading
+constexpr int kDialogHeight = kTemplateHeight + kStatusLines * kStatusLineHeight + 2;
+constexpr int kEditWidth = 45;
+constexpr int kEditHeight = 12;
+constexpr int kButtonWidth = 31;
+constexpr int kButtonHeight = 13;
+
+const char* const kAboutEntry = "&About Skerrit...";
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+int LimitOf(ControlId control) {
+  for (const ExchangeRow& row : kExchangeRows) {
+    if (row.control == control)
+      return row.limit;
+  }
+  return 0;
+}
+
+// A move of the focus inside the dialog, as opposed to the window losing
+// activation to another window, a box of its own or a popup.
+bool MovesInsideDialog(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Counts a nested section for as long as the guard lives.
+class DepthGuard {
+ public:
+  explicit DepthGuard(int& depth) : depth_(depth) { ++depth_; }
+  ~DepthGuard() { --depth_; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  int& depth_;
+};
+
+bool SameFix(const std::optional<GeoPosition>& a, const std::optional<GeoPosition>& b) {
+  if (!a || !b)
+    return !a && !b;
+  return a->latMinutes == b->latMinutes && a->lonMinutes == b->lonMinutes;
+}
+
+// The identifier of a control that has none.
+constexpr ControlId kNoId = static_cast<ControlId>(-1);
+
+}  // namespace
+
+// One control of the dialog's layout. Positions and sizes are in dialog units; a
+// mark takes the size of its bitmap instead.
+struct TemplateControl {
+  enum class Kind { ChainList, Edit, Button, Text, RangeLabel, Frame, Mark };
+  enum Style : unsigned {
+    kPlain = 0,
+    kReadOnly = 1u << 0,      // an edit that shows results only
+    kDefault = 1u << 1,       // the button that Enter starts
+    kNeverDefault = 1u << 2,  // a button that never takes Enter over, even with the focus
+    kDisabled = 1u << 3,      // until the program enables it
+  };
+
+  Kind kind;
+  ControlId id;
+  const char* text;  // UTF-8
+  int x, y, width, height;
+  unsigned style = kPlain;
+  // A mark: the pattern whose colour it shows; a range label: the pattern
+  // whose lanes it names.
+  Pattern pattern = Pattern::Red;
+};
+
+namespace {
+
+using Kind = TemplateControl::Kind;
+using Style = TemplateControl::Style;
+
+// In template order, which is the order of the Tab key. Enter starts
+// "&Udregn"; "&WGS84" never takes it over, the other buttons take it while
+// they have the focus. The chain list is as high as an edit, closed.
+const TemplateControl kTemplate[] = {
+    {Kind::ChainList, ControlId::Chain, "", 11, 12, 48, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLat, "", 70, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::ApproxLon, "", 129, 12, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Red, "", 11, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Green, "", 70, 51, kEditWidth, kEditHeight},
+    {Kind::Edit, ControlId::Purple, "", 129, 51, kEditWidth, kEditHeight},
+    {Kind::Button, ControlId::Calculate, "&Udregn", 74, 94, kButtonWidth, kButtonHeight,
+     Style::kDefault},
+    {Kind::Button, ControlId::Exit, "E&xit", 147, 94, kButtonWidth, kButtonHeight},
+    {Kind::Text, kNoId, "Kæde:", 11, 2, 22, 8},
+    {Kind::Text, kNoId, "Ca pos. NB:", 70, 2, 39, 8},
+    {Kind::Text, kNoId, "EL:", 129, 2, 12, 8},
+    {Kind::Frame, kNoId, "Decca kordinater", 7, 29, 171, 38},
+    {Kind::RangeLabel, kNoId, "", 17, 41, 39, 8, Style::kPlain, Pattern::Red},
+    {Kind::RangeLabel, kNoId, "", 76, 41, 39, 8, Style::kPlain, Pattern::Green},
+    {Kind::RangeLabel, kNoId, "", 135, 41, 39, 8, Style::kPlain, Pattern::Purple},
+    {Kind::Edit, ControlId::PairName, "", 11, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Beste combi.", 11, 70, 42, 8},
+    {Kind::Edit, ControlId::FixLat, "", 70, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Pos. NB", 70, 70, 27, 8},
+    {Kind::Edit, ControlId::FixLon, "", 129, 79, kEditWidth, kEditHeight, Style::kReadOnly},
+    {Kind::Text, kNoId, "Pos. EL", 129, 70, 26, 8},
+    {Kind::Button, ControlId::Clear, "Slet", 110, 94, kButtonWidth, kButtonHeight},
+    {Kind::Mark, kNoId, "", 11, 43, 5, 4, Style::kPlain, Pattern::Red},
+    {Kind::Mark, kNoId, "", 70, 43, 5, 4, Style::kPlain, Pattern::Green},
+    {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, Pattern::Purple},
+    {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
+     Style::kNeverDefault | Style::kDisabled},
+    {Kind::Button, ControlId::Lattice, "&Gitter", kLatticeButtonX, 94, kButtonWidth, kButtonHeight},
+};
+
+}  // namespace
+
+FixDialogWindow::FixDialogWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      controller_(*this),
+      openGuide_(OpenGuideOnDesktop) {
+  setWindowTitle(QString());
+  setWindowIcon(ApplicationIcon());
+  BuildTemplate();
+
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, &FixDialogWindow::ShowContextMenu);
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &FixDialogWindow::OpenHelp);
+
+  controller_.OnInitDialog();
+  chain_->setFocus(Qt::OtherFocusReason);
+}
+
+void FixDialogWindow::BuildTemplate() {
+  const DialogUnits units(font());
+  setFixedSize(units.X(kDialogWidth), units.Y(kDialogHeight));
+
+  QWidget* previous = nullptr;
+  for (const TemplateControl& control : kTemplate) {
+    QWidget* widget = AddControl(control, units);
+    if (control.id == kNoId)
+      continue;
+    controls_[control.id] = widget;
+    if (previous != nullptr)
+      setTabOrder(previous, widget);
+    previous = widget;
+  }
+
+  status_ = new QLabel(this);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  status_->setWordWrap(true);
+  // As wide as the window: a correction or a far fix makes longer lines.
+  status_->setGeometry(
+      units.Rect(7, kTemplateHeight, kDialogWidth - 2 * 7, kStatusLines * kStatusLineHeight));
+  controls_[ControlId::Status] = status_;
+}
+
+QWidget* FixDialogWindow::AddControl(const TemplateControl& control, const DialogUnits& units) {
+  const QString text = QString::fromUtf8(control.text);
+  const QRect area = units.Rect(control.x, control.y, control.width, control.height);
+  switch (control.kind) {
+    case Kind::ChainList:
+      chain_ = new QComboBox(this);
+      chain_->addItems({QStringLiteral("7B"), QStringLiteral("10B"), QStringLiteral("0A"),
+                        QStringLiteral("9B")});
+      chain_->setEditable(false);
+      chain_->setGeometry(area);
+      return chain_;
+    case Kind::Edit: {
+      auto* edit = new QLineEdit(this);
+      edit->setGeometry(area);
+      edit->setValidator(new MaxLengthValidator(LimitOf(control.id), edit));
+      const bool readOnly = (control.style & Style::kReadOnly) != 0;
+      edit->setReadOnly(readOnly);
+      if (!readOnly)
+        edit->installEventFilter(this);
+      return edit;
+    }
+    case Kind::Button: {
+      auto* button = new QPushButton(text, this);
+      button->setGeometry(area);
+      const ControlId id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { ButtonClicked(id); });
+      if ((control.style & Style::kDefault) != 0)
+        button->setDefault(true);
+      if ((control.style & Style::kNeverDefault) != 0)
+        button->setAutoDefault(false);
+      if ((control.style & Style::kDisabled) != 0)
+        button->setEnabled(false);
+      if (control.id == ControlId::Wgs84)
+        wgs84_ = button;
+      return button;
+    }
+    case Kind::Text:
+      return AddStaticText(this, units, text, control.x, control.y, control.width, control.height);
+    case Kind::RangeLabel:
+      return AddStaticText(this, units, FromUtf8(LaneRangeLabel(control.pattern)), control.x,
+                           control.y, control.width, control.height);
+    case Kind::Frame: {
+      auto* frame = new QGroupBox(text, this);
+      frame->setGeometry(area);
+      frame->lower();  // it only draws a border: below the fields, so that clicks reach them
+      return frame;
+    }
+    case Kind::Mark: {
+      // A picture control takes the size of its bitmap.
+      auto* mark = new QLabel(this);
+      const QPixmap bitmap = PatternMark(control.pattern);
+      mark->setPixmap(bitmap);
+      mark->setGeometry(QRect(area.topLeft(), bitmap.deviceIndependentSize().toSize()));
+      return mark;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* FixDialogWindow::Control(ControlId control) const {
+  const auto found = controls_.find(control);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+bool FixDialogWindow::ReadFields(CFixDlg& dialog) {
+  const DepthGuard exchanging(exchangeDepth_);
+  for (const ExchangeRow& row : kExchangeRows) {
+    const QString text = row.control == ControlId::Chain
+                             ? chain_->currentText()
+                             : static_cast<QLineEdit*>(Control(row.control))->text();
+    dialog.*row.member = text.toStdString();
+    if (text.toUcs4().size() > row.limit) {
+      ShowBox(QString::fromStdString(LimitMessage(row.limit)));
+      Focus(row.control);
+      return false;
+    }
+  }
+  return true;
+}
+
+void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
+  const DepthGuard exchanging(exchangeDepth_);
+  for (const ExchangeRow& row : kExchangeRows) {
+    const QString text = FromUtf8(dialog.*row.member);
+    if (row.control == ControlId::Chain) {
+      const int item = chain_->findText(text, Qt::MatchStartsWith);  // case ignored
+      if (item >= 0)
+        chain_->setCurrentIndex(item);
+    } else {
+      static_cast<QLineEdit*>(Control(row.control))->setText(text);
+    }
+  }
+  status_->setText(FromUtf8(dialog.m_status));
+}
+
+void FixDialogWindow::Warn(std::string_view text) {
+  ShowBox(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+bool FixDialogWindow::Ask(std::string_view text) {
+  ++boxesShown_;
+  bool yes = false;
+  {
+    const DepthGuard open(boxDepth_);
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    // A slipped reading is changed only when the user says so.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    yes = box.exec() == QMessageBox::Yes;
+  }
+  activateWindow();
+  return yes;
+}
+
+void FixDialogWindow::Focus(ControlId control) {
+  const DepthGuard moving(programFocusDepth_);
+  QWidget* widget = Control(control);
+  widget->setFocus(Qt::TabFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    edit->selectAll();
+}
+
+void FixDialogWindow::EnableWgs84(bool on) {
+  wgs84_->setEnabled(on);
+}
+
+bool FixDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool quiet = exchangeDepth_ > 0 || boxDepth_ > 0 || programFocusDepth_ > 0;
+    if (MovesInsideDialog(reason) && !quiet) {
+      for (const auto& [control, widget] : controls_) {
+        if (widget == watched)
+          FieldLeft(control);
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// The test opens a box, which must not happen in the middle of Qt's focus
+// change: it runs from the event loop, or earlier when a click needs it.
+void FixDialogWindow::FieldLeft(ControlId control) {
+  pendingFieldTests_.push_back(control);
+  QMetaObject::invokeMethod(this, &FixDialogWindow::RunQueuedFieldTest, Qt::QueuedConnection);
+}
+
+void FixDialogWindow::RunQueuedFieldTest() {
+  if (pendingFieldTests_.empty() || boxDepth_ > 0 || !isVisible()) {
+    pendingFieldTests_.clear();
+    return;
+  }
+  const ControlId control = pendingFieldTests_.front();
+  pendingFieldTests_.pop_front();
+  const int boxesBefore = boxesShown_;
+  controller_.OnKillFocus(control);
+  // The user is sent back to the field; the fields left on the way are not tested.
+  if (boxesShown_ != boxesBefore)
+    pendingFieldTests_.clear();
+}
+
+// A click that left a field runs after that field's test, and only when the
+// test showed no box: the box takes the mouse from the button.
+void FixDialogWindow::ButtonClicked(ControlId control) {
+  if (boxDepth_ > 0)
+    return;
+  const int boxesBefore = boxesShown_;
+  while (!pendingFieldTests_.empty() && boxesShown_ == boxesBefore)
+    RunQueuedFieldTest();
+  if (boxesShown_ != boxesBefore)
+    return;
+  RunCommand(control);
+}
+
+void FixDialogWindow::RunCommand(ControlId control) {
+  switch (control) {
+    case ControlId::Calculate:
+      controller_.OnCalculate();
+      if (lattice_ != nullptr && lattice_->isVisible() && controller_.LastFix() &&
+          !SameFix(controller_.LastFix()->fix, shownFix_)) {
+        shownFix_ = controller_.LastFix()->fix;
+        lattice_->Follow(*controller_.LastFix());
+      }
+      break;
+    case ControlId::Clear:
+      controller_.OnClear();
+      break;
+    case ControlId::Wgs84:
+      controller_.OnWgs84();
+      break;
+    case ControlId::Exit:
+      if (controller_.OnOK())
+        accept();
+      break;
+    case ControlId::Lattice:
+      if (const std::optional<LatticeSubject> subject = controller_.OnLattice())
+        OpenLattice(*subject);
+      break;
+    default:
+      break;
+  }
+}
+
+void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
+  if (lattice_ == nullptr)
+    lattice_ = new LatticeWindow(this);
+  shownFix_ = subject.fix;
+  lattice_->Open(subject);
+}
+
+void FixDialogWindow::ShowBox(const QString& text, bool selectable) {
+  ++boxesShown_;
+  {
+    const DepthGuard open(boxDepth_);
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
+                    QMessageBox::Ok, this);
+    if (selectable)
+      box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
+  }
+  activateWindow();
+}
+
+void FixDialogWindow::OpenAbout() {
+  {
+    const DepthGuard open(boxDepth_);
+    CAboutBox about(this);
+    about.exec();
+  }
+  activateWindow();
+}
+
+// The window manager's system menu cannot be extended from here on Linux:
+// the dialog's background offers the About entry instead.
+void FixDialogWindow::ShowContextMenu(const QPoint& position) {
+  QMenu menu(this);
+  QAction* minimise = menu.addAction(QStringLiteral("Mi&nimer"));
+  QAction* close = menu.addAction(QStringLiteral("&Luk"));
+  menu.addSeparator();
+  QAction* about = menu.addAction(QString::fromUtf8(kAboutEntry));
+  QAction* chosen = menu.exec(mapToGlobal(position));
+  activateWindow();
+  if (chosen == about)
+    OpenAbout();
+  else if (chosen == minimise)
+    showMinimized();
+  else if (chosen == close)
+    reject();
+}
+
+// Without a guide F1 does nothing, as the help command does without a help
+// file. A guide that the desktop cannot open (no browser) is named in a box,
+// its path selectable, so that the user can open it by hand.
+void FixDialogWindow::OpenHelp() {
+  const QString path = HelpFileOfThisProgram();
+  if (!path.isEmpty() && !openGuide_(path))
+    ShowBox(GuideNotOpenedText(path), true);
+}
+
+}  // namespace skerrit

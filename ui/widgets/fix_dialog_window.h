@@ -1,0 +1,84 @@
+// The main dialog's window: its controls laid out in dialog units and the
+// status line below it, the binding through which the controller CFixDlg
+// reads and shows its texts, and the routing of focus losses and clicks to
+// the controller.
+#pragma once
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/fix_dialog.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace skerrit {
+
+class DialogUnits;
+class LatticeWindow;
+struct TemplateControl;
+
+class FixDialogWindow : public QDialog, public DialogBinding {
+  Q_OBJECT
+
+ public:
+  explicit FixDialogWindow(QWidget* parent = nullptr);
+
+  bool ReadFields(CFixDlg& dialog) override;
+  void ShowFields(const CFixDlg& dialog) override;
+  void Warn(std::string_view text) override;
+  bool Ask(std::string_view text) override;
+  void Focus(ControlId control) override;
+  void EnableWgs84(bool on) override;
+
+  CFixDlg& Controller() { return controller_; }
+  // The window "Decca-gitter", once "&Gitter" has opened it.
+  LatticeWindow* Lattice() const { return lattice_; }
+  QWidget* Control(ControlId control) const;
+
+  // Opens the guide at a path; false when it could not be opened.
+  using GuideOpener = std::function<bool(const QString& path)>;
+  // How F1 opens the guide: OpenGuideOnDesktop unless a test says otherwise.
+  void SetGuideOpener(GuideOpener opener) { openGuide_ = std::move(opener); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildTemplate();
+  QWidget* AddControl(const TemplateControl& control, const DialogUnits& units);
+
+  void FieldLeft(ControlId control);
+  void RunQueuedFieldTest();
+  void ButtonClicked(ControlId control);
+  void RunCommand(ControlId control);
+
+  void OpenLattice(const LatticeSubject& subject);
+  void ShowBox(const QString& text, bool selectable = false);
+  void OpenAbout();
+  void ShowContextMenu(const QPoint& position);
+  void OpenHelp();
+
+  CFixDlg controller_;
+  std::map<ControlId, QWidget*> controls_;
+  QComboBox* chain_ = nullptr;
+  QPushButton* wgs84_ = nullptr;
+  QLabel* status_ = nullptr;
+  LatticeWindow* lattice_ = nullptr;
+  std::optional<GeoPosition> shownFix_;  // the fix the picture was last centred on
+  GuideOpener openGuide_;
+
+  // Fields left by the user whose test has not run yet, oldest first.
+  std::deque<ControlId> pendingFieldTests_;
+  int exchangeDepth_ = 0;      // a read or a show is under way
+  int boxDepth_ = 0;           // a box of this dialog is open
+  int programFocusDepth_ = 0;  // the controller is moving the focus
+  int boxesShown_ = 0;         // boxes opened so far, to see whether a test answered with one
+};
+
+}  // namespace skerrit

@@ -1,0 +1,477 @@
+#include "ui/widgets/lattice_picture.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/geo_box.h"
+#include "engine/units.h"
+#include "text/field_rules.h"
+#include "ui/map/coastline.h"
+#include "ui/widgets/app_icon.h"
+
+namespace skerrit {
+namespace {
+
+// Lines of one pattern at least this far apart, pixels; their numbers at
+// least this far apart along an edge.
+constexpr double kLineSpacingPixels = 11.0;
+constexpr double kLabelSpacingPixels = 36.0;
+// The lines are computed over the view and this share of its size on every
+// side, so that a drag reuses them.
+constexpr double kLinesMarginShare = 0.25;
+// No graticule line closer than this to the next, pixels.
+constexpr double kGraticuleSpacingPixels = 90.0;
+constexpr double kMarkPixels = 7.0;  // half the width of a cross
+
+const QColor kSea(246, 250, 252);
+const QColor kLand(236, 230, 212);
+const QColor kCoast(90, 70, 40);
+const QColor kGraticule(150, 160, 170);
+const QColor kInk(20, 20, 20);
+
+QPointF ToPoint(const ScreenPoint& point) {
+  return {point.x, point.y};
+}
+
+QPointF Screen(const MapView& view, GeoPosition position) {
+  return ToPoint(ToScreen(view, position));
+}
+
+QPointF MapOf(GeoPosition position) {
+  const MapPoint map = ToMap(position);
+  return {map.x, map.y};
+}
+
+// The coast's WGS84 back to the chain's datum by the dialog's shift.
+QPointF MapOfWgs84(GeoPosition position) {
+  return MapOf(
+      {position.latMinutes - kWgs84LatShiftMinutes, position.lonMinutes - kWgs84LonShiftMinutes});
+}
+
+QTransform MapToScreenTransform(const MapView& view) {
+  const MapPoint c = ToMap(view.centre);
+  const double s = view.pixelsPerMapMetre;
+  return QTransform(s, 0.0, 0.0, -s, view.width / 2.0 - c.x * s, view.height / 2.0 + c.y * s);
+}
+
+// A pen whose width is pixels whatever the transform.
+QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
+  QPen pen(colour, width, style);
+  pen.setCosmetic(true);
+  return pen;
+}
+
+// A text with a halo of the sea's colour, so that it reads over the lines.
+void HaloText(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& ink) {
+  painter.save();
+  painter.setPen(kSea);
+  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+    painter.drawText(baseline + offset, text);
+  painter.setPen(ink);
+  painter.drawText(baseline, text);
+  painter.restore();
+}
+
+// A light panel behind the legend and the scale bar.
+void Panel(QPainter& painter, const QRectF& area) {
+  painter.save();
+  painter.setPen(QPen(kGraticule, 0.8));
+  QColor fill = kSea;
+  fill.setAlpha(225);
+  painter.setBrush(fill);
+  painter.drawRoundedRect(area, 3.0, 3.0);
+  painter.restore();
+}
+
+QString Utf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The station names as a Decca chart gave them.
+// The master's name, or the Danish name of the pattern whose slave `station` is.
+QString StationName(int station) {
+  if (station == 0)
+    return QStringLiteral("Master");
+  const std::optional<PatternLook> look = LookOf(static_cast<Pattern>(station));
+  return look ? QString::fromUtf8(look->danishName.data(),
+                                  static_cast<qsizetype>(look->danishName.size()))
+              : QString();
+}
+
+}  // namespace
+
+LatticePicture::LatticePicture(const Coastline* coast) : coast_(coast) {}
+
+void LatticePicture::SetSubject(const LatticeSubject& subject) {
+  if (!chain_ || chain_->id != subject.chain) {
+    chain_ = PrepareChain(subject.chain);
+    lines_.clear();
+    linesPixelsPerMapMetre_ = 0.0;
+  }
+  subject_ = subject;
+}
+
+void LatticePicture::UpdateLines(const MapView& view) {
+  if (!chain_)
+    return;
+  const double mpp = MetresPerPixel(view);
+  const LatticeRegion visible = VisibleRegion(view);
+  // A drag keeps the map's scale, though the ground's changes with latitude.
+  if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Contains(linesRegion_, visible))
+    return;
+  const double margin = kLinesMarginShare * std::max(view.width, view.height);
+  linesRegion_ = VisibleRegion(view, margin);
+  linesPixelsPerMapMetre_ = view.pixelsPerMapMetre;
+  coastValid_ = false;
+  lines_.clear();
+  for (const Pattern pattern : kAllPatterns) {
+    if (pattern == Pattern::Purple && !HasPurplePattern(chain_->id))
+      continue;
+    // The lanes are narrowest on the baseline: half a wavelength.
+    const double lane_width = chain_->WavelengthOf(pattern) / 2.0;
+    PatternLines pattern_lines;
+    pattern_lines.pattern = pattern;
+    pattern_lines.every = LaneEvery(lane_width, mpp, kLineSpacingPixels);
+    pattern_lines.labelEvery = LaneEvery(lane_width, mpp, kLabelSpacingPixels);
+    LatticeOptions options;
+    options.patterns = {pattern};
+    options.every = pattern_lines.every;
+    options.maxDeviationMetres = std::max(0.5 * mpp, 0.01);
+    pattern_lines.lines = LatticeLines(*chain_, linesRegion_, options);
+    pattern_lines.mapPoints.reserve(pattern_lines.lines.size());
+    for (const LatticeLine& line : pattern_lines.lines) {
+      QPolygonF points;
+      points.reserve(static_cast<qsizetype>(line.points.size()));
+      for (const GeoPosition& point : line.points)
+        points << MapOf(point);
+      pattern_lines.mapPoints.push_back(std::move(points));
+    }
+    for (std::size_t n = 0; n < pattern_lines.lines.size(); ++n) {
+      const LatticeLine& line = pattern_lines.lines[n];
+      std::size_t kind = 4;
+      if (line.kind == LatticeLineKind::Lane)
+        kind = line.weak ? 1 : 0;
+      else if (line.kind == LatticeLineKind::ZoneBoundary)
+        kind = line.weak ? 3 : 2;
+      pattern_lines.byKind[kind].push_back(&pattern_lines.mapPoints[n]);
+    }
+    lines_.push_back(std::move(pattern_lines));
+  }
+}
+
+void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& font) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setFont(font);
+  painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
+  painter.setClipRect(QRectF(0, 0, view.width, view.height));
+  UpdateLines(view);
+  UpdateCoast();
+  PaintCoast(painter, view);
+  PaintGraticule(painter, view);
+  PaintLines(painter, view);
+  PaintMarks(painter, view);
+  const QRectF scale_bar = PaintScaleBar(painter, view);
+  const QRectF legend = PaintLegend(painter, view);
+  PaintEdgeLabels(painter, view, {scale_bar, legend});
+  painter.restore();
+}
+
+void LatticePicture::UpdateCoast() {
+  if (coastValid_ || coast_ == nullptr)
+    return;
+  coastValid_ = true;
+  LatticeRegion region = linesRegion_;
+  region.southMinutes += kWgs84LatShiftMinutes;
+  region.northMinutes += kWgs84LatShiftMinutes;
+  region.westMinutes += kWgs84LonShiftMinutes;
+  region.eastMinutes += kWgs84LonShiftMinutes;
+  const ShoreLevel levels[4] = {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake,
+                                ShoreLevel::Pond};
+  for (int k = 0; k < 4; ++k) {
+    QPainterPath area;
+    area.setFillRule(Qt::OddEvenFill);
+    for (const std::vector<GeoPosition>& ring : coast_->AreaRings(levels[k], region)) {
+      QPolygonF polygon;
+      polygon.reserve(static_cast<qsizetype>(ring.size()));
+      for (const GeoPosition& point : ring)
+        polygon << MapOfWgs84(point);
+      area.addPolygon(polygon);
+      area.closeSubpath();
+    }
+    coastAreas_[k] = std::move(area);
+  }
+  shores_.clear();
+  for (const ShoreLine* line : coast_->LinesIn(region)) {
+    QPolygonF polygon;
+    polygon.reserve(static_cast<qsizetype>(line->points.size()));
+    for (const GeoPosition& point : line->points)
+      polygon << MapOfWgs84(point);
+    shores_.push_back(std::move(polygon));
+  }
+}
+
+// Land, then its lakes, their islands and their ponds over it, then the shores.
+void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
+  if (coast_ == nullptr)
+    return;
+  painter.save();
+  painter.setTransform(MapToScreenTransform(view));
+  // The fills without antialiasing, which costs them most of their time: the
+  // antialiased shore drawn over their edges hides the steps.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.fillPath(coastAreas_[0], kLand);
+  painter.fillPath(coastAreas_[1], kSea);
+  painter.fillPath(coastAreas_[2], kLand);
+  painter.fillPath(coastAreas_[3], kSea);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  // One pixel: a wider pen leaves Qt's fast path for thin lines and takes
+  // several times as long.
+  painter.setPen(ScreenPen(kCoast, 1.0));
+  for (const QPolygonF& shore : shores_)
+    painter.drawPolyline(shore);
+  painter.restore();
+}
+
+void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
+  const LatticeRegion region = VisibleRegion(view);
+  const double lat_span = region.northMinutes - region.southMinutes;
+  const double lon_span = region.eastMinutes - region.westMinutes;
+  const double lat_step = GraticuleStepMinutes(
+      lat_span, std::max(1, static_cast<int>(view.height / kGraticuleSpacingPixels)));
+  const double lon_step = GraticuleStepMinutes(
+      lon_span, std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
+  const QFontMetricsF metrics(painter.font());
+  // Inside the lane numbers of the left and the top edge.
+  const double label_x = 4.0 + metrics.horizontalAdvance(QStringLiteral("00000"));
+  const double label_y = 2.0 * metrics.height() + 2.0;
+  for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
+       lat <= region.northMinutes; lat += lat_step) {
+    const double y = Screen(view, {lat, region.westMinutes}).y();
+    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
+    painter.drawLine(QPointF(0, y), QPointF(view.width, y));
+    // Clear of the lane numbers along the top and the bottom edge.
+    if (y > label_y + metrics.height() && y < view.height - 1.5 * metrics.height())
+      HaloText(painter, QPointF(label_x, y - 3), Utf8(GraticuleLabel(lat, true)),
+               kGraticule.darker(160));
+  }
+  for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
+       lon += lon_step) {
+    const double x = Screen(view, {view.centre.latMinutes, lon}).x();
+    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
+    painter.drawLine(QPointF(x, 0), QPointF(x, view.height));
+    HaloText(painter, QPointF(x + 3, label_y), Utf8(GraticuleLabel(lon, false)),
+             kGraticule.darker(160));
+  }
+}
+
+void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
+  painter.save();
+  painter.setTransform(MapToScreenTransform(view));
+  painter.setBrush(Qt::NoBrush);
+  for (const PatternLines& pattern : lines_) {
+    const QColor colour = PatternColour(pattern.pattern);
+    // Lane lines lighter than the zone boundaries, weak stretches lighter still.
+    QColor lane = colour;
+    lane.setAlpha(150);
+    QColor weak = colour;
+    weak.setAlpha(70);
+    const QPen pens[5] = {ScreenPen(lane, 1.0), ScreenPen(weak, 1.0), ScreenPen(colour, 2.6),
+                          ScreenPen(weak, 2.6), ScreenPen(colour, 2.0, Qt::DashDotLine)};
+    for (std::size_t kind = 0; kind < 5; ++kind) {
+      painter.setPen(pens[kind]);
+      for (const QPolygonF* line : pattern.byKind[kind])
+        painter.drawPolyline(*line);
+    }
+  }
+  painter.restore();
+}
+
+// Each lane line's number where it leaves the picture, zone boundaries with
+// their zone; the zones first, and no number over one already written.
+void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view,
+                                     std::vector<QRectF> taken) const {
+  const double w = view.width;
+  const double h = view.height;
+  const QFont plain = painter.font();
+  QFont bold = plain;
+  bold.setBold(true);
+  const QTransform to_screen = MapToScreenTransform(view);
+  for (const bool zones : {true, false}) {
+    painter.setFont(zones ? bold : plain);
+    const QFontMetricsF metrics(painter.font());
+    for (const PatternLines& pattern : lines_) {
+      const QColor ink = PatternColour(pattern.pattern).darker(150);
+      for (std::size_t n = 0; n < pattern.lines.size(); ++n) {
+        const LatticeLine& line = pattern.lines[n];
+        if ((line.kind == LatticeLineKind::ZoneBoundary) != zones ||
+            line.kind == LatticeLineKind::BaselineExtension)
+          continue;
+        if (!zones && std::llround(line.laneCount) % pattern.labelEvery != 0)
+          continue;
+        const QString text = zones ? Utf8(line.zone) : QString::number(std::llround(line.lane));
+        const double tw = metrics.horizontalAdvance(text);
+        const QPolygonF& points = pattern.mapPoints[n];
+        for (qsizetype k = 1; k < points.size(); ++k) {
+          const QPointF a = to_screen.map(points[k - 1]);
+          const QPointF b = to_screen.map(points[k]);
+          // The edges the segment crosses: left, right, top, bottom.
+          const struct {
+            double from, to, edge;
+            bool vertical;
+          } edges[] = {{a.x(), b.x(), 0.0, true},
+                       {a.x(), b.x(), w, true},
+                       {a.y(), b.y(), 0.0, false},
+                       {a.y(), b.y(), h, false}};
+          for (const auto& e : edges) {
+            if ((e.from - e.edge) * (e.to - e.edge) > 0.0 || e.from == e.to)
+              continue;
+            const QPointF at = a + (b - a) * ((e.edge - e.from) / (e.to - e.from));
+            if (at.x() < -1 || at.x() > w + 1 || at.y() < -1 || at.y() > h + 1)
+              continue;
+            QPointF place;
+            if (e.vertical) {
+              const double y =
+                  std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(), h - 4.0);
+              place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
+            } else {
+              const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
+              place =
+                  QPointF(x, e.edge == 0.0 ? metrics.ascent() + 2.0 : h - metrics.descent() - 2.0);
+            }
+            const QRectF box(place.x() - 2, place.y() - metrics.ascent() - 1, tw + 4,
+                             metrics.height() + 2);
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&box](const QRectF& other) { return other.intersects(box); }))
+              continue;
+            taken.push_back(box);
+            HaloText(painter, place, text, ink);
+          }
+        }
+      }
+    }
+  }
+  painter.setFont(plain);
+}
+
+void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
+  const double mpp = MetresPerPixel(view);
+  const QFontMetricsF metrics(painter.font());
+  // The stations, as triangles.
+  if (chain_) {
+    const int stations = HasPurplePattern(chain_->id) ? 4 : 3;
+    for (int s = 0; s < stations; ++s) {
+      const ChainEntry& entry = ChainTable[chain_->id];
+      const QPointF at = Screen(
+          view, {RadiansToMinutes(entry.stationLat[s]), RadiansToMinutes(entry.stationLon[s])});
+      if (!QRectF(-20, -20, view.width + 40, view.height + 40).contains(at))
+        continue;
+      QPolygonF triangle;
+      triangle << at + QPointF(0, -kMarkPixels) << at + QPointF(kMarkPixels, kMarkPixels * 0.7)
+               << at + QPointF(-kMarkPixels, kMarkPixels * 0.7);
+      painter.setPen(QPen(kInk, 1.2));
+      painter.setBrush(s == 0 ? kInk : PatternColour(static_cast<Pattern>(s)));
+      painter.drawPolygon(triangle);
+      HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() / 2.0), StationName(s),
+               kInk);
+    }
+  }
+  painter.setBrush(Qt::NoBrush);
+  if (subject_.approximate) {
+    const QPointF at = Screen(view, *subject_.approximate);
+    painter.setPen(QPen(kInk, 1.5));
+    painter.drawEllipse(at, kMarkPixels * 0.6, kMarkPixels * 0.6);
+    HaloText(painter, at + QPointF(kMarkPixels, -kMarkPixels), QStringLiteral("Ca pos."), kInk);
+  }
+  if (subject_.otherCrossing) {
+    const QPointF at = Screen(view, *subject_.otherCrossing);
+    painter.setPen(QPen(kInk, 1.5));
+    const double d = kMarkPixels * 0.7;
+    painter.drawLine(at + QPointF(-d, -d), at + QPointF(d, d));
+    painter.drawLine(at + QPointF(-d, d), at + QPointF(d, -d));
+    HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() + 2),
+             QString::fromUtf8("Anden skæring"), kInk);
+  }
+  if (subject_.fix) {
+    const QPointF at = Screen(view, *subject_.fix);
+    if (subject_.ellipse) {
+      painter.save();
+      painter.translate(at);
+      // Clockwise from north on the screen is clockwise from up.
+      painter.rotate(subject_.ellipse->majorAzimuthDegrees);
+      painter.setPen(QPen(kInk, 1.5));
+      painter.setBrush(QColor(20, 20, 20, 40));
+      painter.drawEllipse(QPointF(0, 0), std::max(1.0, subject_.ellipse->semiMinorMetres / mpp),
+                          std::max(1.0, subject_.ellipse->semiMajorMetres / mpp));
+      painter.restore();
+    }
+    painter.setPen(QPen(kInk, 2.0));
+    painter.drawLine(at + QPointF(-2 * kMarkPixels, 0), at + QPointF(2 * kMarkPixels, 0));
+    painter.drawLine(at + QPointF(0, -2 * kMarkPixels), at + QPointF(0, 2 * kMarkPixels));
+    HaloText(painter, at + QPointF(kMarkPixels + 2, -kMarkPixels - 2), QStringLiteral("Fix"), kInk);
+  }
+}
+
+QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+  const double mpp = MetresPerPixel(view);
+  const QFontMetricsF metrics(painter.font());
+  const double max_pixels = view.width / 4.0;
+  const ScaleBar bars[] = {ChooseScaleBar(mpp, max_pixels, kMetresPerKilometre, "km"),
+                           ChooseScaleBar(mpp, max_pixels, kMetresPerNauticalMile, "sm")};
+  const double left = 12.0;
+  double y = view.height - 2.5 * metrics.height() - 2.0 * metrics.height();
+  const double label_width = std::max(metrics.horizontalAdvance(Utf8(bars[0].label)),
+                                      metrics.horizontalAdvance(Utf8(bars[1].label)));
+  const QRectF panel(left - 6, y - 0.9 * metrics.height(),
+                     std::max(bars[0].pixels, bars[1].pixels) + label_width + 18,
+                     2.6 * metrics.height());
+  Panel(painter, panel);
+  for (const ScaleBar& bar : bars) {
+    painter.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
+    painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
+    painter.drawLine(QPointF(left + bar.pixels, y - 4), QPointF(left + bar.pixels, y + 4));
+    HaloText(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
+             Utf8(bar.label), kInk);
+    y += 1.3 * metrics.height();
+  }
+  return panel;
+}
+
+QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
+  if (!chain_)
+    return {};
+  const QFontMetricsF metrics(painter.font());
+  const QString title = QStringLiteral("Kæde ") + Utf8(std::string(ChainName(chain_->id)));
+  const double right = view.width - 12.0;
+  double y = view.height - metrics.descent() - 2.5 * metrics.height() -
+             static_cast<double>(lines_.size()) * metrics.height();
+  const double sample = 2.0 * metrics.height();
+  double widest = metrics.horizontalAdvance(title);
+  for (const PatternLines& pattern : lines_)
+    widest = std::max(
+        widest,
+        sample + 6 + metrics.horizontalAdvance(StationName(static_cast<int>(pattern.pattern))));
+  const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
+                     (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
+  Panel(painter, panel);
+  HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
+  for (const PatternLines& pattern : lines_) {
+    y += metrics.height();
+    const QString name = StationName(static_cast<int>(pattern.pattern));
+    const double tw = metrics.horizontalAdvance(name);
+    painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
+    painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
+                     QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
+    HaloText(painter, QPointF(right - tw, y), name, kInk);
+  }
+  return panel;
+}
+
+}  // namespace skerrit

@@ -1,0 +1,78 @@
+// The lattice picture: the lines of a chain's patterns around the dialog's
+// position in the view's Mercator projection, with the coast, the stations,
+// the graticule, a scale bar, and the fix with its ellipse and the other
+// crossing. It paints on any QPainter: the window's canvas and a saved image
+// alike.
+#pragma once
+
+#include <QFont>
+#include <QPainterPath>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <optional>
+#include <vector>
+
+#include "engine/lattice_lines.h"
+#include "engine/prepared_chain.h"
+#include "ui/dialog/lattice_subject.h"
+#include "ui/map/map_view.h"
+
+class QPainter;
+
+namespace skerrit {
+
+class Coastline;
+
+class LatticePicture {
+ public:
+  // `coast` may be null: the picture is then drawn without a coast.
+  explicit LatticePicture(const Coastline* coast);
+
+  void SetSubject(const LatticeSubject& subject);
+  const LatticeSubject& Subject() const { return subject_; }
+
+  // Paints the whole picture of `view` in `font`.
+  void Paint(QPainter& painter, const MapView& view, const QFont& font);
+
+ private:
+  // Paths are in map metres (ToMap), drawn through the view's transform.
+  struct PatternLines {
+    Pattern pattern = Pattern::Red;
+    int every = 1;       // lines drawn every this many lanes
+    int labelEvery = 1;  // lane numbers every this many lanes
+    std::vector<LatticeLine> lines;
+    std::vector<QPolygonF> mapPoints;  // of each line
+    // The lines of each kind, by index: lanes, weak lanes, zones, weak zones, extensions.
+    std::vector<const QPolygonF*> byKind[5];
+  };
+
+  void UpdateLines(const MapView& view);
+  void UpdateCoast();
+  void PaintCoast(QPainter& painter, const MapView& view) const;
+  void PaintGraticule(QPainter& painter, const MapView& view) const;
+  void PaintLines(QPainter& painter, const MapView& view) const;
+  // Lane numbers keep clear of the `taken` areas, pixels.
+  void PaintEdgeLabels(QPainter& painter, const MapView& view, std::vector<QRectF> taken) const;
+  void PaintMarks(QPainter& painter, const MapView& view) const;
+  // Each returns the area of its panel, pixels.
+  QRectF PaintScaleBar(QPainter& painter, const MapView& view) const;
+  QRectF PaintLegend(QPainter& painter, const MapView& view) const;
+
+  const Coastline* coast_;
+  LatticeSubject subject_;
+  std::optional<PreparedChain> chain_;
+
+  // The lines of the last paint, over a region wider than its view, reused
+  // while later views stay inside it at the same scale.
+  std::vector<PatternLines> lines_;
+  LatticeRegion linesRegion_;
+  double linesPixelsPerMapMetre_ = 0.0;
+  // The coast over linesRegion_ on the chain's datum: the area inside each
+  // level of shore, and the shores.
+  QPainterPath coastAreas_[4];
+  std::vector<QPolygonF> shores_;
+  bool coastValid_ = false;
+};
+
+}  // namespace skerrit

@@ -1,0 +1,146 @@
+#include "ui/widgets/lattice_window.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "ui/map/coastline.h"
+#include "ui/widgets/dialog_units.h"
+
+namespace skerrit {
+namespace {
+
+// One notch of the wheel (120 eighths of a degree) zooms by this.
+constexpr double kZoomPerNotch = 1.25;
+constexpr double kWheelNotch = 120.0;
+// The canvas a window opens with, dialog units.
+constexpr int kCanvasWidth = 330;
+constexpr int kCanvasHeight = 270;
+
+}  // namespace
+
+LatticeCanvas::LatticeCanvas(QWidget* parent) : QWidget(parent), picture_(InstalledCoast()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setCursor(Qt::OpenHandCursor);
+  setFocusPolicy(Qt::WheelFocus);
+}
+
+void LatticeCanvas::SetSubject(const LatticeSubject& subject, bool recentre) {
+  picture_.SetSubject(subject);
+  if (recentre || view_.pixelsPerMapMetre == 0.0)
+    view_ = ViewAround(subject.centre, kLatticeViewSideMetres, width(), height());
+  update();
+}
+
+QImage LatticeCanvas::Render() {
+  QImage image(size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  picture_.Paint(painter, view_, font());
+  return image;
+}
+
+void LatticeCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  picture_.Paint(painter, view_, font());
+}
+
+void LatticeCanvas::resizeEvent(QResizeEvent* event) {
+  view_ = Resized(view_, width(), height());
+  QWidget::resizeEvent(event);
+}
+
+void LatticeCanvas::wheelEvent(QWheelEvent* event) {
+  const double notches = event->angleDelta().y() / kWheelNotch;
+  if (notches == 0.0)
+    return;
+  const QPointF at = event->position();
+  view_ = ZoomedAbout(view_, {at.x(), at.y()}, std::pow(kZoomPerNotch, notches));
+  update();
+  event->accept();
+}
+
+void LatticeCanvas::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  dragging_ = true;
+  dragFrom_ = event->position();
+  setCursor(Qt::ClosedHandCursor);
+}
+
+void LatticeCanvas::mouseMoveEvent(QMouseEvent* event) {
+  if (!dragging_)
+    return;
+  const QPointF moved = event->position() - dragFrom_;
+  dragFrom_ = event->position();
+  view_ = Panned(view_, moved.x(), moved.y());
+  update();
+}
+
+void LatticeCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton)
+    return;
+  dragging_ = false;
+  setCursor(Qt::OpenHandCursor);
+}
+
+LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QStringLiteral("Decca-gitter"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const DialogUnits units(font());
+  canvas_ = new LatticeCanvas(this);
+  canvas_->setMinimumSize(units.X(kCanvasWidth / 2), units.Y(kCanvasHeight / 2));
+  save_ = new QPushButton(QStringLiteral("Gem &billede..."), this);
+  auto* close = new QPushButton(QStringLiteral("&Luk"), this);
+  connect(save_, &QPushButton::clicked, this, &LatticeWindow::SaveClicked);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(save_);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(canvas_, 1);
+  layout->addLayout(buttons);
+  resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
+
+  chooser_ = [this] {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Gem billede"),
+                                        QStringLiteral("decca-gitter.png"),
+                                        QStringLiteral("PNG-billeder (*.png)"));
+  };
+}
+
+void LatticeWindow::Open(const LatticeSubject& subject) {
+  show();
+  canvas_->SetSubject(subject, true);
+  raise();
+  activateWindow();
+}
+
+void LatticeWindow::Follow(const LatticeSubject& subject) {
+  canvas_->SetSubject(subject, true);
+}
+
+bool LatticeWindow::SaveImage(const QString& path) {
+  return canvas_->Render().save(path, "PNG");
+}
+
+void LatticeWindow::SaveClicked() {
+  QString path = chooser_();
+  if (path.isEmpty())
+    return;
+  if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    path += QStringLiteral(".png");
+  if (!SaveImage(path))
+    QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
+                         QStringLiteral("Billedet kunne ikke gemmes: ") + path);
+}
+
+}  // namespace skerrit

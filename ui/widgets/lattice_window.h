@@ -1,0 +1,76 @@
+// The window "Decca-gitter": the lattice picture around the dialog's
+// position, zoomed with the wheel about the mouse and moved by dragging, and
+// saved as a PNG with "Gem billede...". It stays open beside the dialog.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "ui/dialog/lattice_subject.h"
+#include "ui/map/map_view.h"
+#include "ui/widgets/lattice_picture.h"
+
+class QPushButton;
+
+namespace skerrit {
+
+// The side of the view a window opens with and a new fix brings back, metres.
+inline constexpr double kLatticeViewSideMetres = 40000.0;
+
+class LatticeCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit LatticeCanvas(QWidget* parent);
+
+  void SetSubject(const LatticeSubject& subject, bool recentre);
+  const MapView& View() const { return view_; }
+  LatticePicture& Picture() { return picture_; }
+
+  // The picture as the canvas shows it now.
+  QImage Render();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  LatticePicture picture_;
+  MapView view_;
+  QPointF dragFrom_;
+  bool dragging_ = false;
+};
+
+class LatticeWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit LatticeWindow(QWidget* parent);
+
+  // Shows the picture of `subject` centred on it and brings the window up.
+  void Open(const LatticeSubject& subject);
+  // Centres the picture on a new fix, at the opening scale.
+  void Follow(const LatticeSubject& subject);
+
+  LatticeCanvas* Canvas() const { return canvas_; }
+  QPushButton* SaveButton() const { return save_; }
+
+  // Where "Gem billede..." asks for the file name; a test puts its own here.
+  void SetFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
+
+  // Writes the view as a PNG; false when it could not be written.
+  bool SaveImage(const QString& path);
+
+ private:
+  void SaveClicked();
+
+  LatticeCanvas* canvas_;
+  QPushButton* save_;
+  std::function<QString()> chooser_;
+};
+
+}  // namespace skerrit
