@@ -17,7 +17,8 @@ inline constexpr std::string_view kLatticeHelpDetails = R"(Lines:
   line crosses them. Every vertex lies within 0.001 lane of its line's count;
   between vertices a line departs from its true course by less than 5 m.
   A lane line is weak where its pattern crosses every other pattern of the
-  chain at less than 15 degrees.
+  chain at less than 15 degrees, and outside the chain's coverage (where even
+  the best pair's 95 % ellipse passes 5 km).
 
 Area:
   S,W,N,E: the south and north latitudes and the west and east longitudes as

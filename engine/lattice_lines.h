@@ -69,7 +69,9 @@ struct LatticeLine {
   double laneCount = 0.0;  // lanes since the start of the pattern along the whole line
   std::string zone;        // the zone of that count, "1C"
   double lane = 0.0;       // its lane number in the zone: red 0-23, green 30-47, purple 50-79
-  bool weak = false;       // the pattern crosses no other here at weakCrossingDegrees or more
+  // The pattern crosses no other here at weakCrossingDegrees or more, or the
+  // stretch lies outside the chain's coverage (InCoverage).
+  bool weak = false;
   std::vector<GeoPosition> points;  // at least two, in order along the line
 };
 

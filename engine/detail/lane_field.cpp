@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/chain.h"
+#include "engine/coverage.h"
+
 namespace skerrit::detail {
 
 std::optional<Probe> OntoLevel(const LaneField& field, GeoPosition start, std::size_t k,
@@ -36,6 +39,13 @@ bool CrossesWeakly(const PreparedChain& chain, const Probe& probe, std::size_t k
     if (std::min(1.0, cosine) <= weak.weakCosine)
       weakly = false;
   }
-  return weakly;
+  if (weakly || !(weak.degrees > 0.0))
+    return weakly;
+  // A line that crosses well is still weak outside the chain's coverage,
+  // where no pair fixes a place to better than some kilometres.
+  std::array<LaneGradient, 4> gradients{};
+  for (std::size_t j = 1; j <= 3; ++j)
+    gradients[j] = {probe.gradient[j].east, probe.gradient[j].north};
+  return !InCoverage(gradients, chain.wavelength[3] > 0.0 && HasPurplePattern(chain.id));
 }
 }  // namespace skerrit::detail

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 
+#include "engine/coverage.h"
 #include "engine/error_ellipse.h"
 #include "engine/fix_record.h"
 #include "engine/lattice.h"
@@ -322,12 +323,29 @@ TEST(LatticeLinesTest, WeakWhereThePatternCrossesTheOthersFlat) {
         best = std::max(best, ellipse->crossingAngleDegrees);
     }
     if (line.weak)
-      EXPECT_LT(best, options.weakCrossingDegrees + 1.0) << LatticeLabel(line);
+      EXPECT_TRUE(best < options.weakCrossingDegrees + 1.0 || !InCoverage(chain, p))
+          << LatticeLabel(line);
     else
       EXPECT_GT(best, options.weakCrossingDegrees - 1.0) << LatticeLabel(line);
   }
   EXPECT_GT(weak, 0u);
   EXPECT_GT(strong, 0u);
+}
+
+// Outside the chain's coverage every line is weak, however it crosses: "0A"
+// at 51:00 N 4:30 E, where the best ellipse is hundreds of kilometres long,
+// against 56:00 N 11:00 E for "7B", well inside its own.
+TEST(LatticeLinesTest, WeakOutsideTheCoverage) {
+  const auto all_weak = [](ChainId id, GeoPosition centre) {
+    const PreparedChain chain = *PrepareChain(id);
+    bool weak = true;
+    for (const LatticeLine& line : LatticeLines(chain, RegionAround(centre, 40000.0), {}))
+      if (line.kind != LatticeLineKind::BaselineExtension)
+        weak = weak && line.weak;
+    return weak;
+  };
+  EXPECT_TRUE(all_weak(Chain0A, {3060.0, 270.0}));
+  EXPECT_FALSE(all_weak(Chain7B, {3360.0, 660.0}));
 }
 
 TEST(LatticeLinesTest, NothingForAnEmptyRegionOrNoLanes) {
