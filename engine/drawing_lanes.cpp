@@ -153,14 +153,16 @@ std::array<LaneGradient, 4> DrawingGradients(const DrawingChain& drawing,
     const double e = lanes.sinDlon[i] * station.cosLat;
     const double n =
         lanes.cosLat * station.sinLat - lanes.sinLat * station.cosLat * lanes.cosDlon[i];
-    const double length = std::hypot(e, n);
+    const double length = std::sqrt(e * e + n * n);
     east[i] = e / length;
     north[i] = n / length;
   }
   std::array<LaneGradient, 4> gradients{};
-  for (std::size_t k = 1; k <= 3; ++k)
-    gradients[k] = {(east[k] - east[0]) * drawing.lanesPerMetre[k],
-                    (north[k] - north[0]) * drawing.lanesPerMetre[k]};
+  for (std::size_t k = 1; k <= 3; ++k) {
+    const double wavelength = chain.wavelength[k];
+    if (wavelength > 0.0)
+      gradients[k] = {(east[k] - east[0]) / wavelength, (north[k] - north[0]) / wavelength};
+  }
   return gradients;
 }
 

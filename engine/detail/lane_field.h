@@ -75,20 +75,9 @@ class LaneField {
       lanes.counts = LaneCountsAt(chain_, at);
     const double perMinute = lanes.primeVertical * MinutesToRadians(1.0);
     Probe probe{at, lanes.counts, {}, {perMinute, perMinute * lanes.cosLat}};
-    Vec toward[4];
-    for (std::size_t i = 0; i < 4; ++i) {
-      const detail::SurfacePoint& station = chain_.station[i];
-      const Vec v{lanes.sinDlon[i] * station.cosLat,
-                  lanes.cosLat * station.sinLat - lanes.sinLat * station.cosLat * lanes.cosDlon[i]};
-      const double length = Length(v);
-      toward[i] = {v.east / length, v.north / length};
-    }
-    for (std::size_t k = 1; k <= 3; ++k) {
-      const double wavelength = chain_.wavelength[k];
-      if (wavelength > 0.0)
-        probe.gradient[k] = {(toward[k].east - toward[0].east) / wavelength,
-                             (toward[k].north - toward[0].north) / wavelength};
-    }
+    const std::array<LaneGradient, 4> gradients = DrawingGradients(drawing_, lanes);
+    for (std::size_t k = 1; k <= 3; ++k)
+      probe.gradient[k] = {gradients[k].east, gradients[k].north};
     return probe;
   }
 
