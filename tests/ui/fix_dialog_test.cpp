@@ -1,6 +1,7 @@
 // The dialog's controller over a recording binding: the field tests, the two
 // directions of Calculate, "Slet" and the WGS84 shift.
 #include "ui/fix_dialog.h"
+#include "datum/fixed_shift.h"
 
 #include <gtest/gtest.h>
 
