@@ -74,8 +74,8 @@ class ConversionSink final : public CsvRowSink {
   bool SawHeader() const { return header_.has_value(); }
   // Why writing the output failed, once it has.
   const std::optional<std::string>& WriteFailure() const { return writeFailure_; }
-  // Writes every row read so far, as a run that stops at a broken line has
-  // always written the rows before it.
+  // Writes every row read so far: a run that stops at a broken line still
+  // writes the rows before it.
   void Flush() {
     if (pipeline_)
       pipeline_->Finish();

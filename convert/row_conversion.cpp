@@ -11,7 +11,6 @@
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
-#include "engine/lattice.h"
 #include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
@@ -27,19 +26,6 @@ constexpr std::string_view kNoteSeparator = "; ";
 
 // A half turn: the axis of an ellipse at 179.6 degrees is the one at 0.
 constexpr std::string_view kHalfTurnDegrees = "180";
-
-std::optional<ChainId> ChainOfAnyCase(std::string_view text) {
-  // No chain's name is longer.
-  constexpr std::size_t kLongestName = 3;
-  if (text.size() > kLongestName)
-    return std::nullopt;
-  char upper[kLongestName];
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  return ChainFromName(std::string_view(upper, text.size()));
-}
 
 // `value` with `decimals` decimals into `out`, never with a sign before a
 // figure that is all zeros: a residual of -0.004 lanes is "0.00".
@@ -88,7 +74,7 @@ struct TestedRow {
 // each short text is a copy.
 Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift shift,
                         TestedRow& row) {
-  const std::optional<ChainId> chain = ChainOfAnyCase(fields.chain);
+  const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
 

@@ -4,9 +4,10 @@
 // The reader adds rows; a block closes at kBlockRows rows or once its fields
 // cost kBlockBytes (their bytes and, for each field, the room that holds it:
 // a row of empty fields costs as much as its bookkeeping), and goes to the
-// workers; a row that would take a block past kBlockBytes begins the next. At most kBlocksPerJob
-// blocks per job are on their way at once (being converted, or converted and waiting for an earlier
-// one): the reader then waits, so memory does not grow with the input.
+// workers; a row that would take a block past kBlockBytes begins the next.
+// At most kBlocksPerJob blocks per job are on their way at once (being
+// converted, or converted and waiting for an earlier one): the reader then
+// waits, so memory does not grow with the input.
 #pragma once
 
 #include <condition_variable>
@@ -59,7 +60,7 @@ class RowPipeline {
   using Convert = std::function<RowResult(std::span<const std::string_view> fields)>;
 
   // `writer` has had its Begin. With `jobs` 1 each row is converted and
-  // written on the calling thread as it is added, as it always was.
+  // written on the calling thread as it is added, with no worker thread.
   RowPipeline(int jobs, Convert convert, ResultWriter& writer);
   ~RowPipeline();  // stops the workers; rows not yet written are dropped
   RowPipeline(const RowPipeline&) = delete;

@@ -39,14 +39,14 @@ bool IsValidUtf8(std::string_view bytes);
 // The offset of the first CR or LF in `bytes` from `from` on, or npos.
 std::size_t FindLineBreak(std::string_view bytes, std::size_t from);
 
-// Finds, in bytes that arrive in pieces of any size, the first line that is
-// not valid UTF-8, with the line numbers the CSV reader gives (from 1; LF, CR
-// and CRLF each end one line). Lines are checked on their own: a sequence
-// cannot run on across a line break, whose bytes are never part of one.
 // How many bytes at the start of `bytes` are ASCII (all of them when none is
 // beyond), read eight at a time.
 std::size_t AsciiPrefix(std::string_view bytes);
 
+// Finds, in bytes that arrive in pieces of any size, the first line that is
+// not valid UTF-8, with the line numbers the CSV reader gives (from 1; LF, CR
+// and CRLF each end one line). Lines are checked on their own: a sequence
+// cannot run on across a line break, whose bytes are never part of one.
 class LineEncodingScan {
  public:
   // Takes the next piece; false once a line that is not UTF-8 has been found

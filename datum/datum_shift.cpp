@@ -9,7 +9,6 @@
 #include "datum/fixed_shift.h"
 #include "engine/units.h"
 #include "text/angle_text.h"
-#include "text/field_rules.h"
 
 namespace skerrit::cli {
 namespace {

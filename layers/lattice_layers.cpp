@@ -6,7 +6,6 @@
 #include "engine/decimal.h"
 #include "engine/units.h"
 #include "layers/xml_text.h"
-#include "text/field_rules.h"
 
 namespace skerrit::cli {
 namespace {

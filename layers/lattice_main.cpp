@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -43,14 +42,8 @@ std::vector<std::string> Split(const std::string& text) {
   return parts;
 }
 
-std::string Upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
 Result<skerrit::ChainId> ChainOf(const std::string& text) {
-  if (const std::optional<skerrit::ChainId> chain = skerrit::ChainFromName(Upper(text)))
+  if (const std::optional<skerrit::ChainId> chain = skerrit::ChainFromNameAnyCase(text))
     return *chain;
   return Failure{text + " is none of 7B, 10B, 0A, 9B"};
 }

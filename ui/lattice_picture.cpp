@@ -11,7 +11,6 @@
 
 #include "datum/fixed_shift.h"
 #include "engine/units.h"
-#include "text/field_rules.h"
 #include "ui/app_icon.h"
 #include "ui/coastline.h"
 

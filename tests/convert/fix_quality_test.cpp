@@ -32,8 +32,8 @@ OutputTable Converted(const std::string& fixture, const std::vector<std::string>
   return OutputTable(run.out, ';');
 }
 
-// A fix whose latitude still moved when its longitude had settled used to
-// stop there, 26' north of the mark.
+// A fix whose latitude still moves when its longitude has settled is
+// followed on: stopped there, it would lie 26' north of the mark.
 TEST(FixQuality, AFixIsFollowedUntilBothCorrectionsAreSmall) {
   const OutputTable table = Converted("half_settled_fix.csv");
   ASSERT_EQ(table.RowCount(), 1u);

@@ -33,7 +33,7 @@ TEST(KnownColumnOf, TakesEnglishAndDanishNamesInAnyCase) {
       {"NB", KnownColumn::Lat},
       {"Lon", KnownColumn::Lon},
       {"el", KnownColumn::Lon},
-      // Read as a GPS position when lat and lon are empty, no longer dropped.
+      // Read as a GPS position when lat and lon are empty.
       {"WGS84_Lat", KnownColumn::Wgs84Lat},
       {"wgs84_lon", KnownColumn::Wgs84Lon},
       {"kaede", std::nullopt},
