@@ -63,6 +63,19 @@ std::optional<ChainId> ChainFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<ChainId> ChainFromNameAnyCase(std::string_view name) {
+  // No chain's name is longer.
+  constexpr std::size_t kLongestName = 3;
+  if (name.size() > kLongestName)
+    return std::nullopt;
+  char upper[kLongestName];
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return ChainFromName(std::string_view(upper, name.size()));
+}
+
 std::optional<GeoPosition> ChainMiddle(ChainId chain) {
   if (!IsChainInTable(chain))
     return std::nullopt;

@@ -47,6 +47,10 @@ std::string_view ChainName(ChainId chain);
 // The chain of a name, compared exactly ("7B"), or none.
 std::optional<ChainId> ChainFromName(std::string_view name);
 
+// The chain of a name in any case of its letters ("7b", "0A"), or none. Only
+// ASCII letters have a case here, whatever the locale.
+std::optional<ChainId> ChainFromNameAnyCase(std::string_view name);
+
 // The middle of a chain's four stations (their mean latitude and longitude),
 // minutes of arc; none for a chain outside the table.
 std::optional<GeoPosition> ChainMiddle(ChainId chain);

@@ -104,11 +104,6 @@ std::string_view ReadingWarning(Pattern pattern);
 // Empty for a value that is not a pattern.
 std::string LaneRangeLabel(Pattern pattern);
 
-// The fixed datum shift of a computed position to WGS84, minutes of arc to
-// subtract: 2.16 arc-seconds south, 4.56 arc-seconds west.
-inline constexpr double kWgs84LatShiftMinutes = 0.036;
-inline constexpr double kWgs84LonShiftMinutes = 0.076;
-
 // A computed position text shifted to WGS84 by `shiftMinutes`.
 std::string ShiftedAngleText(const std::string& text, double shiftMinutes);
 

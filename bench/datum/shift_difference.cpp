@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/datum_shift.h"
+#include "datum/datum_shift.h"
 #include "engine/decimal.h"
 #include "engine/geometry.h"
 #include "engine/units.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "run_convert.h"
+#include "cli_test.h"
 
 namespace skerrit::cli::test {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/row_conversion.h"
+#include "convert/row_conversion.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "text/field_rules.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "engine/calculation.h"
 #include "engine/chain.h"
@@ -71,6 +73,17 @@ TEST(Names, ChainsAndPairs) {
   EXPECT_EQ(PairName(RedGreen), "Rød/Grøn");
   EXPECT_EQ(PairName(GreenPurple), "Grøn/Violet");
   EXPECT_EQ(PairName(Auto), "");
+}
+
+TEST(Names, AChainNameInAnyCase) {
+  const struct {
+    std::string_view name;
+    std::optional<ChainId> chain;
+  } cases[] = {{"7b", Chain7B},    {"10b", Chain10B},          {"0a", Chain0A},
+               {"9B", Chain9B},    {"0A ", std::nullopt},      {"10bb", std::nullopt},
+               {"", std::nullopt}, {"7\xC3\xA6", std::nullopt}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ChainFromNameAnyCase(c.name), c.chain) << c.name;
 }
 
 // Every entry refuses a chain number outside the table, whatever ran before:

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/batch_conversion.h"
-#include "cli/csv_reader.h"
-#include "cli/input_encoding.h"
+#include "convert/batch_conversion.h"
+#include "csv/csv_reader.h"
+#include "csv/input_encoding.h"
 #include "fuzz_check.h"
 
 namespace skerrit::fuzz {

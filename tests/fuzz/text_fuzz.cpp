@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "datum/fixed_shift.h"
 #include "engine/lattice.h"
 #include "fuzz_check.h"
 #include "text/angle_text.h"

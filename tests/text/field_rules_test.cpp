@@ -1,4 +1,5 @@
 #include "text/field_rules.h"
+#include "datum/fixed_shift.h"
 
 #include <gtest/gtest.h>
 

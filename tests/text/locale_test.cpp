@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "datum/fixed_shift.h"
 #include "engine/decimal.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"

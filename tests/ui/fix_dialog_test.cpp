@@ -2,6 +2,8 @@
 // directions of Calculate, "Slet" and the WGS84 shift.
 #include "ui/dialog/fix_dialog.h"
 
+#include "datum/fixed_shift.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datum/fixed_shift.h"
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
@@ -265,11 +266,11 @@ void CFixDlg::OnClear() {
 // The other crossing moves with the fix, so that the two stay comparable.
 void CFixDlg::OnWgs84() {
   if (!m_fixLat.empty() && !m_fixLon.empty()) {
-    m_fixLat = ShiftedAngleText(m_fixLat, kWgs84LatShiftMinutes);
-    m_fixLon = ShiftedAngleText(m_fixLon, kWgs84LonShiftMinutes);
+    m_fixLat = FixedShiftedLatText(m_fixLat, ShiftWay::ToWgs84);
+    m_fixLon = FixedShiftedLonText(m_fixLon, ShiftWay::ToWgs84);
     if (!otherLat_.empty()) {
-      otherLat_ = ShiftedAngleText(otherLat_, kWgs84LatShiftMinutes);
-      otherLon_ = ShiftedAngleText(otherLon_, kWgs84LonShiftMinutes);
+      otherLat_ = FixedShiftedLatText(otherLat_, ShiftWay::ToWgs84);
+      otherLon_ = FixedShiftedLonText(otherLon_, ShiftWay::ToWgs84);
     }
     wgs84Shown_ = true;
     ComposeStatus();

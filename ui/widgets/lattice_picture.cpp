@@ -9,9 +9,9 @@
 #include <cmath>
 #include <string>
 
+#include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
-#include "text/field_rules.h"
 #include "ui/map/coastline.h"
 #include "ui/widgets/app_icon.h"
 
@@ -50,8 +50,7 @@ QPointF MapOf(GeoPosition position) {
 
 // The coast's WGS84 back to the chain's datum by the dialog's shift.
 QPointF MapOfWgs84(GeoPosition position) {
-  return MapOf(
-      {position.latMinutes - kWgs84LatShiftMinutes, position.lonMinutes - kWgs84LonShiftMinutes});
+  return MapOf(FixedShifted(position, ShiftWay::ToWgs84));
 }
 
 QTransform MapToScreenTransform(const MapView& view) {
@@ -188,10 +187,14 @@ void LatticePicture::UpdateCoast() {
     return;
   coastValid_ = true;
   LatticeRegion region = linesRegion_;
-  region.southMinutes += kWgs84LatShiftMinutes;
-  region.northMinutes += kWgs84LatShiftMinutes;
-  region.westMinutes += kWgs84LonShiftMinutes;
-  region.eastMinutes += kWgs84LonShiftMinutes;
+  const GeoPosition southWest =
+      FixedShifted({region.southMinutes, region.westMinutes}, ShiftWay::FromWgs84);
+  const GeoPosition northEast =
+      FixedShifted({region.northMinutes, region.eastMinutes}, ShiftWay::FromWgs84);
+  region.southMinutes = southWest.latMinutes;
+  region.northMinutes = northEast.latMinutes;
+  region.westMinutes = southWest.lonMinutes;
+  region.eastMinutes = northEast.lonMinutes;
   const ShoreLevel levels[4] = {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake,
                                 ShoreLevel::Pond};
   for (int k = 0; k < 4; ++k) {

@@ -1,0 +1,107 @@
+#include "convert/header_map.h"
+
+#include <utility>
+
+namespace skerrit::cli {
+namespace {
+
+struct ColumnNames {
+  KnownColumn column;
+  std::string_view english;
+  std::string_view danish;  // lower case, UTF-8
+};
+
+constexpr std::array<ColumnNames, kKnownColumnCount> kColumnNames = {{
+    {KnownColumn::Name, "name", "navn"},
+    {KnownColumn::Chain, "chain", "kæde"},
+    {KnownColumn::Red, "red", "rød"},
+    {KnownColumn::Green, "green", "grøn"},
+    {KnownColumn::Purple, "purple", "violet"},
+    {KnownColumn::Lat, "lat", "nb"},
+    {KnownColumn::Lon, "lon", "el"},
+    // A GPS's names, the same in either language.
+    {KnownColumn::Wgs84Lat, "wgs84_lat", "wgs84_lat"},
+    {KnownColumn::Wgs84Lon, "wgs84_lon", "wgs84_lon"},
+}};
+
+constexpr std::array<std::string_view, 13> kComputedNames = {
+    "line",           "pair",     "error_m",   "error_minor_m", "error_azimuth",
+    "crossing_angle", "residual", "other_lat", "other_lon",     "other_km",
+    "suggestion",     "status",   "message"};
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+std::string_view KnownColumnName(KnownColumn column) {
+  return kColumnNames[static_cast<std::size_t>(column)].english;
+}
+
+std::string FoldHeaderName(std::string_view name) {
+  while (!name.empty() && IsBlank(name.front()))
+    name.remove_prefix(1);
+  while (!name.empty() && IsBlank(name.back()))
+    name.remove_suffix(1);
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    char& c = folded[i];
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    } else if (c == '\xC3' && i + 1 < folded.size()) {
+      // Æ C3 86, Ø C3 98, Å C3 85 lie 0x20 below their small letters.
+      char& next = folded[i + 1];
+      if (next == '\x86' || next == '\x98' || next == '\x85')
+        next = static_cast<char>(static_cast<unsigned char>(next) + 0x20u);
+      ++i;
+    }
+  }
+  return folded;
+}
+
+std::optional<KnownColumn> KnownColumnOf(std::string_view name) {
+  const std::string folded = FoldHeaderName(name);
+  for (const ColumnNames& names : kColumnNames) {
+    if (folded == names.english || folded == names.danish)
+      return names.column;
+  }
+  return std::nullopt;
+}
+
+bool IsComputedColumnName(std::string_view name) {
+  const std::string folded = FoldHeaderName(name);
+  for (const std::string_view computed : kComputedNames) {
+    if (folded == computed)
+      return true;
+  }
+  return false;
+}
+
+Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
+  HeaderMap map;
+  map.known.fill(HeaderMap::kAbsent);
+  map.fieldCount = names.size();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (const auto column = KnownColumnOf(names[i])) {
+      std::size_t& index = map.known[static_cast<std::size_t>(*column)];
+      if (index != HeaderMap::kAbsent) {
+        return Failure{"the header names the column " + std::string(KnownColumnName(*column)) +
+                       " twice (\"" + names[index] + "\" and \"" + names[i] + "\")"};
+      }
+      index = i;
+    } else if (!IsComputedColumnName(names[i])) {
+      map.carried.push_back(i);
+      map.carriedNames.push_back(names[i]);
+    }
+  }
+  if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent)
+    return Failure{"the header has no chain column (chain or kæde)"};
+  return map;
+}
+
+std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index) {
+  return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
+}
+
+}  // namespace skerrit::cli

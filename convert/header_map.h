@@ -1,0 +1,69 @@
+// Which input column holds what: the header names in English or Danish, in
+// any order and case, and the columns that are carried through untouched.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "csv/result.h"
+
+namespace skerrit::cli {
+
+// The columns the converter reads, in the order it writes them.
+// wgs84_lat and wgs84_lon are read as a position when lat and lon are empty,
+// and written anew as the position shifted to WGS84.
+enum class KnownColumn : std::size_t {
+  Name,
+  Chain,
+  Red,
+  Green,
+  Purple,
+  Lat,
+  Lon,
+  Wgs84Lat,
+  Wgs84Lon
+};
+inline constexpr std::size_t kKnownColumnCount = 9;
+
+// The English name of a known column, as the output header writes it.
+std::string_view KnownColumnName(KnownColumn column);
+
+// A header name lowered for comparison: ASCII A to Z and the Danish Æ, Ø, Å
+// (UTF-8) become lower case, blanks and tabs around the name are dropped.
+std::string FoldHeaderName(std::string_view name);
+
+// The known column a header name stands for ("Kæde" and "CHAIN" both give
+// Chain), or none.
+std::optional<KnownColumn> KnownColumnOf(std::string_view name);
+
+// True for the names of the columns that the converter computes and writes
+// itself from nothing of the input (line, pair, the error and other-crossing
+// columns, suggestion, status, message): an input column of that name is dropped, so that
+// a converted file can be converted again.
+bool IsComputedColumnName(std::string_view name);
+
+struct HeaderMap {
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  // Input field index of each known column, or kAbsent.
+  std::array<std::size_t, kKnownColumnCount> known;
+  // Input field indices of the carried-through columns, in input order.
+  std::vector<std::size_t> carried;
+  // The header texts of the carried-through columns, as the input gave them.
+  std::vector<std::string> carriedNames;
+  std::size_t fieldCount = 0;
+};
+
+// The map of a header row. Fails when the header cannot be used: no chain
+// column, or a known column named twice.
+Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
+
+// The field at `index` (a HeaderMap index) of a row: empty for kAbsent, and
+// for a field that a short row lacks.
+std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index);
+
+}  // namespace skerrit::cli

@@ -1,0 +1,152 @@
+// skerrit-convert: converts a CSV file of Decca marks to positions and
+// readings, row by row, with the dialog's rules.
+#include <fcntl.h>
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "convert/batch_conversion.h"
+#include "convert/help_text.h"
+#include "convert/row_pipeline.h"
+#include "csv/result.h"
+#include "datum/datum_shift.h"
+#include "engine/decimal.h"
+#include "engine/error_ellipse.h"
+#include "res/version.h"
+
+namespace {
+
+using skerrit::cli::Failure;
+using skerrit::cli::OutputFormat;
+using skerrit::cli::Result;
+
+using skerrit::cli::kHighestLaneSigma;
+using skerrit::cli::kLowestLaneSigma;
+
+std::string LaneSigmaRange() {
+  return "from " + skerrit::FormatFixed(kLowestLaneSigma, 3) + " to " +
+         skerrit::FormatFixed(kHighestLaneSigma, 0);
+}
+
+// The --lane-error value, read without the locale: the text is a decimal
+// number from kLowestLaneSigma to kHighestLaneSigma, and nothing else.
+Result<double> LaneSigmaOf(const std::string& text) {
+  std::size_t taken = 0;
+  const double sigma = skerrit::ReadLeadingDecimal(text, &taken);
+  if (taken == 0 || taken != text.size() ||
+      !(sigma >= kLowestLaneSigma && sigma <= kHighestLaneSigma))
+    return Failure{text + " is not a number " + LaneSigmaRange()};
+  return sigma;
+}
+
+Result<OutputFormat> FormatOf(const std::string& text) {
+  if (text == "gpx")
+    return OutputFormat::Gpx;
+  if (text == "csv")
+    return OutputFormat::Csv;
+  return Failure{text + " is neither csv nor gpx"};
+}
+
+Result<skerrit::cli::DatumShift> DatumShiftOf(const std::string& text) {
+  if (text == "fixed")
+    return skerrit::cli::DatumShift::Fixed;
+  if (text == "proj")
+    return skerrit::cli::DatumShift::Proj;
+  return Failure{text + " is neither fixed nor proj"};
+}
+
+// The message for a refused option, which points to the help.
+int RefuseOption(std::string_view option, const std::string& reason) {
+  std::cerr << "skerrit-convert: " << option << ": " << reason << " (see --help)\n";
+  return skerrit::cli::kUsageOrInputError;
+}
+
+// A standard descriptor that was closed (`>&-`) is opened on /dev/null before
+// anything else is opened, or the next file opened would take its number: the
+// output would go into the spooled input, a message into the output file. It
+// is opened the other way round (standard input for writing, the others for
+// reading), so that using it fails as it did while closed: a closed standard
+// output still makes the write, and the run, fail.
+bool ReserveStandardDescriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF)
+      continue;
+    const int opened = open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened != descriptor) {
+      if (opened >= 0)
+        close(opened);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!ReserveStandardDescriptors())
+    return skerrit::cli::kUsageOrInputError;
+  skerrit::cli::ConversionOptions options;
+
+  CLI::App app{std::string(skerrit::cli::kHelpDescription), "skerrit-convert"};
+  app.footer(std::string(skerrit::cli::kHelpDetails));
+  app.set_version_flag("--version", std::string("skerrit-convert ") + skerrit::kApplicationVersion);
+  app.add_option("input", options.input, "CSV file to convert, or - for standard input")
+      ->required();
+  app.add_option("-o,--output", options.output,
+                 "write to FILE (replaced only when complete) instead of standard output")
+      ->type_name("FILE");
+  std::string format = "csv";
+  app.add_option("--format", format, "csv (default) or gpx")->type_name("csv|gpx");
+  std::string laneError;
+  app.add_option("--lane-error", laneError,
+                 "reading error for the error ellipse, lanes (" + LaneSigmaRange() + "; default " +
+                     skerrit::FormatFixed(skerrit::kDefaultLaneSigma, 2) + ")")
+      ->type_name("SIGMA");
+  std::string datumShift = "fixed";
+  app.add_option("--datum-shift", datumShift,
+                 "between the chains' ED50 and WGS84: the dialog's fixed offset (default) or "
+                 "PROJ's transformation")
+      ->type_name("fixed|proj");
+  app.add_flag("--decimal-comma", options.decimalComma,
+               "the CSV's decimal numbers with a comma, for spreadsheets under a Danish locale");
+  options.jobs = skerrit::cli::DefaultJobs();
+  app.add_option("--jobs", options.jobs,
+                 "convert on N threads (default: the cores, at most " +
+                     std::to_string(skerrit::cli::kDefaultJobsCap) +
+                     "); the output is the same for any N")
+      ->type_name("N")
+      ->check(CLI::Range(1, skerrit::cli::kMostJobs).description(""));
+
+  if (const std::optional<int> status = skerrit::cli::ParseCommandLine(
+          app, argc, argv, "skerrit-convert", skerrit::cli::kUsageOrInputError))
+    return *status;
+  const Result<OutputFormat> chosenFormat = FormatOf(format);
+  if (!chosenFormat)
+    return RefuseOption("--format", chosenFormat.Reason());
+  options.format = *chosenFormat;
+  if (app.count("--lane-error") > 0) {
+    const Result<double> sigma = LaneSigmaOf(laneError);
+    if (!sigma)
+      return RefuseOption("--lane-error", sigma.Reason());
+    options.laneSigma = *sigma;
+  }
+  const Result<skerrit::cli::DatumShift> shift = DatumShiftOf(datumShift);
+  if (!shift)
+    return RefuseOption("--datum-shift", shift.Reason());
+  if (const Result<void> prepared = skerrit::cli::PrepareDatumShift(*shift); !prepared) {
+    // Not a mistyped option but a missing piece of the installation.
+    std::cerr << "skerrit-convert: --datum-shift " << datumShift << ": " << prepared.Reason()
+              << "\n";
+    return skerrit::cli::kUsageOrInputError;
+  }
+  options.datumShift = *shift;
+  return skerrit::cli::RunConversion(options, stderr);
+}

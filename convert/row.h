@@ -1,0 +1,65 @@
+// One input row of the converter: the texts of its known columns, and what
+// its conversion gives for the output row.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace skerrit::cli {
+
+// The texts of the known columns of one row; a missing column is empty.
+struct RowFields {
+  std::string_view chain = {};
+  std::string_view red = {};
+  std::string_view green = {};
+  std::string_view purple = {};
+  std::string_view lat = {};  // angle texts, degrees and minutes north
+  std::string_view lon = {};  // and east
+  // Decimal degrees from a GPS, read only when lat and lon are both empty
+  // (see convert/wgs84_position.h).
+  std::string_view wgs84Lat = {};
+  std::string_view wgs84Lon = {};
+};
+
+struct RowResult {
+  bool ok = false;  // converted: the row has a position or readings
+  // Converted, but to be checked: one reading had to be changed for the
+  // position (lat/lon are the corrected readings' fix), or the readings agree
+  // only loosely and several changes would each make them agree better
+  // (lat/lon are the typed readings' own fix). The status reads check.
+  bool check = false;
+  // Converted: the chain's name, the readings in their standard form or as
+  // computed, the dialog's pair name, the position (the fix, or the position
+  // the readings were computed for) as angle texts, and that position shifted
+  // to WGS84 in decimal degrees with 6 decimals. Refused: the row's own texts,
+  // with pair empty and the WGS84 degrees as the row gave them.
+  std::string chain, red, green, purple, pair, lat, lon, wgs84Lat, wgs84Lon;
+  // The 95 % ellipse of the position crossed from `pair`: semi-major and
+  // semi-minor axes, whole metres; the major axis's direction, whole degrees
+  // clockwise from north, 0 to 179; the angle at which the pair's lines
+  // cross, whole degrees, 0 to 90. Empty when refused, or for readings where
+  // the crossing there has no width.
+  std::string errorMetres, errorMinorMetres, errorAzimuth, crossingAngle;
+  // A fix of three readings: the one left out of the pair, typed minus
+  // computed at the fix, lanes with 2 decimals. Empty otherwise.
+  std::string residual;
+  // A fix of two readings whose lines cross again within reach: that other
+  // crossing as angle texts, and its distance from the fix, kilometres with 1
+  // decimal. Empty otherwise.
+  std::string otherLat, otherLon, otherKm;
+  // The changes of one reading that make the readings agree, in Danish ("rød
+  // 1D 3.934 → 1C 3.934 (zone)"), best first, joined by "; ": that of a check
+  // row, or up to three of a row refused because its readings disagree.
+  // Empty otherwise. The readings themselves stay as typed.
+  std::string suggestion;
+  // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
+  // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
+  // reads "Kan ikke finde position!". Converted: empty, or a note on the
+  // WGS84 columns: the position came from them, or typed lat/lon outranked
+  // them where they named another place (convert/wgs84_position.h); before it,
+  // "svag skæring" for a flat crossing and the distance of a fix far from its
+  // approximate position, the notes joined by "; ".
+  std::string message;
+};
+
+}  // namespace skerrit::cli

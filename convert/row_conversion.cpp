@@ -1,0 +1,245 @@
+#include "convert/row_conversion.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "convert/wgs84_position.h"
+#include "csv/result.h"
+#include "engine/calculation.h"
+#include "engine/chain.h"
+#include "engine/decimal.h"
+#include "engine/pattern.h"
+#include "text/angle_text.h"
+#include "text/field_rules.h"
+#include "text/lane_reading.h"
+#include "text/slip_text.h"
+
+namespace skerrit::cli {
+namespace {
+
+constexpr int kResidualDecimals = 2;
+constexpr int kOtherKmDecimals = 1;
+constexpr std::string_view kNoteSeparator = "; ";
+
+// A half turn: the axis of an ellipse at 179.6 degrees is the one at 0.
+constexpr std::string_view kHalfTurnDegrees = "180";
+
+// `value` with `decimals` decimals into `out`, never with a sign before a
+// figure that is all zeros: a residual of -0.004 lanes is "0.00".
+void WriteRounded(double value, int decimals, std::string& out) {
+  char text[kLongestFixed];
+  const char* begin = text;
+  const char* end = nullptr;
+  // Whole numbers well inside a double's integers: the nearest, ties to even,
+  // as FormatFixed rounds them.
+  if (decimals == 0 && std::fabs(value) < 1e15) {
+    const auto whole = static_cast<long long>(std::nearbyint(value));
+    end = std::to_chars(text, text + sizeof text, whole).ptr;
+  } else {
+    end = WriteFixed(value, decimals, text);
+    if (*begin == '-' &&
+        std::string_view(begin + 1, end).find_first_not_of("0.") == std::string_view::npos)
+      ++begin;
+  }
+  out.assign(begin, end);
+}
+
+void WriteEllipse(const ErrorEllipse& ellipse, RowResult& result) {
+  WriteRounded(ellipse.semiMajorMetres, 0, result.errorMetres);
+  WriteRounded(ellipse.semiMinorMetres, 0, result.errorMinorMetres);
+  WriteRounded(ellipse.majorAzimuthDegrees, 0, result.errorAzimuth);
+  if (result.errorAzimuth == kHalfTurnDegrees)
+    result.errorAzimuth = "0";
+  WriteRounded(ellipse.crossingAngleDegrees, 0, result.crossingAngle);
+}
+
+// A refusal for one column: its name, ": " and the dialog's warning.
+Failure Refusal(std::string_view column, std::string_view warning) {
+  return Failure{std::string(column) + ": " + std::string(warning)};
+}
+
+// A row whose texts passed their tests: what it asks the engine, and the
+// position in standard form (empty when the fix is sought from the middle).
+struct TestedRow {
+  CalculationRequest request;
+  std::string lat;
+  std::string lon;
+};
+
+// The texts tested in the dialog's tab order, into `row`; the first refused
+// one decides. Filled in place, as ConvertRow's result is, since a move of
+// each short text is a copy.
+Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift shift,
+                        TestedRow& row) {
+  const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
+  if (!chain)
+    return Refusal("chain", kUnknownChainWarning);
+
+  const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
+  const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
+
+  CalculationRequest& request = row.request;
+  request.chain = *chain;
+  request.laneSigma = laneSigma;
+  if (TakesWgs84Position(fields)) {
+    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
+    if (!onChains)
+      return Failure{onChains.Reason()};
+    row.lat = std::move(onChains->lat);
+    row.lon = std::move(onChains->lon);
+    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
+  }
+  const bool withPosition = !TakesWgs84Position(fields) && !fromMiddle;
+  FieldTexts texts = {withPosition ? std::string(fields.lat) : std::string(),
+                      withPosition ? std::string(fields.lon) : std::string(),
+                      std::string(fields.red), std::string(fields.green),
+                      std::string(fields.purple)};
+  const TestedFields tested = skerrit::TestFields(texts, withPosition);
+  if (tested.refused) {
+    // The columns in the order of Field.
+    static constexpr std::string_view kColumns[] = {"lat", "lon", "red", "green", "purple"};
+    return Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
+                   FieldWarning(*tested.refused));
+  }
+  if (withPosition) {
+    row.lat = std::move(TextOf(texts, Field::Latitude));
+    row.lon = std::move(TextOf(texts, Field::Longitude));
+    request.position = tested.position;
+  }
+  request.red = std::move(TextOf(texts, Field::Red));
+  request.green = std::move(TextOf(texts, Field::Green));
+  request.purple = std::move(TextOf(texts, Field::Purple));
+  return {};
+}
+
+// Nothing for the engine's answer, or the warning for a calculation that
+// gives none.
+Result<void> Answered(const RowFields& fields, const CalculationResult& calculation) {
+  switch (calculation.outcome) {
+    case CalculationOutcome::Readings:
+    case CalculationOutcome::Fix:
+      break;
+    case CalculationOutcome::OneReading: {
+      const std::string_view present = !fields.red.empty()     ? "red"
+                                       : !fields.green.empty() ? "green"
+                                                               : "purple";
+      return Refusal(present, kTwoReadingsWarning);
+    }
+    case CalculationOutcome::NoFix:
+      return Failure{std::string(kNoFixWarning)};
+    case CalculationOutcome::ReadingsDisagree:
+      return Failure{std::string(kReadingsDisagreeWarning)};
+    case CalculationOutcome::TwoCrossings:
+      return Failure{std::string(kTwoCrossingsWarning)};
+    case CalculationOutcome::OutsideCoverage:
+      return Failure{std::string(kOutsideCoverageWarning)};
+  }
+  return {};
+}
+
+// How good the position is: its ellipse, the residual of a third reading,
+// the other crossing of two.
+void WriteQuality(const CalculationResult& calculation, RowResult& result) {
+  if (calculation.ellipse)
+    WriteEllipse(*calculation.ellipse, result);
+  if (calculation.residualLanes)
+    WriteRounded(*calculation.residualLanes, kResidualDecimals, result.residual);
+  if (calculation.other) {
+    result.otherLat = FormatAngleText(calculation.other->position.latMinutes);
+    result.otherLon = FormatAngleText(calculation.other->position.lonMinutes);
+    WriteRounded(calculation.other->distanceKm, kOtherKmDecimals, result.otherKm);
+  }
+}
+
+// The notes on how good a converted fix is, before the note that WriteWgs84
+// may have written.
+void WriteNotes(const CalculationResult& calculation, RowResult& result) {
+  std::string notes;
+  const auto add = [&notes](std::string_view note) {
+    if (!notes.empty())
+      notes += kNoteSeparator;
+    notes += note;
+  };
+  if (calculation.weakCrossing)
+    add(kWeakCrossingText);
+  if (calculation.outsideCoverage)
+    add(kOutsideCoverageText);
+  if (IsFarFix(calculation))
+    add(FarFixText(*calculation.startDistanceKm));
+  if (notes.empty())
+    return;
+  if (!result.message.empty())
+    add(result.message);
+  result.message = std::move(notes);
+}
+
+// `written` is set to what the result's lat and lon read as.
+void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result,
+               GeoPosition& written) {
+  result.ok = true;
+  result.chain = ChainName(row.request.chain);
+  result.red = std::move(calculation.red);
+  result.green = std::move(calculation.green);
+  result.purple = std::move(calculation.purple);
+  result.pair = PairName(calculation.pair);
+  result.check = StatusOf(calculation) == CalculationStatus::Check;
+  result.suggestion = SlipSuggestions(calculation.slips);
+  if (calculation.outcome == CalculationOutcome::Readings) {
+    // The position as typed, in standard form.
+    result.lat = std::move(row.lat);
+    result.lon = std::move(row.lon);
+    written = *row.request.position;
+  } else {
+    AngleTextValue lat = FormattedAngleText(calculation.position.latMinutes);
+    AngleTextValue lon = FormattedAngleText(calculation.position.lonMinutes);
+    result.lat = std::move(lat.text);
+    result.lon = std::move(lon.text);
+    written = GeoPosition{lat.minutes, lon.minutes};
+  }
+  WriteQuality(calculation, result);
+}
+
+}  // namespace
+
+RowResult RefusedRow(const RowFields& fields, std::string_view message) {
+  RowResult result;
+  result.chain = fields.chain;
+  result.red = fields.red;
+  result.green = fields.green;
+  result.purple = fields.purple;
+  result.lat = fields.lat;
+  result.lon = fields.lon;
+  result.wgs84Lat = fields.wgs84Lat;
+  result.wgs84Lon = fields.wgs84Lon;
+  result.message = message;
+  return result;
+}
+
+RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift) {
+  // Every path returns `result`, so that it is built where the caller takes it.
+  RowResult result;
+  TestedRow tested;
+  if (const Result<void> passed = TestFields(fields, laneSigma, shift, tested); !passed) {
+    result = RefusedRow(fields, passed.Reason());
+    return result;
+  }
+  CalculationResult calculation = Calculate(tested.request);
+  if (const Result<void> answered = Answered(fields, calculation); !answered) {
+    result = RefusedRow(fields, answered.Reason());
+    result.suggestion = SlipSuggestions(calculation.slips);
+    return result;
+  }
+  GeoPosition written;
+  Converted(tested, calculation, result, written);
+  if (const Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
+    result = RefusedRow(fields, shifted.Reason());
+    return result;
+  }
+  WriteNotes(calculation, result);
+  return result;
+}
+
+}  // namespace skerrit::cli

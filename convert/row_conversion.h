@@ -1,0 +1,41 @@
+// One input row converted as the dialog's "&Udregn" converts its fields: a fix
+// from two or three readings, or the readings of a position when none is
+// given, with how good the position is. Pure: no input or output, the same row
+// always gives the same result.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "convert/row.h"
+#include "datum/datum_shift.h"
+#include "engine/error_ellipse.h"
+
+namespace skerrit::cli {
+
+// The warning for a chain name that is none of the four.
+inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
+
+// Two readings without an approximate position whose lines cross twice
+// within reach: either crossing could be the mark.
+inline constexpr std::string_view kTwoCrossingsWarning =
+    "Kan ikke finde position! To positioner passer; angiv lat og lon";
+
+// A row that is refused for a reason of its own, not of one column: the
+// row's texts with `message`.
+RowResult RefusedRow(const RowFields& fields, std::string_view message);
+
+// The fields are tested in the dialog's tab order: chain, lat, lon, red,
+// green, purple; the first refused one decides the message. A fix with both
+// lat and lon empty is sought from the middle of the chain's four stations
+// (see engine/fix_search.h); with only one of them empty, that one is refused
+// as the dialog refuses an empty position field. With lat and lon empty and a
+// WGS84 column filled, the WGS84 position is shifted onto the chains' datum
+// by `shift` and stands in for lat and lon, its columns tested in their
+// place. The chain name is matched without regard to case. `laneSigma` is the
+// reading error of the ellipse, lanes (standard deviation in each pattern);
+// `shift` also gives the output's WGS84 degrees.
+RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma,
+                     DatumShift shift = DatumShift::Fixed);
+
+}  // namespace skerrit::cli

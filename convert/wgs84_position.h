@@ -1,0 +1,64 @@
+// A row's position in WGS84: read from the wgs84_lat and wgs84_lon columns,
+// decimal degrees as a GPS gives them, and written into them for the output.
+// The position itself always lies on the chains' datum (see
+// datum/datum_shift.h); these are the texts on either side of the shift.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/row.h"
+#include "csv/result.h"
+#include "datum/datum_shift.h"
+
+namespace skerrit::cli {
+
+// The warning for a WGS84 column that holds no decimal number.
+inline constexpr std::string_view kDecimalDegreesWarning =
+    "Skal være decimalgrader, f.eks. 56.1494 eller 56,1494";
+
+// The decimal degrees of a typed text: blanks and tabs around it, an optional
+// sign, digits with at most one decimal mark ("." or ","), at least one digit.
+// Nothing else (no exponent, no thousands separator, no degree sign): none.
+std::optional<double> ReadDecimalDegrees(std::string_view text);
+
+// Whether a row's position is to be taken from its WGS84 columns: lat and lon
+// are both empty and wgs84_lat or wgs84_lon is not.
+bool TakesWgs84Position(const RowFields& fields);
+
+// A position as standard angle texts ("56:09.000").
+struct PositionTexts {
+  std::string lat;
+  std::string lon;
+};
+
+// The position on the chains' datum of the WGS84 position typed in
+// `wgs84Lat` and `wgs84Lon`, rounded to the nearest thousandth of a minute
+// (under a metre). Refused, with the column's name, as the row's other
+// fields are: "wgs84_lat: " and kDecimalDegreesWarning for a text that is no
+// number (an empty one too), "wgs84_lat: " and the dialog's latitude warning
+// when the position on the chains' datum lies outside the dialog's range;
+// likewise for wgs84_lon with the longitude warning. Latitude is tested first.
+Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
+                                         DatumShift shift);
+
+// Fills `result`'s wgs84Lat and wgs84Lon from its lat and lon (standard
+// angle texts), which read as `written` (minutes of arc): decimal degrees
+// with 6 decimals. `fields` are the row as typed. When its position came
+// from its WGS84 columns, the message says so
+// (Wgs84InputNote). When its typed lat/lon outranked WGS84 columns that were
+// not empty, these are written anew all the same, and the message says so
+// when they named another place, more than 10 m from the one written ("lat/lon
+// brugt; wgs84_lat/wgs84_lon pegede 2.4 km derfra"), or named no place (no
+// number, or beyond 90 degrees of latitude or 180 of longitude: "... er
+// ingen position"); a converted file's own WGS84 columns name the same place
+// and leave the message empty. Fails when PROJ cannot transform
+// the position.
+Result<void> WriteWgs84(RowResult& result, GeoPosition written, const RowFields& fields,
+                        DatumShift shift);
+
+// The message of a converted row whose position came from its WGS84 columns.
+std::string_view Wgs84InputNote(DatumShift shift);
+
+}  // namespace skerrit::cli

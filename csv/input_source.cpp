@@ -1,0 +1,220 @@
+#include "csv/input_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "csv/csv_reader.h"
+#include "csv/reason_text.h"
+
+namespace skerrit::cli {
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 16;
+
+constexpr std::string_view kCannotRead = "cannot read";
+constexpr std::string_view kCannotCopy = "cannot make a temporary copy of the input";
+
+// Takes every row: the reader behind it checks the limits and the form of
+// the CSV, and only where it stops matters.
+class LimitCheck final : public CsvRowSink {
+ public:
+  Result<void> OnHeader(long, std::span<const std::string_view>, const CsvDialect&) override {
+    return {};
+  }
+  Result<void> OnRow(long, std::span<const std::string_view>) override { return {}; }
+};
+
+// The folder for the copy of standard input: TMPDIR, as every program's
+// temporary files, or /tmp.
+std::string SpoolFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && folder[0] != '\0' ? folder : P_tmpdir;
+}
+
+// An unnamed file in `folder`, gone when closed: O_TMPFILE, or where the file
+// system has none a named one removed at once. -1 (errno set) when neither
+// can be made.
+int OpenSpool(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (descriptor >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    return descriptor;
+  std::string pattern = folder + "/skerrit-convert-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int named = mkstemp(name.data());
+  if (named >= 0)
+    unlink(name.data());
+  return named;
+}
+
+// Whether `bytes` more fit on the spool's file system with `keepFree` left.
+bool SpoolHasRoom(int descriptor, std::uint64_t bytes, std::uint64_t keepFree) {
+  struct statvfs space {};
+  if (fstatvfs(descriptor, &space) != 0)
+    return true;  // unknown: a failed write will tell
+  const std::uint64_t available = std::uint64_t{space.f_bavail} * space.f_frsize;
+  return available >= keepFree && available - keepFree >= bytes;
+}
+
+// The longest line of a row that the reader takes: its fields' bytes, each
+// a doubled quote, and two quotes and a delimiter for every field.
+constexpr std::uint64_t kLongestRowLine =
+    2 * std::uint64_t{CsvReader::kMaxRowBytes} + 3 * std::uint64_t{CsvReader::kMaxRowFields};
+
+// A line that is not UTF-8 after a byte-order mark fails the input before
+// anything is written; any other line the reader refuses fails it there.
+bool IsEncodingFailure(const Result<void>& fed) {
+  return !fed && fed.Reason().ends_with(kNotUtf8AfterMark);
+}
+
+std::string Mebibytes(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB";
+}
+
+}  // namespace
+
+std::string InputDisplayName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+InputSource::~InputSource() {
+  if (ownsStream_ && stream_ != nullptr)
+    std::fclose(stream_);
+}
+
+Result<void> InputSource::Open(const std::string& path) {
+  if (path == "-") {
+    stream_ = stdin;
+  } else {
+    stream_ = std::fopen(path.c_str(), "rb");
+    if (stream_ == nullptr)
+      return SystemFailure("cannot open");
+    ownsStream_ = true;
+  }
+  struct stat info {};
+  if (fstat(fileno(stream_), &info) != 0)
+    return SystemFailure(kCannotRead);
+  if (S_ISDIR(info.st_mode))
+    return Failure{"is a directory"};
+  regularFile_ = S_ISREG(info.st_mode);
+  isFile_ = regularFile_;
+  device_ = info.st_dev;
+  inode_ = info.st_ino;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  if (regularFile_ && std::fseek(stream_, 0, SEEK_CUR) == 0) {
+    const long start = std::ftell(stream_);
+    bytesToRead_ = start >= 0 && static_cast<std::uint64_t>(start) < size_
+                       ? size_ - static_cast<std::uint64_t>(start)
+                       : 0;
+    return CheckAndRewind();
+  }
+  regularFile_ = false;
+  return SpoolAndCheck();
+}
+
+// A file is read on past a line the reader refuses: parsing it twice would
+// cost every run, and only a line longer than any row can hold costs the
+// reading much. The scan stops at such a line; the reader stops there too,
+// if not before, with its reason.
+Result<void> InputSource::CheckAndRewind() {
+  const long start = std::ftell(stream_);
+  std::vector<char> chunk(kChunkBytes);
+  LineEncodingScan scan;
+  std::uint64_t lineBytes = 0;  // since the last line break
+  std::size_t got = 0;
+  // The first line that is not UTF-8 settles all there is to know.
+  bool whole = true;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
+    const std::string_view bytes(chunk.data(), got);
+    const std::size_t lastBreak = bytes.find_last_of("\r\n");
+    lineBytes = lastBreak == std::string_view::npos ? lineBytes + got : got - lastBreak - 1;
+    if (!scan.Feed(bytes) || lineBytes > kLongestRowLine) {
+      whole = false;
+      break;
+    }
+  }
+  if (std::ferror(stream_))
+    return SystemFailure(kCannotRead);
+  if (whole)
+    scan.Finish();
+  if (Result<void> settled = Settle(scan); !settled)
+    return settled;
+  std::clearerr(stream_);
+  if (std::fseek(stream_, start, SEEK_SET) != 0)
+    return SystemFailure(kCannotRead);
+  return {};
+}
+
+Result<void> InputSource::SpoolAndCheck() {
+  const std::string folder = SpoolFolder();
+  const std::string cannotCopy = std::string(kCannotCopy) + " in " + folder;
+  const int descriptor = OpenSpool(folder);
+  std::FILE* spool = descriptor < 0 ? nullptr : fdopen(descriptor, "w+b");
+  if (spool == nullptr) {
+    Failure failure = SystemFailure(cannotCopy);
+    if (descriptor >= 0)
+      close(descriptor);
+    return failure;
+  }
+  const auto failWith = [spool](std::string_view what) {
+    Failure failure = SystemFailure(what);
+    std::fclose(spool);
+    return failure;
+  };
+  std::vector<char> chunk(kChunkBytes);
+  LineEncodingScan scan;
+  LimitCheck check;
+  CsvReader reader(check);
+  std::size_t got = 0;
+  // The copy ends with the piece that holds the first line the reader
+  // refuses: reading the copy stops there for the same reason.
+  bool refused = false;
+  while (!refused && (got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
+    const std::string_view bytes(chunk.data(), got);
+    scan.Feed(bytes);
+    const Result<void> fed = reader.Feed(bytes);
+    if (IsEncodingFailure(fed)) {
+      std::fclose(spool);
+      return fed;
+    }
+    refused = !fed;
+    if (!SpoolHasRoom(descriptor, got, spoolKeepFreeBytes_)) {
+      std::fclose(spool);
+      return Failure{cannotCopy + ": it would leave less than " + Mebibytes(spoolKeepFreeBytes_) +
+                     " free there (give the input as a file, or set TMPDIR to a folder with "
+                     "more room)"};
+    }
+    if (std::fwrite(chunk.data(), 1, got, spool) != got)
+      return failWith(cannotCopy);
+  }
+  if (std::ferror(stream_))
+    return failWith(kCannotRead);
+  if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
+    return failWith(cannotCopy);
+  if (ownsStream_)
+    std::fclose(stream_);
+  stream_ = spool;
+  ownsStream_ = true;
+  if (refused) {
+    firstWindows1252Line_ = reader.FirstWindows1252Line();
+    return {};
+  }
+  scan.Finish();
+  return Settle(scan);
+}
+
+Result<void> InputSource::Settle(const LineEncodingScan& scan) {
+  const long line = scan.FirstInvalidLine();
+  if (line != 0 && scan.ByteOrderMark())
+    return Failure{AtLine(line) + std::string(kNotUtf8AfterMark)};
+  firstWindows1252Line_ = line;
+  return {};
+}
+
+}  // namespace skerrit::cli

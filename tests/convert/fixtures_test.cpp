@@ -1,0 +1,350 @@
+// The real program on the fixture files: delimiters, header languages,
+// quoting, line endings, encodings and every kind of refused row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_test.h"
+#include "text/angle_text.h"
+
+namespace skerrit::cli::test {
+namespace {
+
+const std::vector<std::string> kLeadingColumns = {
+    "line",      "name",      "chain",         "red",           "green",
+    "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
+    "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
+    "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"};
+
+std::vector<std::string> HeaderWith(const std::vector<std::string>& carried) {
+  std::vector<std::string> header = kLeadingColumns;
+  header.insert(header.end(), carried.begin(), carried.end());
+  header.push_back("status");
+  header.push_back("message");
+  return header;
+}
+
+TEST(Fixtures, DanishHeaderAndSemicolons) {
+  const RunResult run = RunConvert({DataFile("danish_semicolon.csv").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const OutputTable table(run.out, ';');
+  EXPECT_EQ(table.Header(), HeaderWith({"dybde"}));
+  ASSERT_EQ(table.RowCount(), 4u);
+
+  // A fix from two loosely typed readings, starting at the chain's middle.
+  EXPECT_EQ(table.At(0, "line"), "2");
+  EXPECT_EQ(table.At(0, "name"), "Vrag");
+  EXPECT_EQ(table.At(0, "red"), "1D 3.934");
+  EXPECT_EQ(table.At(0, "green"), "1B 45.081");
+  EXPECT_EQ(table.At(0, "purple"), "");
+  EXPECT_EQ(table.At(0, "pair"), "Rød/Grøn");
+  ExpectAngleNear(table.At(0, "lat"), "55:40.000");
+  ExpectAngleNear(table.At(0, "lon"), "10:50.000");
+  EXPECT_EQ(table.At(0, "dybde"), "12");
+  EXPECT_EQ(table.At(0, "status"), "ok");
+  EXPECT_EQ(table.At(0, "message"), "");
+
+  // The readings of a position typed loosely, chain in lower case.
+  EXPECT_EQ(table.At(1, "chain"), "7B");
+  EXPECT_EQ(table.At(1, "lat"), "56:09.000");
+  EXPECT_EQ(table.At(1, "lon"), "10:13.000");
+  EXPECT_EQ(table.At(1, "red"), "1A 0.059");
+  EXPECT_EQ(table.At(1, "green"), "1B 38.963");
+  EXPECT_EQ(table.At(1, "purple"), "1C 72.532");
+  EXPECT_EQ(table.At(1, "wgs84_lat"), "56.149400");
+  EXPECT_EQ(table.At(1, "wgs84_lon"), "10.215400");
+
+  // Three readings: the pair is chosen, the approximate position is only a start.
+  EXPECT_EQ(table.At(2, "pair"), "Rød/Grøn");
+  ExpectAngleNear(table.At(2, "lat"), "58:30.000");
+  ExpectAngleNear(table.At(2, "lon"), "11:00.000");
+  EXPECT_EQ(table.At(2, "dybde"), "4,5");
+
+  EXPECT_EQ(table.At(3, "chain"), "0A");
+  EXPECT_EQ(table.At(3, "pair"), "Rød/Grøn");
+  ExpectAngleNear(table.At(3, "lat"), "56:00.000");
+  ExpectAngleNear(table.At(3, "lon"), "15:40.000");
+}
+
+TEST(Fixtures, EnglishHeaderCommasAndQuotedFields) {
+  const RunResult run = RunConvert({DataFile("english_comma_quoted.csv").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const OutputTable table(run.out, ',');
+  EXPECT_EQ(table.Header(), HeaderWith({"Note"}));
+  ASSERT_EQ(table.RowCount(), 2u);
+  EXPECT_EQ(table.At(0, "name"), "Wreck, north");
+  EXPECT_EQ(table.At(0, "Note"), "said \"here\"\ntwo lines");
+  ExpectAngleNear(table.At(0, "lat"), "55:40.000");
+  ExpectAngleNear(table.At(0, "lon"), "10:50.000");
+  // The row after a field with a line break begins on line 4.
+  EXPECT_EQ(table.At(1, "line"), "4");
+  EXPECT_EQ(table.At(1, "Note"), "plain");
+  EXPECT_EQ(table.At(1, "pair"), "Rød/Violet");
+  // Fields are quoted on the way out exactly where they must be.
+  EXPECT_NE(run.out.find(",\"Wreck, north\",7B,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,21 km fra den anslåede position\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST(Fixtures, TabsCrlfAndByteOrderMarkComeBackAlike) {
+  const RunResult run = RunConvert({DataFile("tab_crlf_bom.csv").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBFline\tname\tchain\t")) << run.out;
+  const std::string body = run.out.substr(3);
+  const OutputTable table(body, '\t');
+  EXPECT_EQ(table.Header(), HeaderWith({}));
+  ASSERT_EQ(table.RowCount(), 2u);
+  EXPECT_EQ(table.At(0, "name"), "Havn");
+  EXPECT_EQ(table.At(0, "red"), "1A 0.059");
+  EXPECT_EQ(table.At(1, "name"), "Løb");
+  EXPECT_EQ(table.At(1, "chain"), "9B");
+  EXPECT_EQ(table.At(1, "message"), "");  // no CR left at the end of a field
+  // Every line ends in CRLF, none in a bare LF.
+  std::size_t lineEnds = 0;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\n') {
+      ++lineEnds;
+      EXPECT_TRUE(i > 0 && body[i - 1] == '\r') << "bare LF at " << i;
+    }
+  }
+  EXPECT_EQ(lineEnds, 3u);
+}
+
+TEST(Fixtures, Windows1252IsReadWithOneLineSayingSo) {
+  const std::string path = DataFile("windows1252.csv").string();
+  for (const bool throughPipe : {false, true}) {
+    SCOPED_TRACE(throughPipe ? "through a pipe" : "as a file");
+    const RunResult run =
+        throughPipe ? RunConvert({"-"}, std::nullopt, ReadFile(path)) : RunConvert({path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string name = throughPipe ? "standard input" : path;
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 1: not valid UTF-8, read as Windows-1252 (as is any later line "
+                           "like it)\n");
+    // The output is UTF-8, marked so for the spreadsheet that wrote Windows-1252.
+    ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
+    const OutputTable table(run.out.substr(3), ';');
+    ASSERT_EQ(table.RowCount(), 2u);
+    EXPECT_EQ(table.At(0, "name"), "Skær");
+    EXPECT_EQ(table.At(0, "red"), "1A 0.059");
+    EXPECT_EQ(table.At(1, "name"), "Grøn bøje – nord");
+  }
+}
+
+// A file and a pipe take different ways to look ahead at all the lines.
+RunResult RunOn(const std::string& text, bool throughPipe, const ScratchDirectory& scratch) {
+  if (throughPipe)
+    return RunConvert({"-"}, std::nullopt, text);
+  const auto path = scratch.Path() / "marks.csv";
+  WriteFile(path, text);
+  return RunConvert({path.string()});
+}
+
+TEST(Fixtures, OneWindows1252ByteCostsOnlyItsOwnLine) {
+  for (const bool throughPipe : {false, true}) {
+    SCOPED_TRACE(throughPipe ? "through a pipe" : "as a file");
+    ScratchDirectory scratch;
+    const RunResult run =
+        RunOn("navn;kæde;nb;el\nHavn;7B;56:9;10:13\nSk\xF8r;7B;56:9;10:13\nBøje;7B;56:9;10:13\n",
+              throughPipe, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string name =
+        throughPipe ? "standard input" : (scratch.Path() / "marks.csv").string();
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 3: not valid UTF-8, read as Windows-1252 (as is any later line "
+                           "like it)\n");
+    // Marked for the spreadsheet that wrote the Windows-1252 line.
+    ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
+    const OutputTable table(run.out.substr(3), ';');
+    ASSERT_EQ(table.RowCount(), 3u);
+    EXPECT_EQ(table.At(0, "name"), "Havn");
+    EXPECT_EQ(table.At(1, "name"), "Skør");
+    EXPECT_EQ(table.At(2, "name"), "Bøje");
+    EXPECT_EQ(table.At(2, "red"), "1A 0.059");
+  }
+}
+
+TEST(Fixtures, AfterAByteOrderMarkEveryLineMustBeUtf8) {
+  for (const bool throughPipe : {false, true}) {
+    SCOPED_TRACE(throughPipe ? "through a pipe" : "as a file");
+    ScratchDirectory scratch;
+    const RunResult run =
+        RunOn("\xEF\xBB\xBFname,chain,lat,lon\nHavn,7B,56:9,10:13\nSk\xF8r,7B,56:9,10:13\n",
+              throughPipe, scratch);
+    EXPECT_EQ(run.status, 2);
+    const std::string name =
+        throughPipe ? "standard input" : (scratch.Path() / "marks.csv").string();
+    EXPECT_EQ(run.err, "skerrit-convert: " + name +
+                           ": line 3: not valid UTF-8, though the file begins with a UTF-8 "
+                           "byte-order mark\n");
+    EXPECT_EQ(run.out, "");  // found before anything is written
+  }
+}
+
+struct LeadingLinesCase {
+  std::string leading;
+  std::string fixture;
+  char delimiter;
+  long lines;  // that the leading ones add
+};
+
+TEST(Fixtures, EmptyLinesBeforeTheHeaderChangeOnlyTheLineNumbers) {
+  const std::vector<LeadingLinesCase> cases = {
+      {"\n", "danish_semicolon.csv", ';', 1},
+      {"\r\n", "english_comma_quoted.csv", ',', 1},
+      {"\r\n\r\r\n", "danish_semicolon.csv", ';', 3},
+  };
+  for (const LeadingLinesCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const RunResult plain = RunConvert({DataFile(c.fixture).string()});
+    const RunResult run =
+        RunConvert({"-"}, std::nullopt, c.leading + ReadFile(DataFile(c.fixture)));
+    EXPECT_EQ(run.status, plain.status) << run.err;
+    EXPECT_EQ(run.out.find('\r'), std::string::npos);  // the header's LF, not the CRLF before it
+    const OutputTable before(plain.out, c.delimiter);
+    const OutputTable after(run.out, c.delimiter);
+    EXPECT_EQ(after.Header(), before.Header());
+    ASSERT_EQ(after.RowCount(), before.RowCount());
+    for (std::size_t row = 0; row < before.RowCount(); ++row) {
+      EXPECT_EQ(after.At(row, "line"), std::to_string(std::stol(before.At(row, "line")) + c.lines));
+      for (const std::string column : {"name", "lat", "lon", "status", "message"})
+        EXPECT_EQ(after.At(row, column), before.At(row, column)) << column;
+    }
+  }
+}
+
+TEST(Fixtures, NoNameColumnAndANulInAField) {
+  // Under the sanitizers: an absent column is an empty view with no data.
+  using namespace std::string_literals;
+  const RunResult run =
+      RunConvert({"-"}, std::nullopt, "chain,lat,lon,note\n7B,56:00,11:00,a\0b\n"s);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const OutputTable table(run.out, ',');
+  ASSERT_EQ(table.RowCount(), 1u);
+  EXPECT_EQ(table.At(0, "name"), "");
+  EXPECT_EQ(table.At(0, "status"), "ok");
+  // Quoted, for readers that would stop at the NUL.
+  EXPECT_NE(run.out.find(",\"a\0b\",ok,"s), std::string::npos) << run.out;
+}
+
+TEST(Fixtures, StandardInputGivesWhatTheFileGives) {
+  const auto path = DataFile("english_comma_quoted.csv");
+  const RunResult fromFile = RunConvert({path.string()});
+  const RunResult fromRedirect = RunConvert({"-"}, path);
+  const RunResult fromPipe = RunConvert({"-"}, std::nullopt, ReadFile(path));
+  EXPECT_EQ(fromRedirect.status, 0) << fromRedirect.err;
+  EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+  EXPECT_EQ(fromRedirect.out, fromFile.out);
+  EXPECT_EQ(fromPipe.out, fromFile.out);
+}
+
+struct RefusedRow {
+  std::string line;
+  std::string message;
+};
+
+TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
+  const RunResult run = RunConvert({DataFile("refused.csv").string()});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "skerrit-convert: " + DataFile("refused.csv").string() +
+                         ": 12 of 13 rows failed; their status column reads error\n");
+  const OutputTable table(run.out, ';');
+  const std::vector<RefusedRow> expected = {
+      {"2", ""},
+      {"3", "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
+      {"4", "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {"5", "lon: Position skal være imellem 1:00.00 og 20:00.00"},
+      {"6", "lat: Position skal være imellem 40:00.00 og 70:00.00"},
+      {"7", "red: Skal være imellem A 00,01 og J 23,99"},
+      {"8", "green: Skal være imellem A 30,00 og J 47,99"},
+      {"9", "purple: Skal være imellem A 50,00 og J 79,99"},
+      {"10", "green: Skal være minst 2 kæder"},
+      {"11", "Kan ikke finde position!"},
+      {"12", "Rækken har flere felter end overskriften"},
+      {"13", "Kan ikke finde position! To positioner passer; angiv lat og lon"},
+      {"14", "Aflæsningerne passer ikke sammen"},
+  };
+  ASSERT_EQ(table.RowCount(), expected.size());
+  for (std::size_t row = 0; row < expected.size(); ++row) {
+    EXPECT_EQ(table.At(row, "line"), expected[row].line);
+    EXPECT_EQ(table.At(row, "message"), expected[row].message) << "line " << expected[row].line;
+    EXPECT_EQ(table.At(row, "status"), row == 0 ? "ok" : "error");
+  }
+  // A refused row comes out with its own texts and nothing computed.
+  EXPECT_EQ(table.At(5, "red"), "k 5");
+  EXPECT_EQ(table.At(5, "green"), "1B 38,963");
+  EXPECT_EQ(table.At(5, "pair"), "");
+  EXPECT_EQ(table.At(5, "wgs84_lat"), "");
+  for (std::size_t row = 1; row < expected.size(); ++row) {
+    for (const std::string column : {"error_m", "error_minor_m", "error_azimuth", "crossing_angle",
+                                     "residual", "other_lat", "other_lon", "other_km"})
+      EXPECT_EQ(table.At(row, column), "") << "line " << expected[row].line << " " << column;
+  }
+}
+
+TEST(Fixtures, AHeaderAloneGivesAHeaderAlone) {
+  const RunResult run = RunConvert({DataFile("header_only.csv").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,error_m,"
+            "error_minor_m,error_azimuth,crossing_angle,residual,other_lat,other_lon,other_km,"
+            "suggestion,Depth,status,message\n");
+}
+
+TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {
+  // The computed columns of the first output are replaced, not doubled.
+  ScratchDirectory scratch;
+  const auto first = scratch.Path() / "first.csv";
+  ASSERT_EQ(RunConvert({DataFile("danish_semicolon.csv").string(), "-o", first.string()}).status,
+            0);
+  const RunResult again = RunConvert({first.string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  const OutputTable before(ReadFile(first), ';');
+  const OutputTable after(again.out, ';');
+  EXPECT_EQ(after.Header(), before.Header());
+  ASSERT_EQ(after.RowCount(), before.RowCount());
+  for (std::size_t row = 0; row < before.RowCount(); ++row) {
+    ExpectAngleNear(after.At(row, "lat"), before.At(row, "lat"));
+    ExpectAngleNear(after.At(row, "lon"), before.At(row, "lon"));
+  }
+}
+
+struct CarriedNameCase {
+  std::string file;
+  char delimiter;
+  std::string carried;  // the name of the carried column
+};
+
+TEST(Fixtures, CarriedNamesHoldingAnyDelimiterConvertAgain) {
+  const std::string semicolons = "a;b;c;d;e;f;g;h;i;j;k;l;m;n;o;p;q;r;s;t;u;v;w;x;y;z";
+  const std::string commas = "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z";
+  const std::vector<CarriedNameCase> cases = {
+      {"chain,\"" + semicolons + "\",lat,lon\n7B,x,56:9,10:13\n", ',', semicolons},
+      {"chain;\"" + commas + "\";lat;lon\n7B;x;56:9;10:13\n", ';', commas},
+      {"chain\t\"a\tb\"\tlat\tlon\n7B\tx\t56:9\t10:13\n", '\t', "a\tb"},
+  };
+  for (const CarriedNameCase& c : cases) {
+    SCOPED_TRACE(c.carried);
+    ScratchDirectory scratch;
+    const auto first = scratch.Path() / "first.csv";
+    WriteFile(scratch.Path() / "in.csv", c.file);
+    ASSERT_EQ(RunConvert({(scratch.Path() / "in.csv").string(), "-o", first.string()}).status, 0);
+    const RunResult again = RunConvert({first.string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const OutputTable before(ReadFile(first), c.delimiter);
+    const OutputTable after(again.out, c.delimiter);
+    EXPECT_EQ(before.Header(), HeaderWith({c.carried}));
+    EXPECT_EQ(after.Header(), before.Header());
+    ASSERT_EQ(after.RowCount(), 1u);
+    EXPECT_EQ(after.At(0, c.carried), "x");
+    EXPECT_EQ(after.At(0, "status"), "ok");
+    ExpectAngleNear(after.At(0, "lat"), before.At(0, "lat"));
+    ExpectAngleNear(after.At(0, "lon"), before.At(0, "lon"));
+  }
+}
+
+}  // namespace
+}  // namespace skerrit::cli::test
