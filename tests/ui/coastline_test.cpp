@@ -178,5 +178,19 @@ TEST(CoastModuleTest, FoundWhereTheDialogLooks) {
   EXPECT_FALSE(OpenCoastReader(std::string(SKERRIT_SOURCE_DIR) + "/README.md"));
 }
 
+// GSHHG is WGS84, which lies 0.036' south and 0.076' west of the chains'
+// datum: a coast point is drawn that much north and east of its WGS84 place,
+// and the coast read for a region lies that much south and west of it.
+TEST(CoastDatum, TheCoastIsDrawnOnTheChainsDatum) {
+  const GeoPosition drawn = CoastPointOnChainsDatum({3360.0, 660.0});
+  EXPECT_NEAR(drawn.latMinutes, 3360.036, 1e-9);
+  EXPECT_NEAR(drawn.lonMinutes, 660.076, 1e-9);
+  const LatticeRegion read = CoastRegionFor({3350.0, 650.0, 3370.0, 670.0});
+  EXPECT_NEAR(read.southMinutes, 3349.964, 1e-9);
+  EXPECT_NEAR(read.westMinutes, 649.924, 1e-9);
+  EXPECT_NEAR(read.northMinutes, 3369.964, 1e-9);
+  EXPECT_NEAR(read.eastMinutes, 669.924, 1e-9);
+}
+
 }  // namespace
 }  // namespace skerrit

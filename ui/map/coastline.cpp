@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
 
@@ -246,6 +247,19 @@ const Coastline* InstalledCoast(const std::string& modulePath) {
 
 const Coastline* InstalledCoast() {
   return InstalledCoast(CoastModuleOfThisProgram());
+}
+
+GeoPosition CoastPointOnChainsDatum(GeoPosition wgs84) {
+  return FixedShifted(wgs84, ShiftWay::FromWgs84);
+}
+
+LatticeRegion CoastRegionFor(const LatticeRegion& onChainsDatum) {
+  const GeoPosition south_west =
+      FixedShifted({onChainsDatum.southMinutes, onChainsDatum.westMinutes}, ShiftWay::ToWgs84);
+  const GeoPosition north_east =
+      FixedShifted({onChainsDatum.northMinutes, onChainsDatum.eastMinutes}, ShiftWay::ToWgs84);
+  return {south_west.latMinutes, south_west.lonMinutes, north_east.latMinutes,
+          north_east.lonMinutes};
 }
 
 }  // namespace skerrit

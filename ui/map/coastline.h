@@ -72,6 +72,13 @@ class Coastline {
   std::vector<Bin> bins_;
 };
 
+// The coast is WGS84 and the picture on the chains' datum: a point of the
+// coast where the picture draws it (the dialog's fixed shift taken back, so
+// north and east), and the WGS84 box of the coast to read for a region of the
+// chains' datum (shifted south and west).
+GeoPosition CoastPointOnChainsDatum(GeoPosition wgs84);
+LatticeRegion CoastRegionFor(const LatticeRegion& onChainsDatum);
+
 // The finest of the GSHHS files that Debian installs (intermediate, low,
 // crude) in /usr/share/gmt-gshhg, or the empty text when none is there.
 std::string InstalledCoastFile();

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
 #include "ui/map/coastline.h"
@@ -50,7 +49,7 @@ QPointF MapOf(GeoPosition position) {
 
 // The coast's WGS84 back to the chain's datum by the dialog's shift.
 QPointF MapOfWgs84(GeoPosition position) {
-  return MapOf(FixedShifted(position, ShiftWay::ToWgs84));
+  return MapOf(CoastPointOnChainsDatum(position));
 }
 
 QTransform MapToScreenTransform(const MapView& view) {
@@ -186,15 +185,7 @@ void LatticePicture::UpdateCoast() {
   if (coastValid_ || coast_ == nullptr)
     return;
   coastValid_ = true;
-  LatticeRegion region = linesRegion_;
-  const GeoPosition southWest =
-      FixedShifted({region.southMinutes, region.westMinutes}, ShiftWay::FromWgs84);
-  const GeoPosition northEast =
-      FixedShifted({region.northMinutes, region.eastMinutes}, ShiftWay::FromWgs84);
-  region.southMinutes = southWest.latMinutes;
-  region.northMinutes = northEast.latMinutes;
-  region.westMinutes = southWest.lonMinutes;
-  region.eastMinutes = northEast.lonMinutes;
+  const LatticeRegion region = CoastRegionFor(linesRegion_);
   const ShoreLevel levels[4] = {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake,
                                 ShoreLevel::Pond};
   for (int k = 0; k < 4; ++k) {
