@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/fix.h"
+#include "engine/geo_box.h"
 #include "engine/geometry.h"
 #include "engine/lane_gradient.h"
 #include "engine/lattice_lines.h"
@@ -290,9 +291,7 @@ bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approxim
   if (approximate)
     return MetresBetween(*approximate, position) <= kReachMetres;
   const std::optional<LatticeRegion> area = ChainArea(chain.id);
-  return area && position.latMinutes >= area->southMinutes &&
-         position.latMinutes <= area->northMinutes && position.lonMinutes >= area->westMinutes &&
-         position.lonMinutes <= area->eastMinutes;
+  return area && Contains(*area, position);
 }
 
 FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord& readings,
