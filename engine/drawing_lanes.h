@@ -1,13 +1,16 @@
-// Lane counts for drawing only: the lattice lines and the picture. The same
+// Lane counts for drawing and for finding starts only: the lattice lines, the
+// picture, and the walk along a line to the other crossings of two readings,
+// each of which SolveFix then settles by the exact counts. The same
 // quantity as LaneCountsAt (engine/readings.h), computed by algebra where
 // that computes angles: the reduced latitude from its tangent by a square
 // root, and the square of the cosine of each station's azimuth from the two
 // components of its tangent, so no arc tangent, no cosine of an azimuth and
 // no sine or cosine of the reduced latitude is left, and the arc over each
 // chord by the series of the arc sine (the chord is under a tenth of the arc's
-// diameter anywhere in the area). The counts agree with LaneCountsAt to about 1e-9 lane, far inside
-// the 0.001 lane each vertex of a line keeps, but not to the last bit: a
-// reading, a fix or any text the user reads comes from engine/readings.h.
+// diameter anywhere in the area). The counts agree with LaneCountsAt to about
+// 1e-9 lane, far inside the 0.001 lane each vertex of a line keeps, but not
+// to the last bit: a reading, a fix or any text the user reads comes from
+// engine/readings.h.
 //
 // Positions are minutes of arc on the chain's datum (GeoPosition).
 #pragma once
