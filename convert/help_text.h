@@ -109,9 +109,9 @@ How good the position is (empty on a refused row):
   residual                three readings: the one left out of pair, typed minus
                           computed at the fix, lanes with 2 decimals
   other_lat, other_lon,   two readings: the same two lines cross again within
-  other_km                100 km, or nearer lat/lon than the fix, at this
-                          position and distance from the fix (km, 1 decimal);
-                          the mark may be there instead
+  other_km                100 km of the fix (the crossing nearest lat/lon),
+                          at this position and distance from the fix (km, 1
+                          decimal); the mark may be there instead
   A row of readings has the ellipse and the crossing angle of the pair named
   there, and no residual or other crossing.
 
