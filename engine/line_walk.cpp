@@ -61,6 +61,29 @@ WalkPoint OnTheLine(const DrawingChain& chain, const LineToWalk& line, GeoPositi
   return point;
 }
 
+// Between two points of the walk where the other count misses its reading
+// by `a_miss` and `b_miss` of opposite signs, the place where it meets it:
+// two secant steps, each put back on the line.
+GeoPosition SecantStart(const DrawingChain& chain, const LineToWalk& line, GeoPosition a,
+                        double a_miss, GeoPosition b, double b_miss) {
+  for (int round = 0; round < 2; ++round) {
+    const double t = a_miss / (a_miss - b_miss);
+    const WalkPoint between = OnTheLine(chain, line,
+                                        {a.latMinutes + t * (b.latMinutes - a.latMinutes),
+                                         a.lonMinutes + t * (b.lonMinutes - a.lonMinutes)});
+    if (!between.ok)
+      return std::fabs(a_miss) < std::fabs(b_miss) ? a : b;
+    if ((between.acrossMiss < 0.0) == (a_miss < 0.0)) {
+      a = between.position;
+      a_miss = between.acrossMiss;
+    } else {
+      b = between.position;
+      b_miss = between.acrossMiss;
+    }
+  }
+  return std::fabs(a_miss) < std::fabs(b_miss) ? a : b;
+}
+
 }  // namespace
 
 std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& prepared,
@@ -111,9 +134,10 @@ std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& prepared,
       walked += step;
       const double miss = next.acrossMiss;
       if ((miss < 0.0) != (last_miss < 0.0) && walked > kShortestWalkStepMetres) {
-        // The other line crosses between the last two points: start from the
-        // nearer one.
-        starts.push_back(std::fabs(miss) < std::fabs(last_miss) ? next.position : last_position);
+        // The other line crosses between the last two points: start where
+        // it crosses by the secant, put back on the line, so that SolveFix
+        // settles there and not on a crossing beside it.
+        starts.push_back(SecantStart(chain, line, last_position, last_miss, next.position, miss));
       } else if (std::fabs(last_miss) < std::fabs(before_last_miss) &&
                  std::fabs(last_miss) < std::fabs(miss) && std::fabs(last_miss) < 0.5) {
         // The other line comes near and turns away: it may touch or cross
