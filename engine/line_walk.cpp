@@ -22,6 +22,11 @@ GeoPosition Moved(GeoPosition at, double east, double north) {
 
 // Two directions of the walk this far apart, degrees, are a bend: the next
 // steps are shorter. Under kStraightDegrees the line runs straight.
+// Where the other count misses its reading by more than kFarMissLanes,
+// steps may be as long as kFarWalkStepMetres (shortened for bends alike).
+constexpr double kFarMissLanes = 5.0;
+constexpr double kFarWalkStepMetres = 50000.0;
+
 constexpr double kBendCos = 0.9659258262890683;      // cos 15 degrees
 constexpr double kStraightCos = 0.9961946980917455;  // cos 5 degrees
 
@@ -123,10 +128,13 @@ std::vector<GeoPosition> CrossingStartsAlongLine(const PreparedChain& prepared,
       }
       last_east = east;
       last_north = north;
-      double step = longest;
+      // Far from the other line's reading a step may be longer still.
+      const double cap = std::fabs(point.acrossMiss) > kFarMissLanes
+                             ? longest * (kFarWalkStepMetres / kLongestWalkStepMetres)
+                             : longest;
+      double step = cap;
       if (rate > 0.0)
-        step =
-            std::clamp(0.5 * std::fabs(point.acrossMiss) / rate, kShortestWalkStepMetres, longest);
+        step = std::clamp(0.5 * std::fabs(point.acrossMiss) / rate, kShortestWalkStepMetres, cap);
       const WalkPoint next =
           OnTheLine(chain, line, Moved(point.position, step * east, step * north));
       if (!next.ok)
