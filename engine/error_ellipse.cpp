@@ -4,18 +4,15 @@
 #include <cmath>
 
 #include "engine/ellipsoid.h"
+#include "engine/lane_gradient.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
-#include "engine/surface_point.h"
 #include "engine/units.h"
 
 namespace skerrit {
 namespace {
 
-struct Gradient {
-  double east;   // lanes per metre east
-  double north;  // lanes per metre north
-};
+using Gradient = LaneGradient;  // lanes per metre east and north
 
 // The points probed along the first line lie at most this far from the
 // fix, metres: the curve is fitted over the ellipse's length, but no farther
@@ -137,18 +134,11 @@ std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, dou
   const PreparedChain* const prepared = PreparedChainOf(chain);
   if (!prepared || !IsFixPair(pair))
     return std::nullopt;
-  const detail::SurfacePoint position =
-      detail::PrepareSurfacePoint(MinutesToRadians(latMinutes), MinutesToRadians(lonMinutes));
-  const double a0 = detail::SectionAzimuth(position, prepared->Master());
-  const auto gradient = [&](Pattern pattern) {
-    const double ak = detail::SectionAzimuth(position, prepared->SlaveOf(pattern));
-    const double wavelength = prepared->WavelengthOf(pattern);
-    return Gradient{(std::sin(ak) - std::sin(a0)) / wavelength,
-                    (std::cos(ak) - std::cos(a0)) / wavelength};
-  };
+  const GeoPosition at{latMinutes, lonMinutes};
+  const std::array<LaneGradient, 4> gradients = LaneGradientsAt(*prepared, at);
   const auto [first, second] = PatternsOf(pair);
   std::optional<ErrorEllipse> ellipse =
-      StraightEllipse(gradient(first), gradient(second), laneSigma);
+      StraightEllipse(gradients[IndexOf(first)], gradients[IndexOf(second)], laneSigma);
   if (!ellipse || !IsWeakCrossing(*ellipse))
     return ellipse;
 
@@ -156,7 +146,6 @@ std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, dou
   // gradients miss those of the lane counts turn the lines' angle by a
   // tenth of itself or more: the counts' own gradients give the angle at which
   // the fix's lines cross.
-  const GeoPosition at{latMinutes, lonMinutes};
   const Gradient g1 = CountGradient(*prepared, first, at);
   const std::optional<ErrorEllipse> counted =
       StraightEllipse(g1, CountGradient(*prepared, second, at), laneSigma);
