@@ -33,11 +33,6 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   return result;
 }
 
-double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
-
 FixRecord RecordOf(const CalculationRequest& request, PatternPair pair) {
   FixRecord readings;
   readings.chain = request.chain;
@@ -88,7 +83,7 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
   result.residualLanes = search.residualLanes;
   result.other = search.other;
   if (request.position)
-    result.startDistanceKm = MetresBetween(*request.position, search.fix) / kMetresPerKilometre;
+    result.startDistanceKm = DistanceMetres(*request.position, search.fix) / kMetresPerKilometre;
   return result;
 }
 

@@ -33,11 +33,6 @@ std::array<GeoPosition, 9> StartsAround(GeoPosition centre, double lat_step = kS
   return starts;
 }
 
-double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
-
 // What every step of one search shares: the chain, the readings and the
 // offsets they stand for, read once.
 struct Search {
@@ -142,7 +137,7 @@ FixSearchResult WithThreeReadings(const Search& search, GeoPosition approximate)
         if (!crossing)
           continue;
         any_settled = true;
-        const double metres = MetresBetween(approximate, crossing->position);
+        const double metres = DistanceMetres(approximate, crossing->position);
         if (metres >= nearest)
           continue;
         if (std::optional<AgreeingFix> agreeing = IfAgreeing(search, *crossing)) {
@@ -170,7 +165,7 @@ class Crossings {
  public:
   void Add(const Crossing& crossing) {
     for (const Crossing& known : found_)
-      if (MetresBetween(known.position, crossing.position) <= kSameCrossingMetres)
+      if (DistanceMetres(known.position, crossing.position) <= kSameCrossingMetres)
         return;
     found_.push_back(crossing);
   }
@@ -227,13 +222,13 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
   // other one within reach of it is named.
   const Crossing* fix = &crossings.All().front();
   for (const Crossing& crossing : crossings.All())
-    if (MetresBetween(centre, crossing.position) < MetresBetween(centre, fix->position))
+    if (DistanceMetres(centre, crossing.position) < DistanceMetres(centre, fix->position))
       fix = &crossing;
   std::optional<OtherCrossing> other;
   for (const Crossing& crossing : crossings.All()) {
     if (&crossing == fix)
       continue;
-    const double metres = MetresBetween(fix->position, crossing.position);
+    const double metres = DistanceMetres(fix->position, crossing.position);
     if (metres <= kReachMetres && (!other || metres < other->distanceKm * kMetresPerKilometre))
       other = OtherCrossing{crossing.position, metres / kMetresPerKilometre};
   }
@@ -289,7 +284,7 @@ FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> 
 bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approximate,
                  GeoPosition position) {
   if (approximate)
-    return MetresBetween(*approximate, position) <= kReachMetres;
+    return DistanceMetres(*approximate, position) <= kReachMetres;
   const std::optional<LatticeRegion> area = ChainArea(chain.id);
   return area && Contains(*area, position);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/ellipsoid.h"
 #include "engine/surface_point.h"
+#include "engine/units.h"
 
 namespace skerrit {
 
@@ -211,4 +212,9 @@ void EllipsoidDistancesAlong(const SurfacePoint* const from[], const SurfacePoin
 }
 
 }  // namespace detail
+double DistanceMetres(GeoPosition a, GeoPosition b) {
+  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
+                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
+}
+
 }  // namespace skerrit

@@ -7,6 +7,8 @@
 // passes it on; nothing is reported otherwise.
 #pragma once
 
+#include "engine/position.h"
+
 namespace skerrit {
 
 // Reduced (parametric) latitude beta of the geodetic latitude `lat`, radians,
@@ -30,5 +32,8 @@ double SectionAzimuth(double lat1, double lon1, double lat2, double lon2);
 // between the two surface points, S being the sum of the two section radii.
 // Never shorter than the chord; 0 for coincident points.
 double EllipsoidDistance(double lat1, double lon1, double lat2, double lon2);
+
+// EllipsoidDistance between two positions given in minutes of arc, metres.
+double DistanceMetres(GeoPosition a, GeoPosition b);
 
 }  // namespace skerrit

@@ -60,11 +60,6 @@ std::string CorrectedText(std::string_view typed, Pattern pattern, SlipKind kind
   return LaneReadingText(LaneCountOfReading(typed, pattern) - excess * lanes, pattern);
 }
 
-double MetresBetween(GeoPosition a, GeoPosition b) {
-  return EllipsoidDistance(MinutesToRadians(a.latMinutes), MinutesToRadians(a.lonMinutes),
-                           MinutesToRadians(b.latMinutes), MinutesToRadians(b.lonMinutes));
-}
-
 }  // namespace
 
 double AgreementSigma(double laneSigma) {
@@ -120,7 +115,7 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord
           });
           if (same == candidates.end())
             candidates.push_back({std::move(slip), crossing, spreads});
-          else if (MetresBetween(centre, crossing) < MetresBetween(centre, same->crossing))
+          else if (DistanceMetres(centre, crossing) < DistanceMetres(centre, same->crossing))
             *same = {std::move(slip), crossing, spreads};
         }
       }
