@@ -9,8 +9,6 @@
 #include "engine/geometry.h"
 #include "engine/lane_gradient.h"
 #include "engine/reading_text.h"
-#include "engine/readings.h"
-#include "engine/units.h"
 
 namespace skerrit {
 namespace {
