@@ -1,7 +1,6 @@
 #include "engine/slip_search.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "engine/chain.h"
