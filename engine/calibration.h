@@ -1,0 +1,135 @@
+// Known marks take out the lattice's fixed errors. Real readings carry, besides
+// the reading error, fixed errors of a few hundredths to a few tenths of a
+// lane per pattern that vary smoothly over the sea area. A known mark (a
+// position known for certain, with the readings noted there) measures them
+// where it lies: its residual is the reading as noted minus the reading
+// computed at the true position, lanes.
+//
+// A calibration holds the residuals of each chain's known marks and, per
+// chain, a constant correction typed by hand (from a correction sheet). The
+// correction at a position is the lanes to add to readings typed there so
+// that they become the theoretical lattice's: minus the residual that the
+// chain's known marks within kCalibrationReachMetres predict there, or,
+// where no known mark is within reach, the hand correction (none without
+// one). Positions are minutes of arc on the chains' datum. Pure: a built
+// calibration is a value, safe to share between threads.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/chain.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
+
+namespace skerrit {
+
+// A known mark as its file gives it.
+struct KnownMark {
+  ChainId chain = Chain7B;
+  GeoPosition position;  // the true position, minutes of arc, chains' datum
+  // Lane reading texts in their standard form (as NormalizeReading writes
+  // them), empty where not noted; purple always empty on "0A".
+  std::string red, green, purple;
+  std::string name;  // for messages and the picture; may be empty
+};
+
+// Constant corrections of one chain, lanes added to typed readings; a
+// pattern without one is not corrected.
+struct HandCorrection {
+  ChainId chain = Chain7B;
+  std::optional<double> red, green, purple;  // lanes, typically within ±0.5
+};
+
+// A known mark farther than this from a position does not correct it, metres.
+inline constexpr double kCalibrationReachMetres = 50000.0;
+
+// A known mark whose residual lies farther than this from what the other
+// known marks near it predict is taken to be slipped and left out, lanes.
+inline constexpr double kKnownMarkOutlierLanes = 0.5;
+
+// Known marks needed within reach before the leave-one-out spread of the
+// known marks replaces the typed lane error for the ellipse.
+inline constexpr std::size_t kMarksForCalibratedError = 5;
+
+// A known mark that could not be used, and why.
+struct LeftOutMark {
+  KnownMark mark;
+  // Residuals from what its neighbours predict, lanes, per pattern (empty
+  // where not noted); the one beyond kKnownMarkOutlierLanes is the slip.
+  std::optional<double> redLanes, greenLanes, purpleLanes;
+  std::string reason;  // in Danish, for the front ends: "afviger 1.02 lane (rød)"
+};
+
+// What a chain's known marks say of themselves: how many are used and left
+// out, and the leave-one-out error before and after the correction (each
+// mark's typed readings against its true position, uncorrected and corrected
+// from the other marks), root mean square over the used marks.
+struct ChainCalibrationSummary {
+  ChainId chain = Chain7B;
+  std::size_t used = 0;
+  std::vector<LeftOutMark> leftOut;
+  bool handCorrection = false;
+  double lanesBefore = 0.0;   // lanes, all patterns together
+  double lanesAfter = 0.0;    // lanes
+  double metresBefore = 0.0;  // position error of the marks' fixes, metres
+  double metresAfter = 0.0;   // metres
+};
+
+// The correction that applies at one position of one chain.
+struct CorrectionAt {
+  bool applies = false;  // false: no known mark within reach and no hand correction
+  double red = 0.0, green = 0.0, purple = 0.0;  // lanes added to typed readings
+  bool byHand = false;                          // the hand correction, no known mark within reach
+  std::size_t knownMarks = 0;                   // known marks within reach
+  std::optional<double> nearestKm;              // the nearest known mark, kilometres
+  // The lane error left after the correction, from the known marks'
+  // leave-one-out spread near the position, lanes; none with fewer than
+  // kMarksForCalibratedError known marks within reach.
+  std::optional<double> laneSigma;
+};
+
+class Calibration;
+
+// Builds the calibration of `marks` (any chains mixed) and `hand` (at most
+// one per chain; a later one replaces an earlier). Marks whose readings or
+// position cannot be used, and slipped marks, are left out and named in the
+// summaries.
+Calibration BuildCalibration(const std::vector<KnownMark>& marks,
+                             const std::vector<HandCorrection>& hand);
+
+class Calibration {
+ public:
+  Calibration() = default;
+
+  // The correction at `position` on `chain`; does not apply where nothing
+  // corrects it.
+  CorrectionAt At(ChainId chain, GeoPosition position) const;
+
+  // Whether anything corrects `chain` anywhere.
+  bool Corrects(ChainId chain) const;
+
+  // One summary per chain that has known marks or a hand correction, in the
+  // order of the chain table.
+  const std::vector<ChainCalibrationSummary>& Summaries() const { return summaries_; }
+
+  // The known marks used, for the picture.
+  const std::vector<KnownMark>& UsedMarks() const { return used_; }
+
+ private:
+  friend Calibration BuildCalibration(const std::vector<KnownMark>&,
+                                      const std::vector<HandCorrection>&);
+  struct MarkResidual {
+    ChainId chain = Chain7B;
+    GeoPosition position;
+    std::optional<double> red, green, purple;  // typed minus computed, lanes
+  };
+  std::vector<MarkResidual> residuals_;
+  std::vector<KnownMark> used_;
+  std::vector<HandCorrection> hand_;
+  std::vector<ChainCalibrationSummary> summaries_;
+};
+
+}  // namespace skerrit
