@@ -174,6 +174,7 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   PaintCoast(painter, view);
   PaintGraticule(painter, view);
   PaintLines(painter, view);
+  marks_.Paint(painter, view);
   PaintMarks(painter, view);
   const QRectF scale_bar = PaintScaleBar(painter, view);
   const QRectF legend = PaintLegend(painter, view);
@@ -392,6 +393,8 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
     HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() + 2),
              QString::fromUtf8("Anden skæring"), kInk);
   }
+  if (subject_.readingsAt)
+    PaintReadingsPosition(painter, Screen(view, *subject_.readingsAt));
   if (subject_.fix) {
     const QPointF at = Screen(view, *subject_.fix);
     if (subject_.ellipse) {

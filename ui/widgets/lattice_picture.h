@@ -17,6 +17,7 @@
 #include "engine/prepared_chain.h"
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
+#include "ui/widgets/mark_painter.h"
 
 class QPainter;
 
@@ -31,6 +32,8 @@ class LatticePicture {
 
   void SetSubject(const LatticeSubject& subject);
   const LatticeSubject& Subject() const { return subject_; }
+  // The marks of a file and the known marks, drawn over the lines.
+  MarkPainter& Marks() { return marks_; }
 
   // Paints the whole picture of `view` in `font`.
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
@@ -62,6 +65,7 @@ class LatticePicture {
   const Coastline* coast_;
   LatticeSubject subject_;
   std::optional<PreparedChain> chain_;
+  MarkPainter marks_;
 
   // The lines of the last paint, over a region wider than its view, reused
   // while later views stay inside it at the same scale.

@@ -125,7 +125,25 @@ void LatticeWindow::Open(const LatticeSubject& subject) {
 }
 
 void LatticeWindow::Follow(const LatticeSubject& subject) {
-  canvas_->SetSubject(subject, true);
+  const LatticeSubject& shown = canvas_->Picture().Subject();
+  const bool same = shown.chain == subject.chain &&
+                    shown.centre.latMinutes == subject.centre.latMinutes &&
+                    shown.centre.lonMinutes == subject.centre.lonMinutes;
+  canvas_->SetSubject(subject, !same);
+}
+
+void LatticeWindow::ShowChain(ChainId chain) {
+  LatticeSubject subject = canvas_->Picture().Subject();
+  if (subject.chain == chain)
+    return;
+  subject.chain = chain;
+  if (!subject.approximate)
+    subject.approximate = subject.readingsAt;
+  subject.fix.reset();
+  subject.ellipse.reset();
+  subject.otherCrossing.reset();
+  subject.readingsAt.reset();
+  canvas_->SetSubject(subject, false);
 }
 
 bool LatticeWindow::SaveImage(const QString& path) {

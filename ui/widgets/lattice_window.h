@@ -53,8 +53,12 @@ class LatticeWindow : public QWidget {
 
   // Shows the picture of `subject` centred on it and brings the window up.
   void Open(const LatticeSubject& subject);
-  // Centres the picture on a new fix, at the opening scale.
+  // Shows what the dialog computed: centred on it at the opening scale, or
+  // where it is, when the chain and the centre are those shown already.
   void Follow(const LatticeSubject& subject);
+  // Draws another chain's lattice where the picture is; what the last
+  // calculation gave belongs to the chain it was computed on and is left out.
+  void ShowChain(ChainId chain);
 
   LatticeCanvas* Canvas() const { return canvas_; }
   QPushButton* SaveButton() const { return save_; }
