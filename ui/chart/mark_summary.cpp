@@ -2,8 +2,20 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+
+#include "engine/chain.h"
+#include "engine/decimal.h"
+#include "engine/pattern.h"
+#include "engine/units.h"
 
 namespace skerrit {
+namespace {
+
+// Ellipses are told in whole metres below this, in kilometres from there on.
+constexpr double kMetresShownUpTo = 10000.0;
+
+}  // namespace
 
 std::string MarksSummary(const std::vector<ChartMark>& marks) {
   if (marks.empty())
@@ -31,6 +43,41 @@ std::string MarksSummary(const std::vector<ChartMark>& marks) {
     if (refused.size() > named)
       text += " og " + std::to_string(refused.size() - named) + " flere";
   }
+  return text;
+}
+
+std::string MarkDescription(const ChartMark& mark) {
+  std::string text = mark.name.empty() ? std::string("Uden navn") : mark.name;
+  text += ", linje " + std::to_string(mark.line);
+  text +=
+      "\nKæde " + std::string(ChainName(mark.chain)) + (mark.fix ? ", fix " : ", aflæsninger i ");
+  text += mark.lat + " NB, " + mark.lon + " EL";
+  std::string readings;
+  for (const auto& [pattern, reading] :
+       {std::pair{Pattern::Red, &mark.red}, std::pair{Pattern::Green, &mark.green},
+        std::pair{Pattern::Purple, &mark.purple}}) {
+    if (reading->empty())
+      continue;
+    const std::optional<PatternLook> look = LookOf(pattern);
+    readings +=
+        readings.empty() ? std::string(look->danishName) : ", " + std::string(look->danishWord);
+    readings += " " + *reading;
+  }
+  if (!readings.empty())
+    text += "\n" + readings;
+  if (!mark.pair.empty())
+    text += "\nBeste combi. " + mark.pair;
+  // As the dialog's status line says it.
+  if (mark.ellipse) {
+    const double metres = mark.ellipse->semiMajorMetres;
+    text += "\nUsikkerhed ±" +
+            (metres < kMetresShownUpTo ? FormatFixed(metres, 0) + " m"
+                                       : FormatFixed(metres / kMetresPerKilometre, 0) + " km") +
+            " (95 %)";
+  }
+  text += mark.status == MarkStatus::Check ? "\nStatus: kontrollér" : "\nStatus: ok";
+  if (!mark.message.empty())
+    text += "\n" + mark.message;
   return text;
 }
 

@@ -1,5 +1,5 @@
 // What a file of marks comes to, for the picture's window: the status line's
-// Danish words and the area that the converted marks cover.
+// Danish words, the words of one mark, and the area the converted marks cover.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,11 @@ inline constexpr std::size_t kRefusedLinesNamed = 5;
 // first kRefusedLinesNamed lines ("og 4 flere" for the rest); parts that
 // would count none are left out, and a file without rows reads "Ingen mærker".
 std::string MarksSummary(const std::vector<ChartMark>& marks);
+
+// What a click on a mark shows, in Danish, one part a line: the name and the
+// line, the chain and the position (a fix, or the position of the readings),
+// the readings, the pair crossed and its 95 % ellipse, the status, the message.
+std::string MarkDescription(const ChartMark& mark);
 
 // The smallest box of latitude and longitude around the converted marks;
 // none without one.

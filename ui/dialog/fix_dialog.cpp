@@ -284,6 +284,17 @@ void CFixDlg::OnClear() {
   binding_.ShowFields(*this);
 }
 
+void CFixDlg::OnPutFields(const InputTexts& texts) {
+  m_chain = texts.chain;
+  m_approxLat = texts.approxLat;
+  m_approxLon = texts.approxLon;
+  OnClear();
+  m_red = texts.red;
+  m_green = texts.green;
+  m_purple = texts.purple;
+  binding_.ShowFields(*this);
+}
+
 // The other crossing moves with the fix, so that the two stay comparable.
 void CFixDlg::OnWgs84() {
   if (!m_fixLat.empty() && !m_fixLon.empty()) {

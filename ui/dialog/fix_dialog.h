@@ -37,6 +37,15 @@ class CFixDlg {
   void OnClear();      // "Slet"
   void OnWgs84();      // "&WGS84"
 
+  // The input fields' texts, as a mark of the lattice picture gives them.
+  struct InputTexts {
+    std::string chain, approxLat, approxLon, red, green, purple;
+  };
+  // Puts `texts` into the input fields as if typed (tested at the next read)
+  // and clears the results as "Slet" does; the picture is to show the new
+  // position on the new chain.
+  void OnPutFields(const InputTexts& texts);
+
   // "E&xit": reads the fields; true when the dialog may close.
   bool OnOK();
 

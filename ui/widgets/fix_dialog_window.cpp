@@ -16,6 +16,7 @@
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "text/field_rules.h"
+#include "ui/chart/chart_mark.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/widgets/about_box.h"
 #include "ui/widgets/app_icon.h"
@@ -401,8 +402,18 @@ void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
       if (const std::optional<ChainId> chain = ChainFromName(name.toStdString()))
         lattice_->ShowChain(*chain);
     });
+    lattice_->Marks()->SetMarkUser([this](const MarkInput& input) { PutMark(input); });
   }
   lattice_->Open(subject);
+}
+
+// The picture stays where it is: the mark was picked in it.
+void FixDialogWindow::PutMark(const MarkInput& input) {
+  controller_.OnPutFields(
+      {input.chain, input.lat, input.lon, input.red, input.green, input.purple});
+  if (controller_.PictureAfterAction())
+    lattice_->Canvas()->SetSubject(*controller_.PictureAfterAction(), false);
+  activateWindow();
 }
 
 void FixDialogWindow::FollowInPicture() {

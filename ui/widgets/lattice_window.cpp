@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,12 +102,16 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(save_, &QPushButton::clicked, this, &LatticeWindow::SaveClicked);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 
+  marks_ = new MarkControls(this, canvas_);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
+  buttons->addWidget(marks_->OpenButton());
   buttons->addWidget(save_);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(marks_->StatusLine());
   layout->addLayout(buttons);
   resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
 

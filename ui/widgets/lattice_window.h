@@ -9,6 +9,7 @@
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
+#include "ui/widgets/mark_controls.h"
 
 class QPushButton;
 
@@ -25,6 +26,10 @@ class LatticeCanvas : public QWidget {
 
   void SetSubject(const LatticeSubject& subject, bool recentre);
   const MapView& View() const { return view_; }
+  void SetView(const MapView& view) {
+    view_ = view;
+    update();
+  }
   LatticePicture& Picture() { return picture_; }
 
   // The picture as the canvas shows it now.
@@ -62,6 +67,8 @@ class LatticeWindow : public QWidget {
 
   LatticeCanvas* Canvas() const { return canvas_; }
   QPushButton* SaveButton() const { return save_; }
+  // "&Mærker...", the status line and the panel of a clicked mark.
+  MarkControls* Marks() const { return marks_; }
 
   // Where "Gem billede..." asks for the file name; a test puts its own here.
   void SetFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
@@ -74,6 +81,7 @@ class LatticeWindow : public QWidget {
 
   LatticeCanvas* canvas_;
   QPushButton* save_;
+  MarkControls* marks_;
   std::function<QString()> chooser_;
 };
 
