@@ -13,7 +13,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "marks/mark_file.h"
@@ -40,28 +39,6 @@ QString DroppedFile(const QMimeData* data) {
       return url.toLocalFile();
   }
   return {};
-}
-
-// The view around `region` that shows it all, as close as the view may go.
-MapView ViewFitting(const LatticeRegion& region, int width, int height) {
-  const MapPoint low = ToMap({region.southMinutes, region.westMinutes});
-  const MapPoint high = ToMap({region.northMinutes, region.eastMinutes});
-  const GeoPosition middle{(region.southMinutes + region.northMinutes) / 2.0,
-                           (region.westMinutes + region.eastMinutes) / 2.0};
-  MapView view = ViewAround(middle, kLatticeViewSideMetres, width, height);
-  const double usable = 1.0 - 2.0 * kFitMarginShare;
-  const double spanX = high.x - low.x;
-  const double spanY = high.y - low.y;
-  if (spanX > 0.0 || spanY > 0.0) {
-    view.pixelsPerMapMetre =
-        std::min(spanX > 0.0 ? usable * width / spanX : std::numeric_limits<double>::max(),
-                 spanY > 0.0 ? usable * height / spanY : std::numeric_limits<double>::max());
-    // The middle in map metres, which is not that of the latitudes.
-    const ScreenPoint centre = MapToScreen(view, {(low.x + high.x) / 2.0, (low.y + high.y) / 2.0});
-    view.centre = FromScreen(view, centre);
-  }
-  // Held to the closest and farthest view and to the area of positions.
-  return ZoomedAbout(view, {width / 2.0, height / 2.0}, 1.0);
 }
 
 }  // namespace
@@ -168,7 +145,8 @@ void MarkControls::Converted(std::vector<ChartMark> marks, const QString& name,
   const std::optional<LatticeRegion> region = MarksRegion(marks);
   canvas_->Picture().Marks().SetMarks(std::move(marks));
   if (region)
-    canvas_->SetView(ViewFitting(*region, canvas_->width(), canvas_->height()));
+    canvas_->SetView(ViewFitting(*region, kFitMarginShare, kLatticeViewSideMetres, canvas_->width(),
+                                 canvas_->height()));
   canvas_->update();
 }
 
