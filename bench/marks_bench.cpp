@@ -1,10 +1,11 @@
 // The user's marks on the lattice picture: a logbook of 10,000 rows on "7B"
 // (half of them positions whose readings are asked for, half three readings
-// with a rough position, every fiftieth of those with a purple reading ten
-// lanes out) converted for the chart on one thread and on all, and the paint
-// of its marks at 1600 x 1000 pixels: the marks alone over a blank image, and
-// the whole picture with them, the coast included, at the view that fits
-// them all and at a view of 40 km among them.
+// with a rough position, one in a hundred of those with a purple reading ten
+// lanes out), and one of two readings a row, converted for the chart on one
+// thread and on all; and the paint of the first one's marks at 1600 x 1000
+// pixels: the marks alone over a blank image, and the whole picture with
+// them, the coast included, at the view that fits them all and at a view of
+// 40 km among them.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,7 +36,8 @@ constexpr int kSide = 100;  // marks on a grid of kSide x kSide
 constexpr double kSouth = 55 * 60.0, kNorth = 57 * 60.0 + 30.0;
 constexpr double kWest = 9 * 60.0 + 30.0, kEast = 12 * 60.0 + 30.0;
 
-std::vector<cli::MarkRow> Logbook() {
+// With `twoReadings`, every row gives red and green at the rough position.
+std::vector<cli::MarkRow> Logbook(bool twoReadings = false) {
   std::vector<cli::MarkRow> rows;
   for (int i = 0; i < kSide; ++i) {
     for (int j = 0; j < kSide; ++j) {
@@ -46,7 +48,7 @@ std::vector<cli::MarkRow> Logbook() {
       row.name = "M";
       row.name += std::to_string(rows.size() + 1);
       row.chain = "7B";
-      if ((i + j) % 2 == 0) {
+      if ((i + j) % 2 == 0 && !twoReadings) {
         row.lat = FormatAngleText(at.latMinutes);
         row.lon = FormatAngleText(at.lonMinutes);
       } else {
@@ -55,7 +57,7 @@ std::vector<cli::MarkRow> Logbook() {
         const CalculationResult readings = Calculate(request);
         row.red = readings.red;
         row.green = readings.green;
-        row.purple = readings.purple;
+        row.purple = twoReadings ? std::string() : readings.purple;
         if (rows.size() % 100 == 1 && !row.purple.empty())
           row.purple = LaneReadingText(LaneCountOfReading(row.purple, Pattern::Purple) + 10.0,
                                        Pattern::Purple);
@@ -95,6 +97,20 @@ void BM_ConvertMarks(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(Rows().size()));
 }
 BENCHMARK(BM_ConvertMarks)
+    ->Arg(1)
+    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Two readings each: every fix seeks its other crossing, the dearest kind of row.
+void BM_ConvertTwoReadings(benchmark::State& state) {
+  const std::vector<cli::MarkRow> rows = Logbook(true);
+  const auto threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ConvertMarks(rows, Chain7B, threads));
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(rows.size()));
+}
+BENCHMARK(BM_ConvertTwoReadings)
     ->Arg(1)
     ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kMillisecond)

@@ -128,8 +128,12 @@ TEST(ChartMarks, SummaryCountsThemAndNamesTheFirstRefusedLines) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(MarksSummary(c.marks), c.summary);
-  EXPECT_EQ(MarksSummary(ConvertMarks(Rows("marks.csv"), Chain7B)),
-            "5 mærker, 1 at kontrollere, 3 afvist: linje 6, linje 7, linje 9");
+  const std::vector<ChartMark> file = ConvertMarks(Rows("marks.csv"), Chain7B);
+  EXPECT_EQ(MarksSummary(file), "5 mærker, 1 at kontrollere, 3 afvist: linje 6, linje 7, linje 9");
+  EXPECT_EQ(RefusedReasons(file),
+            "linje 6: red: Skal være imellem A 00,01 og J 23,99\n"
+            "linje 7: chain: Kæde skal være 7B, 10B, 0A eller 9B\n"
+            "linje 9: red: Skal være minst 2 kæder");
 }
 
 }  // namespace

@@ -46,6 +46,21 @@ std::string MarksSummary(const std::vector<ChartMark>& marks) {
   return text;
 }
 
+std::string RefusedReasons(const std::vector<ChartMark>& marks) {
+  std::string text;
+  std::size_t named = 0;
+  for (const ChartMark& mark : marks) {
+    if (mark.status != MarkStatus::Error)
+      continue;
+    if (named++ == kRefusedLinesNamed)
+      break;
+    if (!text.empty())
+      text += "\n";
+    text += "linje " + std::to_string(mark.line) + ": " + mark.message;
+  }
+  return text;
+}
+
 std::string MarkDescription(const ChartMark& mark) {
   std::string text = mark.name.empty() ? std::string("Uden navn") : mark.name;
   text += ", linje " + std::to_string(mark.line);

@@ -21,6 +21,10 @@ inline constexpr std::size_t kRefusedLinesNamed = 5;
 // would count none are left out, and a file without rows reads "Ingen mærker".
 std::string MarksSummary(const std::vector<ChartMark>& marks);
 
+// Why the first kRefusedLinesNamed refused rows were refused, one a line:
+// "linje 6: chain: Kæde skal være 7B, 10B, 0A eller 9B"; empty without any.
+std::string RefusedReasons(const std::vector<ChartMark>& marks);
+
 // What a click on a mark shows, in Danish, one part a line: the name and the
 // line, the chain and the position (a fix, or the position of the readings),
 // the readings, the pair crossed and its 95 % ellipse, the status, the message.

@@ -137,9 +137,11 @@ void MarkControls::Converted(std::vector<ChartMark> marks, const QString& name,
   converting_ = false;
   if (!failure.isEmpty()) {
     status_->setText(name + QStringLiteral(" kunne ikke læses: ") + failure);
+    status_->setToolTip(QString());
     return;
   }
   status_->setText(name + QStringLiteral(": ") + QString::fromStdString(MarksSummary(marks)));
+  status_->setToolTip(QString::fromStdString(RefusedReasons(marks)));
   panel_->hide();
   shown_.reset();
   const std::optional<LatticeRegion> region = MarksRegion(marks);
