@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -21,6 +22,7 @@
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/mark_controls.h"
+#include "ui/widgets/mark_painter.h"
 
 namespace skerrit {
 namespace {
@@ -106,10 +108,17 @@ TEST_F(LatticeMarksTest, OpensAFileCountsItsMarksAndFitsThem) {
       EXPECT_TRUE(Contains(shown, mark.position)) << mark.name;
     }
   }
-  // Drawn in the colours of ok and check.
+  // Drawn in the colours of ok and check, each named but "Slip", whose fix
+  // is that of "Vrag" once its purple reading is corrected.
   const QImage image = Canvas().Render();
   EXPECT_GT(PixelsOf(image, QColor(25, 75, 165)), 4 * 9);
   EXPECT_GT(PixelsOf(image, QColor(225, 120, 0)), 9);
+  const std::vector<QRectF>& labels = Canvas().Picture().Marks().LabelBoxes();
+  EXPECT_EQ(labels.size(), 4u);
+  for (std::size_t a = 0; a < labels.size(); ++a) {
+    for (std::size_t b = a + 1; b < labels.size(); ++b)
+      EXPECT_FALSE(labels[a].intersects(labels[b]));
+  }
 
   // A chooser given up on keeps the marks.
   Marks().SetFileChooser([] { return QString(); });
@@ -175,6 +184,29 @@ TEST_F(LatticeMarksTest, AClickedMarkShowsItsRowAndGoesIntoTheDialog) {
   QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
   EXPECT_FALSE(Marks().Panel()->isVisible());
   EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// Marks far apart, at every fraction of a pixel, each with its name; marks
+// on top of each other, one name.
+TEST(MarkPainterTest, NamesEveryMarkWhereNothingIsInTheWay) {
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 40000.0, 800, 600);
+  std::vector<ChartMark> marks;
+  for (int k = 0; k < 40; ++k) {
+    ChartMark mark;
+    mark.status = MarkStatus::Ok;
+    mark.name = "M";
+    mark.name += std::to_string(k);
+    mark.position = FromScreen(view, {20.0 + (k % 8) * 95.0 + k * 0.37, 30.0 + (k / 8) * 110.0});
+    marks.push_back(mark);
+  }
+  marks.push_back(marks.front());
+  marks.back().name = "Under M0";
+  MarkPainter painter;
+  painter.SetMarks(marks);
+  QImage image(view.width, view.height, QImage::Format_RGB32);
+  QPainter on(&image);
+  painter.Paint(on, view);
+  EXPECT_EQ(painter.LabelBoxes().size(), 40u);
 }
 
 TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {

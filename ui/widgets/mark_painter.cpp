@@ -108,6 +108,7 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
 
 void MarkPainter::Paint(QPainter& painter, const MapView& view) {
   visible_.clear();
+  labels_.clear();
   if (drawn_.empty() && known_.empty())
     return;
   painter.save();
@@ -226,9 +227,11 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
     const QSizeF size = name->size();
     const QRectF box(at.x() + kDotPixels + kLabelGapPixels, at.y() - size.height() / 2.0,
                      size.width(), size.height());
-    if (!view_area.contains(box) || !cells(box, false))
+    // Its first cell may hold the mark's own dot.
+    if (!view_area.contains(box) || !cells(box.adjusted(kCellPixels, 0, 0, 0), false))
       continue;
     cells(box, true);
+    labels_.push_back(box);
     HaloStaticText(painter, box.topLeft(), *name, StatusColour(mark.status).darker(140));
   }
 }
@@ -240,7 +243,7 @@ std::optional<std::size_t> MarkPainter::MarkAt(const MapView& view, QPointF at) 
   for (const Drawn& drawn : drawn_) {
     const QPointF d = toPixels(drawn.map) - at;
     const double squared = QPointF::dotProduct(d, d);
-    if (squared <= best) {
+    if (squared < best) {
       best = squared;
       nearest = drawn.mark;
     }

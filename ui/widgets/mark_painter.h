@@ -40,6 +40,9 @@ class MarkPainter {
   // Paints the marks that lie in `view`, in the painter's font.
   void Paint(QPainter& painter, const MapView& view);
 
+  // Where the last paint wrote the marks' names, pixels.
+  const std::vector<QRectF>& LabelBoxes() const { return labels_; }
+
   // The index in Marks() of the drawn mark nearest to `at` (pixels) within
   // kMarkPickPixels, or none.
   std::optional<std::size_t> MarkAt(const MapView& view, QPointF at) const;
@@ -63,6 +66,7 @@ class MarkPainter {
   std::vector<std::optional<QStaticText>> names_;
   // The screen points of the last paint's marks in the view, by index in drawn_.
   std::vector<std::pair<QPointF, std::size_t>> visible_;
+  std::vector<QRectF> labels_;
 };
 
 // The position whose readings were computed: a circled cross, "Position".
