@@ -153,8 +153,9 @@ void MarkControls::Converted(std::vector<ChartMark> marks, const QString& name,
 }
 
 bool MarkControls::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::DragEnter) {
-    auto* drag = static_cast<QDragEnterEvent*>(event);
+  if (watched == window_ &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    auto* drag = static_cast<QDragMoveEvent*>(event);
     if (!DroppedFile(drag->mimeData()).isEmpty())
       drag->acceptProposedAction();
   } else if (watched == window_ && event->type() == QEvent::Drop) {
