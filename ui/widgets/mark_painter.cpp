@@ -136,11 +136,13 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view) {
   };
   const QPixmap dots[2] = {dot(kOk), dot(kCheck)};
 
-  // The other crossings first, under everything else.
-  for (const auto& [at, n] : visible_) {
-    const QPointF other = otherMap_[n];
-    if (!std::isnan(other.x()))
-      DrawStamp(painter, ring, toPixels(other));
+  // The other crossings first, under everything else, wherever their marks are.
+  for (const QPointF& other : otherMap_) {
+    if (std::isnan(other.x()))
+      continue;
+    const QPointF at = toPixels(other);
+    if (area.contains(at))
+      DrawStamp(painter, ring, at);
   }
   const double mpp = MetresPerPixel(view);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -186,23 +188,29 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view) {
   painter.restore();
 }
 
-// Each name right of its dot where it covers neither another name nor a dot;
-// the marks first in the file first.
+// Each name right of its dot where it covers neither another name nor
+// another mark's dot; the marks first in the file first.
 void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   const int columns = view.width / kCellPixels + 1;
   const int rows = view.height / kCellPixels + 1;
-  std::vector<bool> taken(static_cast<std::size_t>(columns * rows), false);
-  const auto cells = [&](const QRectF& box, bool take) {
+  // What covers each cell: nothing, a name, or the dot of the mark of that index in drawn_.
+  constexpr long kFree = -1;
+  constexpr long kName = -2;
+  std::vector<long> taken(static_cast<std::size_t>(columns * rows), kFree);
+  // Whether `box` is free but for the dot of `own`; or, with an owner, takes it.
+  const auto cells = [&](const QRectF& box, long own, std::optional<long> owner) {
     const int x0 = std::max(0, static_cast<int>(box.left()) / kCellPixels);
     const int x1 = std::min(columns - 1, static_cast<int>(box.right()) / kCellPixels);
     const int y0 = std::max(0, static_cast<int>(box.top()) / kCellPixels);
     const int y1 = std::min(rows - 1, static_cast<int>(box.bottom()) / kCellPixels);
     for (int y = y0; y <= y1; ++y) {
       for (int x = x0; x <= x1; ++x) {
-        std::vector<bool>::reference cell = taken[static_cast<std::size_t>(y * columns + x)];
-        if (take)
-          cell = true;
-        else if (cell)
+        long& cell = taken[static_cast<std::size_t>(y * columns + x)];
+        if (owner) {
+          // A dot under another keeps the first mark's.
+          if (cell == kFree || *owner == kName)
+            cell = *owner;
+        } else if (cell != kFree && cell != own)
           return false;
       }
     }
@@ -212,7 +220,7 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   const QRectF dot_box(-kDotPixels, -kDotPixels, 2 * kDotPixels, 2 * kDotPixels);
   for (const auto& [at, n] : visible_) {
     if (view_area.contains(at))
-      cells(dot_box.translated(at), true);
+      cells(dot_box.translated(at), kFree, static_cast<long>(n));
   }
   for (const auto& [at, n] : visible_) {
     const ChartMark& mark = marks_[drawn_[n].mark];
@@ -227,10 +235,9 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
     const QSizeF size = name->size();
     const QRectF box(at.x() + kDotPixels + kLabelGapPixels, at.y() - size.height() / 2.0,
                      size.width(), size.height());
-    // Its first cell may hold the mark's own dot.
-    if (!view_area.contains(box) || !cells(box.adjusted(kCellPixels, 0, 0, 0), false))
+    if (!view_area.contains(box) || !cells(box, static_cast<long>(n), std::nullopt))
       continue;
-    cells(box, true);
+    cells(box, kFree, kName);
     labels_.push_back(box);
     HaloStaticText(painter, box.topLeft(), *name, StatusColour(mark.status).darker(140));
   }
