@@ -179,9 +179,18 @@ TEST_F(LatticeMarksTest, AClickedMarkShowsItsRowAndGoesIntoTheDialog) {
   EXPECT_EQ(Edit(ControlId::FixLat)->text().toStdString(), mark.lat);
   EXPECT_EQ(Edit(ControlId::FixLon)->text().toStdString(), mark.lon);
 
-  // A click on open sea closes the panel.
+  // A click on open sea closes the panel, and so does a drag.
   window.Lattice()->activateWindow();
   QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  EXPECT_FALSE(Marks().Panel()->isVisible());
+  // The picture went to the fix computed, at the opening scale.
+  const ScreenPoint now = ToScreen(Canvas().View(), mark.position);
+  QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(static_cast<int>(now.x), static_cast<int>(now.y)));
+  ASSERT_TRUE(Marks().Panel()->isVisible());
+  QTest::mousePress(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  QTest::mouseMove(&Canvas(), QPoint(80, 60));
+  QTest::mouseRelease(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(80, 60));
   EXPECT_FALSE(Marks().Panel()->isVisible());
   EXPECT_TRUE(answerer.boxes.empty());
 }

@@ -171,13 +171,17 @@ bool MarkControls::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == canvas_ && event->type() == QEvent::MouseButtonRelease) {
     auto* release = static_cast<QMouseEvent*>(event);
     const QPointF at = release->position();
-    if (release->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < kClickPixels) {
-      if (const std::optional<std::size_t> mark =
-              canvas_->Picture().Marks().MarkAt(canvas_->View(), at))
-        ShowPanel(*mark, at);
-      else
-        panel_->hide();
-    }
+    const bool click =
+        release->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < kClickPixels;
+    const std::optional<std::size_t> mark =
+        click ? canvas_->Picture().Marks().MarkAt(canvas_->View(), at) : std::nullopt;
+    // A drag moves the mark away from its panel.
+    if (mark)
+      ShowPanel(*mark, at);
+    else
+      panel_->hide();
+  } else if (watched == canvas_ && event->type() == QEvent::Wheel) {
+    panel_->hide();
   }
   return QObject::eventFilter(watched, event);
 }
