@@ -135,6 +135,22 @@ void BM_MarksAlone40Km(benchmark::State& state) {
   PaintMarksAlone(state, FortyKilometres());
 }
 BENCHMARK(BM_MarksAloneFitted)->Unit(benchmark::kMillisecond);
+
+// The first paint after a file is opened: the marks set, their map points
+// computed and their names measured.
+void BM_MarksFirstPaintFitted(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  const MapView view = Fitted();
+  for (auto _ : state) {
+    MarkPainter painter;
+    painter.SetMarks(Marks());
+    QPainter on(&image);
+    on.setRenderHint(QPainter::Antialiasing, true);
+    on.setFont(QApplication::font());
+    painter.Paint(on, view);
+  }
+}
+BENCHMARK(BM_MarksFirstPaintFitted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarksAlone40Km)->Unit(benchmark::kMillisecond);
 
 // A repaint of the whole picture: its lines and coast already computed.

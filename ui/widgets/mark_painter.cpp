@@ -1,5 +1,6 @@
 #include "ui/widgets/mark_painter.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -97,6 +98,7 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
     otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
   }
   names_.assign(drawn_.size(), std::nullopt);
+  nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   visible_.clear();
 }
 
@@ -216,6 +218,13 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
     }
     return true;
   };
+  // The names' sizes belong to the font they were measured in.
+  if (painter.font() != namesFont_) {
+    namesFont_ = painter.font();
+    names_.assign(drawn_.size(), std::nullopt);
+    nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
+  }
+  const QFontMetricsF metrics(namesFont_);
   const QRectF view_area(0, 0, view.width, view.height);
   const QRectF dot_box(-kDotPixels, -kDotPixels, 2 * kDotPixels, 2 * kDotPixels);
   for (const auto& [at, n] : visible_) {
@@ -226,19 +235,22 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
     const ChartMark& mark = marks_[drawn_[n].mark];
     if (mark.name.empty() || !view_area.contains(at))
       continue;
+    // Measured once, laid out only where it is written.
+    double& width = nameWidths_[n];
+    if (std::isnan(width))
+      width = metrics.horizontalAdvance(QString::fromStdString(mark.name));
+    const QRectF box(at.x() + kDotPixels + kLabelGapPixels, at.y() - metrics.height() / 2.0, width,
+                     metrics.height());
+    if (!view_area.contains(box) || !cells(box, static_cast<long>(n), std::nullopt))
+      continue;
+    cells(box, kFree, kName);
+    labels_.push_back(box);
     std::optional<QStaticText>& name = names_[n];
     if (!name) {
       name.emplace(QString::fromStdString(mark.name));
       name->setTextFormat(Qt::PlainText);
       name->prepare(QTransform(), painter.font());
     }
-    const QSizeF size = name->size();
-    const QRectF box(at.x() + kDotPixels + kLabelGapPixels, at.y() - size.height() / 2.0,
-                     size.width(), size.height());
-    if (!view_area.contains(box) || !cells(box, static_cast<long>(n), std::nullopt))
-      continue;
-    cells(box, kFree, kName);
-    labels_.push_back(box);
     HaloStaticText(painter, box.topLeft(), *name, StatusColour(mark.status).darker(140));
   }
 }

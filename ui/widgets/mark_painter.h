@@ -6,6 +6,7 @@
 // when the marks are set, and each paint draws only what lies in the view.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -62,7 +63,9 @@ class MarkPainter {
   std::vector<Drawn> drawn_;       // the converted marks
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
-  // Names laid out once, on first use, by index in drawn_.
+  // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
+  QFont namesFont_;
+  std::vector<double> nameWidths_;  // pixels, NaN until measured
   std::vector<std::optional<QStaticText>> names_;
   // The screen points of the last paint's marks in the view, by index in drawn_.
   std::vector<std::pair<QPointF, std::size_t>> visible_;
