@@ -2,14 +2,20 @@
 // README's fix "Vrag" (7B: 1D 3.934, 1B 45.081) computed, its "Decca-gitter"
 // open beside it, for a few seconds. scripts/lattice-screenshot.sh takes the
 // picture of the screen meanwhile.
+//
+// With "--print FILE.pdf [SCALE] [a3] [landscape] [wgs84]" it prints that
+// chart into the PDF file through "&Udskriv..." instead (A4 portrait at the
+// window's scale unless told otherwise), for scripts/printed-chart.sh.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
 
 #include "ui/map/coastline.h"
 #include "ui/widgets/fix_app.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
+#include "ui/widgets/print_module.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);
@@ -28,6 +34,24 @@ int main(int argc, char** argv) {
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
   window.Lattice()->move(window.frameGeometry().right() + 8, 0);
+  if (argc > 2 && std::strcmp(argv[1], "--print") == 0) {
+    skerrit::UsePrintModule(QStringLiteral(SKERRIT_PRINT_MODULE));
+    skerrit::PrintRequest request{{}, {QString(), QString::fromLocal8Bit(argv[2])}};
+    for (int n = 3; n < argc; ++n) {
+      const QString word = QString::fromLocal8Bit(argv[n]);
+      if (word == QStringLiteral("a3"))
+        request.choice.paper = skerrit::Paper::A3;
+      else if (word == QStringLiteral("landscape"))
+        request.choice.landscape = true;
+      else if (word == QStringLiteral("wgs84"))
+        request.choice.graticuleOnWgs84 = true;
+      else
+        request.choice.scale = word.toDouble();
+    }
+    window.Lattice()->SetPrintChooser([&](const skerrit::ChartChoice&) { return request; });
+    window.Lattice()->PrintButton()->click();
+    return 0;
+  }
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 4;
   QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
   return app.exec();

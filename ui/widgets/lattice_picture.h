@@ -24,6 +24,16 @@ namespace skerrit {
 
 class Coastline;
 
+// How a picture is painted on a device other than the screen.
+struct PaintStyle {
+  // Device dots of one of the view's pixels: the width of a line that keeps
+  // its width whatever the transform (the coast, the lattice lines).
+  double dotsPerPixel = 1.0;
+  // The graticule's lines at whole WGS84 minutes, shifted by the dialog's
+  // fixed shift, in place of the chains' datum's.
+  bool graticuleOnWgs84 = false;
+};
+
 class LatticePicture {
  public:
   // `coast` may be null: the picture is then drawn without a coast.
@@ -33,7 +43,8 @@ class LatticePicture {
   const LatticeSubject& Subject() const { return subject_; }
 
   // Paints the whole picture of `view` in `font`.
-  void Paint(QPainter& painter, const MapView& view, const QFont& font);
+  void Paint(QPainter& painter, const MapView& view, const QFont& font,
+             const PaintStyle& style = {});
 
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.
@@ -73,6 +84,7 @@ class LatticePicture {
   QPainterPath coastAreas_[4];
   std::vector<QPolygonF> shores_;
   bool coastValid_ = false;
+  PaintStyle style_;  // of the paint under way
 };
 
 }  // namespace skerrit
