@@ -20,10 +20,14 @@ double MetresPerSheetPixelAtScaleOne() {
 
 // A whole number with its thousands apart by spaces: "50 000".
 std::string Grouped(long long value) {
-  std::string digits = std::to_string(value);
-  for (auto at = static_cast<long long>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), " ");
-  return digits;
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t n = 0; n < digits.size(); ++n) {
+    if (n > 0 && (digits.size() - n) % 3 == 0)
+      grouped += ' ';
+    grouped += digits[n];
+  }
+  return grouped;
 }
 
 // Three significant digits: 333 333 is 333 000.
