@@ -255,8 +255,11 @@ TEST_F(ChartPrintTest, SavesTheViewAsSvgAndPdfByTheEnding) {
   EXPECT_EQ(xml.attributes().value(QStringLiteral("viewBox")),
             QStringLiteral("0 0 %1 %2").arg(canvas.width()).arg(canvas.height()));
   // The legend as text; the lines in the patterns' colours.
+  // The lines' points are pixels of the view, as every reader draws them,
+  // not metres of the map under a transform.
   QStringList texts;
   std::map<QString, int> strokes;
+  QRectF points_span;
   while (!xml.atEnd()) {
     xml.readNext();
     if (!xml.isStartElement())
@@ -266,7 +269,19 @@ TEST_F(ChartPrintTest, SavesTheViewAsSvgAndPdfByTheEnding) {
       ++strokes[stroke.toLower()];
     if (xml.name() == QStringLiteral("text"))
       texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    if (xml.name() != QStringLiteral("polyline"))
+      continue;
+    for (const QString& point : xml.attributes()
+                                    .value(QStringLiteral("points"))
+                                    .toString()
+                                    .split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      const QStringList xy = point.split(QLatin1Char(','));
+      points_span |= QRectF(xy[0].toDouble(), xy[1].toDouble(), 1e-9, 1e-9);
+    }
   }
+  const QRectF around(-canvas.width(), -canvas.height(), 3 * canvas.width(), 3 * canvas.height());
+  EXPECT_TRUE(around.contains(points_span)) << points_span.x() << " " << points_span.y() << " "
+                                            << points_span.right() << " " << points_span.bottom();
   EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
   EXPECT_TRUE(texts.contains(QString::fromUtf8("Kæde 7B")));
   EXPECT_TRUE(texts.contains(QString::fromUtf8("Rød")));

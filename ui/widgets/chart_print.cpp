@@ -105,6 +105,7 @@ void PaintOnSheet(QPainter& painter, LatticePicture& picture, const MapView& vie
   PaintStyle style;
   style.dotsPerPixel = dots_per_pixel;
   style.graticuleOnWgs84 = graticuleOnWgs84;
+  style.linesInPixels = true;
   picture.Paint(painter, view, SheetFont(font, dots_per_pixel), style);
   painter.restore();
 }

@@ -60,6 +60,27 @@ QTransform MapToScreenTransform(const MapView& view) {
   return QTransform(s, 0.0, 0.0, -s, view.width / 2.0 - c.x * s, view.height / 2.0 + c.y * s);
 }
 
+// What is kept in map metres, drawn through the view's transform; or, with
+// `style.linesInPixels`, mapped to pixels first and drawn without it.
+class Mapped {
+ public:
+  Mapped(QPainter& painter, const MapView& view, const PaintStyle& style)
+      : transform_(MapToScreenTransform(view)), inPixels_(style.linesInPixels) {
+    if (!inPixels_)
+      painter.setTransform(transform_);
+  }
+  QPolygonF operator()(const QPolygonF& points) const {
+    return inPixels_ ? transform_.map(points) : points;
+  }
+  QPainterPath operator()(const QPainterPath& path) const {
+    return inPixels_ ? transform_.map(path) : path;
+  }
+
+ private:
+  QTransform transform_;
+  bool inPixels_;
+};
+
 // A pen whose width is pixels whatever the transform.
 QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
   QPen pen(colour, width, style);
@@ -220,20 +241,20 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
   if (coast_ == nullptr)
     return;
   painter.save();
-  painter.setTransform(MapToScreenTransform(view));
+  const Mapped mapped(painter, view, style_);
   // The fills without antialiasing, which costs them most of their time: the
   // antialiased shore drawn over their edges hides the steps.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillPath(coastAreas_[0], kLand);
-  painter.fillPath(coastAreas_[1], kSea);
-  painter.fillPath(coastAreas_[2], kLand);
-  painter.fillPath(coastAreas_[3], kSea);
+  painter.fillPath(mapped(coastAreas_[0]), kLand);
+  painter.fillPath(mapped(coastAreas_[1]), kSea);
+  painter.fillPath(mapped(coastAreas_[2]), kLand);
+  painter.fillPath(mapped(coastAreas_[3]), kSea);
   painter.setRenderHint(QPainter::Antialiasing, true);
   // One pixel: a wider pen leaves Qt's fast path for thin lines and takes
   // several times as long.
   painter.setPen(ScreenPen(kCoast, style_.dotsPerPixel));
   for (const QPolygonF& shore : shores_)
-    painter.drawPolyline(shore);
+    painter.drawPolyline(mapped(shore));
   painter.restore();
 }
 
@@ -276,7 +297,7 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
 
 void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
   painter.save();
-  painter.setTransform(MapToScreenTransform(view));
+  const Mapped mapped(painter, view, style_);
   painter.setBrush(Qt::NoBrush);
   for (const PatternLines& pattern : lines_) {
     const QColor colour = PatternColour(pattern.pattern);
@@ -291,7 +312,7 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
     for (std::size_t kind = 0; kind < 5; ++kind) {
       painter.setPen(pens[kind]);
       for (const QPolygonF* line : pattern.byKind[kind])
-        painter.drawPolyline(*line);
+        painter.drawPolyline(mapped(*line));
     }
   }
   painter.restore();

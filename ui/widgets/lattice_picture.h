@@ -32,6 +32,11 @@ struct PaintStyle {
   // The graticule's lines at whole WGS84 minutes, shifted by the dialog's
   // fixed shift, in place of the chains' datum's.
   bool graticuleOnWgs84 = false;
+  // The coast and the lines handed to the painter in pixels, not in map
+  // metres through a transform: an SVG keeps six digits of a number (metres
+  // from the equator would lose up to 10 m), and its readers need not keep a
+  // line's width whatever the transform.
+  bool linesInPixels = false;
 };
 
 class LatticePicture {
