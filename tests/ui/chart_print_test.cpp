@@ -347,22 +347,61 @@ TEST(ChartSheetPaintTest, TheLinesKeepTheirWidthOnPaper) {
   }
 }
 
+// What `paint` draws on a `width` by `height` SVG, as the SVG writer wrote it.
+QByteArray SvgOf(const SheetPaint& paint, int width, int height) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("sheet.svg"));
+  const SkerritSheetPainter sheet = SheetPainterOf(paint);
+  EXPECT_EQ(
+      OpenedPrintModule()->writeSvg(path.toUtf8().constData(), width, height, "sheet", &sheet), 1);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+// The page of a print: its title, written as the title says, above the map
+// at the scale chosen.
+TEST_F(ChartPrintTest, ThePageIsTitledAboveTheMap) {
+  const ChartChoice choice{Paper::A4, false, 50000.0, true};
+  LatticeCanvas* canvas = lattice->Canvas();
+  // A4's printable area inside the margins, 190 by 277 mm, in pixels of 1/96 inch.
+  const int width = static_cast<int>(std::lround(190.0 / 25.4 * 96.0));
+  const int height = static_cast<int>(std::lround(277.0 / 25.4 * 96.0));
+  const SheetPaint paint = [&](QPainter& painter, int w, int h, double dotsPerInch) {
+    PaintChartSheet(painter, canvas->Picture(), canvas->View(), choice, canvas->font(),
+                    QDate(2026, 3, 5), w, h, dotsPerInch);
+  };
+  QXmlStreamReader xml(SvgOf(paint, width, height));
+  QStringList texts;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("text"))
+      texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+  }
+  ASSERT_FALSE(texts.isEmpty());
+  const SheetLayout layout =
+      LayoutSheet(Chain7B, canvas->View(), choice, canvas->font(), width, height, 96.0);
+  const ChartTitle title = TitleOf(Chain7B, layout.view, choice, {2026, 3, 5});
+  EXPECT_EQ(texts.first(), QString::fromStdString(title.heading));
+  // The details wrapped over as many lines as the page's width needs.
+  EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(QString::fromStdString(title.details)))
+      << title.details;
+  EXPECT_NE(title.details.find("målestok 1:50 000"), std::string::npos);
+  EXPECT_NE(title.details.find("gradnet på WGS84 · 05.03.2026"), std::string::npos);
+  EXPECT_NEAR(ScaleOfSheetView(layout.view), 50000.0, 1.0);
+  EXPECT_GE(layout.map.top(), layout.title.bottom());
+  EXPECT_LE(layout.map.bottom(), height);
+  EXPECT_LE(layout.map.right(), width);
+  EXPECT_GT(layout.map.height(), 0.8 * height);
+}
+
 // The graticule's lines as the SVG writer draws them: each line in the
 // graticule's colour, from its two points.
 std::vector<QLineF> GraticuleLines(LatticePicture& picture, const MapView& view, bool onWgs84) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("gradnet.svg"));
   const SheetPaint paint = [&](QPainter& painter, int width, int height, double dotsPerInch) {
     PaintOnSheet(painter, picture, view, QApplication::font(), QRectF(0, 0, width, height),
                  dotsPerInch, onWgs84);
   };
-  const SkerritSheetPainter sheet = SheetPainterOf(paint);
-  EXPECT_EQ(OpenedPrintModule()->writeSvg(path.toUtf8().constData(), view.width, view.height,
-                                          "gradnet", &sheet),
-            1);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  QXmlStreamReader xml(&file);
+  QXmlStreamReader xml(SvgOf(paint, view.width, view.height));
   std::vector<QString> strokes{QString()};
   std::vector<QLineF> lines;
   const QString graticule = QColor(150, 160, 170).name();

@@ -131,6 +131,28 @@ SheetLayout LayoutSheet(ChainId chain, const MapView& window, const ChartChoice&
   return layout;
 }
 
+void PaintChartSheet(QPainter& painter, LatticePicture& picture, const MapView& window,
+                     const ChartChoice& choice, const QFont& font, const QDate& date, int widthDots,
+                     int heightDots, double dotsPerInch) {
+  const ChainId chain = picture.Subject().chain;
+  const SheetLayout layout =
+      LayoutSheet(chain, window, choice, font, widthDots, heightDots, dotsPerInch);
+  const ChartTitle title = TitleOf(chain, layout.view, choice, DateOf(date));
+  const double dots_per_pixel = dotsPerInch / kSheetPixelsPerInch;
+  painter.save();
+  UseSheetPixels(painter, QRectF(0, 0, widthDots, heightDots), dots_per_pixel);
+  PaintTitle(painter, TitleFontsOf(SheetFont(font, dots_per_pixel)), title,
+             QRectF(0, 0, widthDots / dots_per_pixel, layout.title.height() / dots_per_pixel));
+  painter.restore();
+  PaintOnSheet(painter, picture, layout.view, font, layout.map, dotsPerInch,
+               choice.graticuleOnWgs84);
+  // A frame about the map, as a chart's neat line.
+  painter.save();
+  painter.setPen(QPen(kInk, dots_per_pixel));
+  painter.drawRect(layout.map);
+  painter.restore();
+}
+
 bool PrintChart(LatticePicture& picture, const MapView& window, const PrintRequest& request,
                 const QFont& font, const QDate& date) {
   const PrintModule* module = OpenedPrintModule();
@@ -139,20 +161,7 @@ bool PrintChart(LatticePicture& picture, const MapView& window, const PrintReque
   const ChainId chain = picture.Subject().chain;
   const ChartChoice& choice = request.choice;
   const SheetPaint paint = [&](QPainter& painter, int width, int height, double dpi) {
-    const SheetLayout layout = LayoutSheet(chain, window, choice, font, width, height, dpi);
-    const ChartTitle title = TitleOf(chain, layout.view, choice, DateOf(date));
-    const double dots_per_pixel = dpi / kSheetPixelsPerInch;
-    painter.save();
-    UseSheetPixels(painter, QRectF(0, 0, width, height), dots_per_pixel);
-    PaintTitle(painter, TitleFontsOf(SheetFont(font, dots_per_pixel)), title,
-               QRectF(0, 0, width / dots_per_pixel, layout.title.height() / dots_per_pixel));
-    painter.restore();
-    PaintOnSheet(painter, picture, layout.view, font, layout.map, dpi, choice.graticuleOnWgs84);
-    // A frame about the map, as a chart's neat line.
-    painter.save();
-    painter.setPen(QPen(kInk, dots_per_pixel));
-    painter.drawRect(layout.map);
-    painter.restore();
+    PaintChartSheet(painter, picture, window, choice, font, date, width, height, dpi);
   };
   const SkerritSheetPainter sheet = SheetPainterOf(paint);
   // The title of the job: the heading, as the print's own title gives it.

@@ -51,6 +51,13 @@ struct SheetLayout {
 SheetLayout LayoutSheet(ChainId chain, const MapView& window, const ChartChoice& choice,
                         const QFont& font, int widthDots, int heightDots, double dotsPerInch);
 
+// Paints the printed page's printable area, `widthDots` by `heightDots`:
+// the title of the chart of the window's view as `choice` asks, dated
+// `date`, and the map framed beneath it.
+void PaintChartSheet(QPainter& painter, LatticePicture& picture, const MapView& window,
+                     const ChartChoice& choice, const QFont& font, const QDate& date, int widthDots,
+                     int heightDots, double dotsPerInch);
+
 // Prints the chart of the window's view as `request` asks, dated `date`;
 // false when the print module or the printer (or the PDF file) could not be
 // opened.
