@@ -3,17 +3,23 @@
 // open beside it, for a few seconds. scripts/lattice-screenshot.sh takes the
 // picture of the screen meanwhile. With a file of marks after the seconds,
 // the picture shows them, and the panel of the first one.
+//
+// With "--print FILE.pdf [SCALE] [a3] [landscape] [wgs84]" it prints that
+// chart into the PDF file through "&Udskriv..." instead (A4 portrait at the
+// window's scale unless told otherwise), for scripts/printed-chart.sh.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <cstring>
 
 #include "ui/map/coastline.h"
 #include "ui/widgets/fix_app.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/mark_controls.h"
+#include "ui/widgets/print_module.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);
@@ -32,6 +38,24 @@ int main(int argc, char** argv) {
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
   window.Lattice()->move(window.frameGeometry().right() + 8, 0);
+  if (argc > 2 && std::strcmp(argv[1], "--print") == 0) {
+    skerrit::UsePrintModule(QStringLiteral(SKERRIT_PRINT_MODULE));
+    skerrit::PrintRequest request{{}, {QString(), QString::fromLocal8Bit(argv[2])}};
+    for (int n = 3; n < argc; ++n) {
+      const QString word = QString::fromLocal8Bit(argv[n]);
+      if (word == QStringLiteral("a3"))
+        request.choice.paper = skerrit::Paper::A3;
+      else if (word == QStringLiteral("landscape"))
+        request.choice.landscape = true;
+      else if (word == QStringLiteral("wgs84"))
+        request.choice.graticuleOnWgs84 = true;
+      else
+        request.choice.scale = word.toDouble();
+    }
+    window.Lattice()->SetPrintChooser([&](const skerrit::ChartChoice&) { return request; });
+    window.Lattice()->PrintButton()->click();
+    return 0;
+  }
   if (argc > 2) {
     skerrit::LatticeWindow* lattice = window.Lattice();
     lattice->Marks()->OpenFile(QString::fromLocal8Bit(argv[2]));

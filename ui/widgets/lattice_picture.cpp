@@ -9,8 +9,10 @@
 #include <cmath>
 #include <string>
 
+#include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
+#include "ui/map/chart_sheet.h"
 #include "ui/map/coastline.h"
 #include "ui/widgets/app_icon.h"
 
@@ -57,6 +59,27 @@ QTransform MapToScreenTransform(const MapView& view) {
   const double s = view.pixelsPerMapMetre;
   return QTransform(s, 0.0, 0.0, -s, view.width / 2.0 - c.x * s, view.height / 2.0 + c.y * s);
 }
+
+// What is kept in map metres, drawn through the view's transform; or, with
+// `style.linesInPixels`, mapped to pixels first and drawn without it.
+class Mapped {
+ public:
+  Mapped(QPainter& painter, const MapView& view, const PaintStyle& style)
+      : transform_(MapToScreenTransform(view)), inPixels_(style.linesInPixels) {
+    if (!inPixels_)
+      painter.setTransform(transform_);
+  }
+  QPolygonF operator()(const QPolygonF& points) const {
+    return inPixels_ ? transform_.map(points) : points;
+  }
+  QPainterPath operator()(const QPainterPath& path) const {
+    return inPixels_ ? transform_.map(path) : path;
+  }
+
+ private:
+  QTransform transform_;
+  bool inPixels_;
+};
 
 // A pen whose width is pixels whatever the transform.
 QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
@@ -163,7 +186,9 @@ void LatticePicture::UpdateLines(const MapView& view) {
   }
 }
 
-void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& font) {
+void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& font,
+                           const PaintStyle& style) {
+  style_ = style;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(font);
@@ -217,25 +242,30 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
   if (coast_ == nullptr)
     return;
   painter.save();
-  painter.setTransform(MapToScreenTransform(view));
+  const Mapped mapped(painter, view, style_);
   // The fills without antialiasing, which costs them most of their time: the
   // antialiased shore drawn over their edges hides the steps.
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.fillPath(coastAreas_[0], kLand);
-  painter.fillPath(coastAreas_[1], kSea);
-  painter.fillPath(coastAreas_[2], kLand);
-  painter.fillPath(coastAreas_[3], kSea);
+  painter.fillPath(mapped(coastAreas_[0]), kLand);
+  painter.fillPath(mapped(coastAreas_[1]), kSea);
+  painter.fillPath(mapped(coastAreas_[2]), kLand);
+  painter.fillPath(mapped(coastAreas_[3]), kSea);
   painter.setRenderHint(QPainter::Antialiasing, true);
   // One pixel: a wider pen leaves Qt's fast path for thin lines and takes
   // several times as long.
-  painter.setPen(ScreenPen(kCoast, 1.0));
+  painter.setPen(ScreenPen(kCoast, style_.dotsPerPixel));
   for (const QPolygonF& shore : shores_)
-    painter.drawPolyline(shore);
+    painter.drawPolyline(mapped(shore));
   painter.restore();
 }
 
 void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
-  const LatticeRegion region = VisibleRegion(view);
+  // The region and the lines in the graticule's own datum, each line drawn
+  // where its position lies on the chains' datum.
+  const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
+  const auto on_chains = [this](GeoPosition position) {
+    return style_.graticuleOnWgs84 ? FixedShifted(position, ShiftWay::FromWgs84) : position;
+  };
   const double lat_span = region.northMinutes - region.southMinutes;
   const double lon_span = region.eastMinutes - region.westMinutes;
   const double lat_step = GraticuleStepMinutes(
@@ -248,7 +278,7 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
   const double label_y = 2.0 * metrics.height() + 2.0;
   for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
        lat <= region.northMinutes; lat += lat_step) {
-    const double y = Screen(view, {lat, region.westMinutes}).y();
+    const double y = Screen(view, on_chains({lat, region.westMinutes})).y();
     painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
     painter.drawLine(QPointF(0, y), QPointF(view.width, y));
     // Clear of the lane numbers along the top and the bottom edge.
@@ -258,7 +288,7 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
   }
   for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
        lon += lon_step) {
-    const double x = Screen(view, {view.centre.latMinutes, lon}).x();
+    const double x = Screen(view, on_chains({view.centre.latMinutes, lon})).x();
     painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
     painter.drawLine(QPointF(x, 0), QPointF(x, view.height));
     HaloText(painter, QPointF(x + 3, label_y), Utf8(GraticuleLabel(lon, false)),
@@ -268,7 +298,7 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
 
 void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
   painter.save();
-  painter.setTransform(MapToScreenTransform(view));
+  const Mapped mapped(painter, view, style_);
   painter.setBrush(Qt::NoBrush);
   for (const PatternLines& pattern : lines_) {
     const QColor colour = PatternColour(pattern.pattern);
@@ -277,12 +307,13 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
     lane.setAlpha(150);
     QColor weak = colour;
     weak.setAlpha(70);
-    const QPen pens[5] = {ScreenPen(lane, 1.0), ScreenPen(weak, 1.0), ScreenPen(colour, 2.6),
-                          ScreenPen(weak, 2.6), ScreenPen(colour, 2.0, Qt::DashDotLine)};
+    const double d = style_.dotsPerPixel;
+    const QPen pens[5] = {ScreenPen(lane, d), ScreenPen(weak, d), ScreenPen(colour, 2.6 * d),
+                          ScreenPen(weak, 2.6 * d), ScreenPen(colour, 2.0 * d, Qt::DashDotLine)};
     for (std::size_t kind = 0; kind < 5; ++kind) {
       painter.setPen(pens[kind]);
       for (const QPolygonF* line : pattern.byKind[kind])
-        painter.drawPolyline(*line);
+        painter.drawPolyline(mapped(*line));
     }
   }
   painter.restore();

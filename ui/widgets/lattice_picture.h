@@ -25,6 +25,21 @@ namespace skerrit {
 
 class Coastline;
 
+// How a picture is painted on a device other than the screen.
+struct PaintStyle {
+  // Device dots of one of the view's pixels: the width of a line that keeps
+  // its width whatever the transform (the coast, the lattice lines).
+  double dotsPerPixel = 1.0;
+  // The graticule's lines at whole WGS84 minutes, shifted by the dialog's
+  // fixed shift, in place of the chains' datum's.
+  bool graticuleOnWgs84 = false;
+  // The coast and the lines handed to the painter in pixels, not in map
+  // metres through a transform: an SVG keeps six digits of a number (metres
+  // from the equator would lose up to 10 m), and its readers need not keep a
+  // line's width whatever the transform.
+  bool linesInPixels = false;
+};
+
 class LatticePicture {
  public:
   // `coast` may be null: the picture is then drawn without a coast.
@@ -36,7 +51,8 @@ class LatticePicture {
   MarkPainter& Marks() { return marks_; }
 
   // Paints the whole picture of `view` in `font`.
-  void Paint(QPainter& painter, const MapView& view, const QFont& font);
+  void Paint(QPainter& painter, const MapView& view, const QFont& font,
+             const PaintStyle& style = {});
 
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.
@@ -77,6 +93,7 @@ class LatticePicture {
   QPainterPath coastAreas_[4];
   std::vector<QPolygonF> shores_;
   bool coastValid_ = false;
+  PaintStyle style_;  // of the paint under way
 };
 
 }  // namespace skerrit

@@ -1,6 +1,5 @@
 #include "ui/widgets/lattice_window.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -14,6 +13,7 @@
 
 #include "ui/map/coastline.h"
 #include "ui/widgets/dialog_units.h"
+#include "ui/widgets/print_options_dialog.h"
 
 namespace skerrit {
 namespace {
@@ -98,8 +98,10 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   canvas_ = new LatticeCanvas(this);
   canvas_->setMinimumSize(units.X(kCanvasWidth / 2), units.Y(kCanvasHeight / 2));
   save_ = new QPushButton(QStringLiteral("Gem &billede..."), this);
+  print_ = new QPushButton(QStringLiteral("&Udskriv..."), this);
   auto* close = new QPushButton(QStringLiteral("&Luk"), this);
   connect(save_, &QPushButton::clicked, this, &LatticeWindow::SaveClicked);
+  connect(print_, &QPushButton::clicked, this, &LatticeWindow::PrintClicked);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 
   marks_ = new MarkControls(this, canvas_);
@@ -107,6 +109,7 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(marks_->OpenButton());
+  buttons->addWidget(print_);
   buttons->addWidget(save_);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
@@ -115,11 +118,8 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   layout->addLayout(buttons);
   resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
 
-  chooser_ = [this] {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Gem billede"),
-                                        QStringLiteral("decca-gitter.png"),
-                                        QStringLiteral("PNG-billeder (*.png)"));
-  };
+  chooser_ = [this] { return AskForImageFile(this); };
+  printChooser_ = [this](const ChartChoice& last) { return AskForPrint(this, last); };
 }
 
 void LatticeWindow::Open(const LatticeSubject& subject) {
@@ -152,18 +152,33 @@ void LatticeWindow::ShowChain(ChainId chain) {
 }
 
 bool LatticeWindow::SaveImage(const QString& path) {
-  return canvas_->Render().save(path, "PNG");
+  const bool saved = SaveChartImage(path, canvas_->Picture(), canvas_->View(), canvas_->font());
+  canvas_->update();
+  return saved;
 }
 
 void LatticeWindow::SaveClicked() {
   QString path = chooser_();
   if (path.isEmpty())
     return;
-  if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
-    path += QStringLiteral(".png");
+  path = WithImageEnding(path, QString());
   if (!SaveImage(path))
     QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
                          QStringLiteral("Billedet kunne ikke gemmes: ") + path);
+}
+
+void LatticeWindow::PrintClicked() {
+  const std::optional<PrintRequest> request = printChooser_(lastChoice_);
+  if (!request)
+    return;
+  lastChoice_ = request->choice;
+  const bool printed = PrintChart(canvas_->Picture(), canvas_->View(), *request, canvas_->font(),
+                                  QDate::currentDate());
+  // The print drew the picture's lines for its own view.
+  canvas_->update();
+  if (!printed)
+    QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
+                         QStringLiteral("Kortet kunne ikke udskrives."));
 }
 
 }  // namespace skerrit

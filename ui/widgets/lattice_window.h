@@ -1,13 +1,16 @@
 // The window "Decca-gitter": the lattice picture around the dialog's
 // position, zoomed with the wheel about the mouse and moved by dragging, and
-// saved as a PNG with "Gem billede...". It stays open beside the dialog.
+// saved as PNG, SVG or PDF with "Gem billede...", printed as a chart with
+// "&Udskriv...". It stays open beside the dialog.
 #pragma once
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
+#include "ui/widgets/chart_print.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/mark_controls.h"
 
@@ -69,20 +72,30 @@ class LatticeWindow : public QWidget {
   QPushButton* SaveButton() const { return save_; }
   // "&Mærker...", the status line and the panel of a clicked mark.
   MarkControls* Marks() const { return marks_; }
+  QPushButton* PrintButton() const { return print_; }
 
   // Where "Gem billede..." asks for the file name; a test puts its own here.
   void SetFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
+  // Where "&Udskriv..." asks how and where to print; a test puts its own
+  // here, given the last choice.
+  using PrintChooser = std::function<std::optional<PrintRequest>(const ChartChoice& last)>;
+  void SetPrintChooser(PrintChooser chooser) { printChooser_ = std::move(chooser); }
 
-  // Writes the view as a PNG; false when it could not be written.
+  // Writes the view as PNG, SVG or PDF, by the path's ending; false when it
+  // could not be written.
   bool SaveImage(const QString& path);
 
  private:
   void SaveClicked();
+  void PrintClicked();
 
   LatticeCanvas* canvas_;
   QPushButton* save_;
   MarkControls* marks_;
+  QPushButton* print_;
   std::function<QString()> chooser_;
+  PrintChooser printChooser_;
+  ChartChoice lastChoice_;
 };
 
 }  // namespace skerrit
