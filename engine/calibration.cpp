@@ -45,21 +45,20 @@ constexpr double kSlopeRidge = 0.05;
 // does not take all of the weight, metres.
 constexpr double kInverseDistanceSofteningMetres = 1000.0;
 
-// Metres east and north from `from` to `to`, with the ellipsoid's radii of
-// curvature at their middle latitude: within a few metres at 50 km.
-struct Offset {
+// Metres in a minute of longitude and of latitude at a latitude, from the
+// ellipsoid's radii of curvature there.
+struct MinuteMetres {
   double east;
   double north;
 };
-Offset OffsetBetween(GeoPosition from, GeoPosition to) {
-  const double lat = MinutesToRadians(0.5 * (from.latMinutes + to.latMinutes));
+MinuteMetres MinuteMetresAt(double latMinutes) {
+  const double lat = MinutesToRadians(latMinutes);
   const double sinLat = std::sin(lat);
   const double w2 = 1.0 - detail::kEccentricitySq * sinLat * sinLat;
   const double primeVertical = detail::kSemiMajor / std::sqrt(w2);
   const double meridian = primeVertical * (1.0 - detail::kEccentricitySq) / w2;
   const double perMinute = MinutesToRadians(1.0);
-  return {(to.lonMinutes - from.lonMinutes) * perMinute * primeVertical * std::cos(lat),
-          (to.latMinutes - from.latMinutes) * perMinute * meridian};
+  return {perMinute * primeVertical * std::cos(lat), perMinute * meridian};
 }
 
 std::vector<Pattern> PatternsOfChain(ChainId chain) {
@@ -84,11 +83,16 @@ struct Calibration::Neighbour {
   std::size_t index = 0;
   double distanceMetres = 0.0;
   double east = 0.0, north = 0.0;  // metres from the position
+  double weight = 0.0;             // in the interpolation, set by Weigh
 };
 
+// Offsets are metres east and north with the mean of the two latitudes'
+// metres per minute: within a few metres at 50 km.
 std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
     const std::vector<MarkResidual>& marks, GeoPosition position, std::size_t leftOut) {
   std::vector<Neighbour> neighbours;
+  neighbours.reserve(marks.size());
+  const MinuteMetres here = MinuteMetresAt(position.latMinutes);
   const double band = kCalibrationReachMetres / kShortestMinuteMetres;
   const auto first = std::lower_bound(
       marks.begin(), marks.end(), position.latMinutes - band,
@@ -98,12 +102,20 @@ std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
     const std::size_t index = static_cast<std::size_t>(it - marks.begin());
     if (index == leftOut)
       continue;
-    const Offset offset = OffsetBetween(position, it->position);
-    const double distance = std::hypot(offset.east, offset.north);
+    const double east =
+        (it->position.lonMinutes - position.lonMinutes) * 0.5 * (here.east + it->minuteEastMetres);
+    const double north = (it->position.latMinutes - position.latMinutes) * 0.5 *
+                         (here.north + it->minuteNorthMetres);
+    const double distance = std::sqrt(east * east + north * north);
     if (distance <= kCalibrationReachMetres)
-      neighbours.push_back({index, distance, offset.east, offset.north});
+      neighbours.push_back({index, distance, east, north});
   }
   return neighbours;
+}
+
+void Calibration::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+  for (Neighbour& n : neighbours)
+    n.weight = Weight(how, n.distanceMetres);
 }
 
 double Calibration::Weight(const Interpolation& how, double distanceMetres) {
@@ -118,48 +130,61 @@ double Calibration::Weight(const Interpolation& how, double distanceMetres) {
   return std::exp(-0.5 * u * u);
 }
 
-// The residual of `pattern` that the neighbours predict at the position,
-// lanes; NaN where no neighbour has that pattern.
-double Calibration::Predict(const std::vector<MarkResidual>& marks,
-                            const std::vector<Neighbour>& neighbours, Pattern pattern,
-                            const Interpolation& how) {
-  const std::size_t p = IndexOf(pattern);
-  // Weighted sums of 1, x, y, r and their products, x and y in kernel widths.
-  double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
+// The residual of each pattern that the neighbours predict at the position,
+// lanes, by pattern; NaN where no neighbour has that pattern.
+std::array<double, 4> Calibration::Predict(const std::vector<MarkResidual>& marks,
+                                           const std::vector<Neighbour>& neighbours,
+                                           const Interpolation& how) {
+  // Weighted sums of 1, x, y, r and their products per pattern, x and y in
+  // kernel widths.
+  struct Sums {
+    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
+  };
+  std::array<Sums, 4> sums{};
   const double scale = how.bandwidthMetres;
   for (const Neighbour& n : neighbours) {
-    const double r = marks[n.index].lanes[p];
-    if (!std::isfinite(r))
-      continue;
-    const double w = Weight(how, n.distanceMetres);
+    const double w = n.weight;
     const double x = n.east / scale, y = n.north / scale;
-    s += w;
-    sr += w * r;
-    sx += w * x;
-    sy += w * y;
-    sxx += w * x * x;
-    sxy += w * x * y;
-    syy += w * y * y;
-    sxr += w * x * r;
-    syr += w * y * r;
+    for (Pattern pattern : kAllPatterns) {
+      const double r = marks[n.index].lanes[IndexOf(pattern)];
+      if (!std::isfinite(r))
+        continue;
+      Sums& t = sums[IndexOf(pattern)];
+      t.s += w;
+      t.sr += w * r;
+      t.sx += w * x;
+      t.sy += w * y;
+      t.sxx += w * x * x;
+      t.sxy += w * x * y;
+      t.syy += w * y * y;
+      t.sxr += w * x * r;
+      t.syr += w * y * r;
+    }
   }
-  if (!(s > 0.0))
-    return kNaN;
-  if (how.method == InterpolationMethod::InverseDistance)
-    return sr / s;
-  // Normal equations of r = a + b x + c y, the slopes ridged; a at the position.
-  const double ridge = kSlopeRidge * s;
-  const double m[3][3] = {{s, sx, sy}, {sx, sxx + ridge, sxy}, {sy, sxy, syy + ridge}};
-  const double v[3] = {sr, sxr, syr};
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  if (!(std::fabs(det) > 1e-12 * s * s * s))
-    return sr / s;
-  const double detA = v[0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (v[1] * m[2][2] - m[1][2] * v[2]) +
-                      m[0][2] * (v[1] * m[2][1] - m[1][1] * v[2]);
-  return detA / det;
+  std::array<double, 4> predicted{kNaN, kNaN, kNaN, kNaN};
+  for (Pattern pattern : kAllPatterns) {
+    const Sums& t = sums[IndexOf(pattern)];
+    if (!(t.s > 0.0))
+      continue;
+    predicted[IndexOf(pattern)] = t.sr / t.s;
+    if (how.method == InterpolationMethod::InverseDistance)
+      continue;
+    // Normal equations of r = a + b x + c y, the slopes ridged; a at the position.
+    const double ridge = kSlopeRidge * t.s;
+    const double m[3][3] = {
+        {t.s, t.sx, t.sy}, {t.sx, t.sxx + ridge, t.sxy}, {t.sy, t.sxy, t.syy + ridge}};
+    const double v[3] = {t.sr, t.sxr, t.syr};
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-12 * t.s * t.s * t.s))
+      continue;
+    const double detA = v[0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                        m[0][1] * (v[1] * m[2][2] - m[1][2] * v[2]) +
+                        m[0][2] * (v[1] * m[2][1] - m[1][1] * v[2]);
+    predicted[IndexOf(pattern)] = detA / det;
+  }
+  return predicted;
 }
 
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
@@ -189,6 +214,9 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     Calibration::MarkResidual residual;
     residual.mark = mark;
     residual.position = mark.position;
+    const MinuteMetres minute = MinuteMetresAt(mark.position.latMinutes);
+    residual.minuteEastMetres = minute.east;
+    residual.minuteNorthMetres = minute.north;
     residual.lanes.fill(kNaN);
     bool any = false;
     if (InAreaOfPositions(mark.position.latMinutes, mark.position.lonMinutes)) {
@@ -235,7 +263,9 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       std::optional<std::size_t> worstMark;
       std::array<double, 4> worstDeviation{kNaN, kNaN, kNaN, kNaN};
       for (std::size_t i = 0; i < used.size(); ++i) {
-        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        Calibration::Weigh(neighbours, seek);
+        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, seek);
         std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
         double largest = 0.0;
         for (Pattern pattern : patterns) {
@@ -245,9 +275,7 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
           std::size_t count = 0;
           for (const auto& n : neighbours)
             count += std::isfinite(used[n.index].lanes[p]) ? 1u : 0u;
-          const double predicted = count >= kNeighboursToJudgeBy
-                                       ? Calibration::Predict(used, neighbours, pattern, seek)
-                                       : 0.0;
+          const double predicted = count >= kNeighboursToJudgeBy ? prediction[p] : 0.0;
           deviation[p] = used[i].lanes[p] - predicted;
           largest = std::max(largest, std::fabs(deviation[p]));
         }
@@ -279,12 +307,12 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     auto leaveOneOut = [&](const Interpolation& how) {
       std::vector<std::array<double, 4>> errors(used.size());
       for (std::size_t i = 0; i < used.size(); ++i) {
-        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        Calibration::Weigh(neighbours, how);
+        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, how);
         for (Pattern pattern : patterns) {
           const std::size_t p = IndexOf(pattern);
-          errors[i][p] = kNaN;
-          if (std::isfinite(used[i].lanes[p]))
-            errors[i][p] = used[i].lanes[p] - Calibration::Predict(used, neighbours, pattern, how);
+          errors[i][p] = used[i].lanes[p] - prediction[p];
         }
       }
       return errors;
@@ -400,8 +428,9 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   if (!IsChainInTable(chain))
     return at;
   const ChainMarks& marks = chains_[chain];
-  const std::vector<Neighbour> neighbours =
+  std::vector<Neighbour> neighbours =
       NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+  Weigh(neighbours, marks.interpolation);
   double* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt,
                                            marks.hand ? marks.hand->red : std::nullopt,
@@ -422,8 +451,9 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   for (const Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
+  const std::array<double, 4> prediction = Predict(marks.marks, neighbours, marks.interpolation);
   for (Pattern pattern : PatternsOfChain(chain)) {
-    const double predicted = Predict(marks.marks, neighbours, pattern, marks.interpolation);
+    const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
     *lanes[IndexOf(pattern)] =
         std::isfinite(predicted) ? -predicted : byHand[IndexOf(pattern)].value_or(0.0);
@@ -431,9 +461,8 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   if (neighbours.size() >= kMarksForCalibratedError) {
     double sum = 0.0, weights = 0.0;
     for (const Neighbour& n : neighbours) {
-      const double w = Weight(marks.interpolation, n.distanceMetres);
-      sum += w * marks.marks[n.index].leaveOneOutSquare;
-      weights += w;
+      sum += n.weight * marks.marks[n.index].leaveOneOutSquare;
+      weights += n.weight;
     }
     if (weights > 0.0)
       at.laneSigma = std::sqrt(sum / weights);

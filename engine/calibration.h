@@ -143,6 +143,7 @@ class Calibration {
   struct MarkResidual {
     KnownMark mark;
     GeoPosition position;
+    double minuteEastMetres = 0.0, minuteNorthMetres = 0.0;  // metres in a minute there
     std::array<double, 4> lanes{};   // typed minus computed, lanes, by pattern; NaN where not noted
     double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
   };
@@ -156,9 +157,10 @@ class Calibration {
   static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
                                              GeoPosition position, std::size_t leftOut);
   static double Weight(const Interpolation& how, double distanceMetres);
-  static double Predict(const std::vector<MarkResidual>& marks,
-                        const std::vector<Neighbour>& neighbours, Pattern pattern,
-                        const Interpolation& how);
+  static void Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
+  static std::array<double, 4> Predict(const std::vector<MarkResidual>& marks,
+                                       const std::vector<Neighbour>& neighbours,
+                                       const Interpolation& how);
 
   std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;

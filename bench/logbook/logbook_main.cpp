@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 
+#include "calibration_measure.h"
 #include "logbook_rows.h"
 #include "logbook_tally.h"
 #include "text/angle_text.h"
@@ -133,6 +134,24 @@ int main(int argc, char** argv) {
                  "Marks within this of the chain's middle in longitude, minutes of arc")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_option("--ground-km", options.groundKm,
+                 "Marks in a ground of this radius about each chain's middle, with a ground's "
+                 "fixed errors (0.05 to 0.35 lane), kilometres; 0: the marks' area")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 500.0));
+  app.add_option("--known", options.knownMarksPerChain,
+                 "Known marks on each chain: report the calibration they make instead")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 100000));
+  app.add_option("--known-noise", options.knownNoiseLanes,
+                 "Reading noise of the known marks, lanes (standard deviation)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+  std::string interpolation = "plane";
+  app.add_option("--interpolation", interpolation,
+                 "How the known marks' residuals are interpolated: plane (its width chosen), "
+                 "plane:KM (a fixed width) or idw")
+      ->capture_default_str();
   int examples = 0;
   app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
       ->check(CLI::Range(0, 1000000));
@@ -150,6 +169,28 @@ int main(int argc, char** argv) {
   if (!csv.empty() && !WriteCsv(csv, rows)) {
     std::fprintf(stderr, "skerrit_logbook: cannot write %s\n", csv.c_str());
     return 2;
+  }
+
+  if (options.knownMarksPerChain > 0) {
+    std::printf(
+        "Logbook: seed %llu, %d marks per chain, ground %.0f km, noise %.3f lane, ellipse for "
+        "%.3f lane, slips in %.0f %% of the sets of three, %zu rows; %d known marks per chain, "
+        "noise %.3f lane\n",
+        static_cast<unsigned long long>(options.seed), options.marksPerChain, options.groundKm,
+        options.noiseLanes, sigma, options.slipShare * 100.0, rows.size(),
+        options.knownMarksPerChain, options.knownNoiseLanes);
+    skerrit::Interpolation how;
+    if (interpolation == "idw") {
+      how.method = skerrit::InterpolationMethod::InverseDistance;
+    } else if (interpolation.rfind("plane:", 0) == 0) {
+      how.chooseBandwidth = false;
+      how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
+    } else if (interpolation != "plane") {
+      std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or idw\n");
+      return 2;
+    }
+    PrintCalibrationReport(stdout, rows, MakeKnownMarks(options), how);
+    return 0;
   }
 
   const auto begin = std::chrono::steady_clock::now();

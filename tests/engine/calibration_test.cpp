@@ -260,7 +260,7 @@ TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {
     EXPECT_LT(sigma, 0.1);
     const std::optional<ErrorEllipse> expected =
         FixErrorEllipse(Chain7B, result.pair, result.position.latMinutes,
-                        result.position.lonMinutes, std::max(floor, sigma));
+                        result.position.lonMinutes, std::hypot(floor, sigma));
     ASSERT_TRUE(result.ellipse && expected);
     EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << floor;
   }
