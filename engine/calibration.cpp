@@ -113,9 +113,21 @@ std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
   return neighbours;
 }
 
-void Calibration::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+double Calibration::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+  Interpolation widened = how;
+  if (how.method == InterpolationMethod::LocalPlane && how.widthMarks > 0 &&
+      neighbours.size() >= how.widthMarks) {
+    std::vector<double> distances;
+    distances.reserve(neighbours.size());
+    for (const Neighbour& n : neighbours)
+      distances.push_back(n.distanceMetres);
+    const auto kth = distances.begin() + static_cast<std::ptrdiff_t>(how.widthMarks - 1);
+    std::nth_element(distances.begin(), kth, distances.end());
+    widened.bandwidthMetres = std::max(how.bandwidthMetres, *kth);
+  }
   for (Neighbour& n : neighbours)
-    n.weight = Weight(how, n.distanceMetres);
+    n.weight = Weight(widened, n.distanceMetres);
+  return widened.bandwidthMetres;
 }
 
 double Calibration::Weight(const Interpolation& how, double distanceMetres) {
@@ -134,14 +146,14 @@ double Calibration::Weight(const Interpolation& how, double distanceMetres) {
 // lanes, by pattern; NaN where no neighbour has that pattern.
 std::array<double, 4> Calibration::Predict(const std::vector<MarkResidual>& marks,
                                            const std::vector<Neighbour>& neighbours,
-                                           const Interpolation& how) {
+                                           const Interpolation& how, double widthMetres) {
   // Weighted sums of 1, x, y, r and their products per pattern, x and y in
   // kernel widths.
   struct Sums {
     double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
   };
   std::array<Sums, 4> sums{};
-  const double scale = how.bandwidthMetres;
+  const double scale = widthMetres;
   for (const Neighbour& n : neighbours) {
     const double w = n.weight;
     const double x = n.east / scale, y = n.north / scale;
@@ -264,8 +276,9 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       std::array<double, 4> worstDeviation{kNaN, kNaN, kNaN, kNaN};
       for (std::size_t i = 0; i < used.size(); ++i) {
         auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        Calibration::Weigh(neighbours, seek);
-        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, seek);
+        const double width = Calibration::Weigh(neighbours, seek);
+        const std::array<double, 4> prediction =
+            Calibration::Predict(used, neighbours, seek, width);
         std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
         double largest = 0.0;
         for (Pattern pattern : patterns) {
@@ -308,8 +321,8 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       std::vector<std::array<double, 4>> errors(used.size());
       for (std::size_t i = 0; i < used.size(); ++i) {
         auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        Calibration::Weigh(neighbours, how);
-        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, how);
+        const double width = Calibration::Weigh(neighbours, how);
+        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, how, width);
         for (Pattern pattern : patterns) {
           const std::size_t p = IndexOf(pattern);
           errors[i][p] = used[i].lanes[p] - prediction[p];
@@ -430,7 +443,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   const ChainMarks& marks = chains_[chain];
   std::vector<Neighbour> neighbours =
       NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
-  Weigh(neighbours, marks.interpolation);
+  const double width = Weigh(neighbours, marks.interpolation);
   double* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt,
                                            marks.hand ? marks.hand->red : std::nullopt,
@@ -451,7 +464,8 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   for (const Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
-  const std::array<double, 4> prediction = Predict(marks.marks, neighbours, marks.interpolation);
+  const std::array<double, 4> prediction =
+      Predict(marks.marks, neighbours, marks.interpolation, width);
   for (Pattern pattern : PatternsOfChain(chain)) {
     const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.

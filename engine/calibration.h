@@ -105,6 +105,10 @@ struct Interpolation {
   InterpolationMethod method = InterpolationMethod::LocalPlane;
   double bandwidthMetres = 19000.0;  // the Gaussian's standard deviation, metres
   bool chooseBandwidth = true;       // by leave-one-out, from a few widths
+  // The width is widened to the distance of the this-many-th nearest mark,
+  // so that a position far from the marks is not a plane through two or
+  // three of them stretched across the gap; 0: never widened.
+  std::size_t widthMarks = 4;
 };
 
 // Builds the calibration of `marks` (any chains mixed) and `hand` (at most
@@ -157,10 +161,11 @@ class Calibration {
   static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
                                              GeoPosition position, std::size_t leftOut);
   static double Weight(const Interpolation& how, double distanceMetres);
-  static void Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
+  // Sets the neighbours' weights; the kernel's width used, metres.
+  static double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
   static std::array<double, 4> Predict(const std::vector<MarkResidual>& marks,
                                        const std::vector<Neighbour>& neighbours,
-                                       const Interpolation& how);
+                                       const Interpolation& how, double widthMetres);
 
   std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;

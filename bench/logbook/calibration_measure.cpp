@@ -13,6 +13,7 @@ namespace skerrit::logbook {
 namespace {
 
 constexpr double kWithinMetres = 50.0;
+constexpr std::size_t kExamples = 5;  // rows shown of each fault
 constexpr double kRightWithinMetres = 150.0;
 const ChainId kChains[] = {Chain7B, Chain10B, Chain0A, Chain9B};
 
@@ -104,11 +105,12 @@ void PrintInterpolations(std::FILE* out, const std::vector<KnownMark>& known) {
     Interpolation how;
   };
   std::vector<Tried> tried;
-  tried.push_back({"inverse distance", {InterpolationMethod::InverseDistance, 0.0, false}});
+  tried.push_back({"inverse distance", {InterpolationMethod::InverseDistance, 0.0, false, 0}});
   for (double km : {6.0, 9.0, 13.0, 19.0, 28.0, 40.0})
     tried.push_back({"plane, " + std::to_string(static_cast<int>(km)) + " km",
-                     {InterpolationMethod::LocalPlane, km * kMetresPerKilometre, false}});
-  tried.push_back({"plane, width chosen", Interpolation{}});
+                     {InterpolationMethod::LocalPlane, km * kMetresPerKilometre, false, 0}});
+  tried.push_back({"plane, width chosen", {InterpolationMethod::LocalPlane, 0.0, true, 0}});
+  tried.push_back({"plane, chosen, 4th", Interpolation{}});
   std::fprintf(out,
                "Leave-one-out error of the known marks, lanes RMS over patterns (before: "
                "uncorrected)\n");
@@ -171,8 +173,15 @@ void PrintCalibrationReport(std::FILE* out, const std::vector<LogbookRow>& rows,
     if (!row.slip && StatusOf(result) == CalculationStatus::Check) {
       CalculationResult plain;
       Timed(row.request, plain);
-      if (StatusOf(plain) != CalculationStatus::Check)
-        ++newlyFlagged[row.chain];
+      if (StatusOf(plain) != CalculationStatus::Check && ++newlyFlagged[row.chain] <= kExamples) {
+        std::fprintf(
+            out, "  flagged calibrated only: %s %s %s %s start %s, %zu slips%s%s, %.0f m off\n",
+            std::string(ChainName(row.chain)).c_str(), row.request.red.c_str(),
+            row.request.green.c_str(), row.request.purple.c_str(), StartKindName(row.startKind),
+            result.slips.size(), result.corrected ? ", corrected" : "",
+            result.outsideCoverage ? ", outside coverage" : "",
+            DistanceMetres(result.position, row.truth));
+      }
     }
     took = Timed(row.floorRequest, result);
     chain.floor.Add(row, result, took);

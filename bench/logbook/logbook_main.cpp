@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
     } else if (interpolation.rfind("plane:", 0) == 0) {
       how.chooseBandwidth = false;
       how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
+    } else if (interpolation.rfind("plane/", 0) == 0) {
+      how.widthMarks = static_cast<std::size_t>(std::stoi(interpolation.substr(6)));
     } else if (interpolation != "plane") {
       std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or idw\n");
       return 2;
