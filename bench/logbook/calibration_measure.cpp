@@ -149,8 +149,20 @@ void PrintCalibrationReport(std::FILE* out, const std::vector<LogbookRow>& rows,
                  "RMS\n",
                  std::string(ChainName(s.chain)).c_str(), s.used, s.leftOut.size(), s.lanesBefore,
                  s.lanesAfter, s.metresBefore, s.metresAfter);
-    for (const LeftOutMark& m : s.leftOut)
-      std::fprintf(out, "       left out %s: %s\n", m.mark.name.c_str(), m.reason.c_str());
+    std::size_t slipsLeftOut = 0, othersLeftOut = 0;
+    for (const LeftOutMark& m : s.leftOut) {
+      const bool slipped = m.mark.name.find("-slipped") != std::string::npos;
+      ++(slipped ? slipsLeftOut : othersLeftOut);
+      if (!slipped)
+        std::fprintf(out, "       left out without a slip %s: %s\n", m.mark.name.c_str(),
+                     m.reason.c_str());
+    }
+    std::size_t slipsUsed = 0;
+    for (const KnownMark& m : calibration.UsedMarks())
+      slipsUsed += m.chain == s.chain && m.name.find("-slipped") != std::string::npos ? 1u : 0u;
+    if (slipsLeftOut + slipsUsed > 0)
+      std::fprintf(out, "       slipped known marks left out %zu, used %zu\n", slipsLeftOut,
+                   slipsUsed);
   }
 
   std::size_t newlyFlagged[4] = {0, 0, 0, 0};

@@ -6,6 +6,8 @@
 //                   [--starts none,near,axis,far] [--useful-ellipse METRES]
 //                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
+//   skerrit_logbook --known N [--ground-km KM] [--known-noise SIGMA]
+//                   [--known-slip-share SHARE] [--interpolation plane|idw|...]
 //
 // Each chain gets N random true marks in its useful area (by default within
 // 60' of latitude and 120' of longitude of its middle, where its best pair's
@@ -18,6 +20,16 @@
 // its tens of lanes one off. Each mark is converted as a set of three
 // readings (not on "0A") and as one of red and green, once with each kind of
 // start. The same options and seed give the same logbook.
+//
+// --known N draws N known marks on each chain as well, with the same fixed
+// errors, and reports instead what their calibration makes of the rows:
+// each row uncorrected, corrected, and with the fixed errors left out
+// exactly (the floor). --ground-km puts the marks and the known marks in a
+// ground of that radius about each chain's middle, with a ground's fixed
+// errors (0.05 to 0.35 lane), always on. The measure of the known marks'
+// correction is
+//
+//   skerrit_logbook --ground-km 35 --known 25 --known-noise 0.02 --noise 0.03
 //
 // --csv writes the rows in skerrit-convert's input form, the truth and what
 // was done to the readings in columns of their own, so the converter can be
@@ -152,6 +164,10 @@ int main(int argc, char** argv) {
                  "How the known marks' residuals are interpolated: plane (its width chosen), "
                  "plane:KM (a fixed width) or idw")
       ->capture_default_str();
+  app.add_option("--known-slip-share", options.knownSlipShare,
+                 "Share of the known marks with a whole lane slipped in one reading, 0 to 1")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
   int examples = 0;
   app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
       ->check(CLI::Range(0, 1000000));

@@ -407,19 +407,26 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
         const std::array<double, 4> counts = LaneCountsAt(prepared, mark.position);
         const LocalKm local = KmFrom(middle, mark.position);
         std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
+        const std::vector<Pattern> patterns = PatternsOfChain(chain);
+        const bool slipped = draws.Uniform() < options.knownSlipShare;
+        const Pattern slippedPattern = patterns[draws.Index(patterns.size())];
+        const double slip = draws.Sign();
         bool notable = true;
-        for (Pattern pattern : PatternsOfChain(chain)) {
+        for (Pattern pattern : patterns) {
           const std::size_t i = IndexOf(pattern);
-          const double noted =
-              counts[i] + fields[i].At(local) + options.knownNoiseLanes * draws.Normal();
+          const double noted = counts[i] + fields[i].At(local) +
+                               options.knownNoiseLanes * draws.Normal() +
+                               (slipped && pattern == slippedPattern ? slip : 0.0);
           const std::optional<std::string> text = NotedReading(noted, pattern);
           notable = notable && text.has_value();
           *texts[i] = text ? StandardText(*text, pattern) : std::string();
         }
-        if (notable)
+        if (notable) {
+          mark.name = std::string(ChainName(chain)) + "-known-" + std::to_string(n) +
+                      (slipped ? "-slipped" : "");
           break;
+        }
       }
-      mark.name = std::string(ChainName(chain)) + "-known-" + std::to_string(n);
       marks.push_back(std::move(mark));
     }
   }

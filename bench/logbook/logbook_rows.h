@@ -56,6 +56,9 @@ struct LogbookOptions {
   // same fixed errors and this reading noise, noted to two decimals.
   int knownMarksPerChain = 0;
   double knownNoiseLanes = 0.02;  // lanes (standard deviation)
+  // Share of the known marks given one slip, a whole lane one way or the
+  // other in one reading, 0 to 1; their names end in "-slipped".
+  double knownSlipShare = 0.0;
 };
 
 // Whether `p` lies within the spans of the options about the chain's middle:
