@@ -75,6 +75,27 @@ std::optional<double> PresentOrNone(double lanes) {
   return std::isfinite(lanes) ? std::optional<double>(lanes) : std::nullopt;
 }
 
+struct WeightedLanes {
+  double lanes;
+  double weight;
+};
+
+// The value that holds half the weight on either side, lanes.
+double WeightedMedian(std::vector<WeightedLanes> values) {
+  std::sort(values.begin(), values.end(),
+            [](const WeightedLanes& a, const WeightedLanes& b) { return a.lanes < b.lanes; });
+  double total = 0.0;
+  for (const WeightedLanes& v : values)
+    total += v.weight;
+  double below = 0.0;
+  for (const WeightedLanes& v : values) {
+    below += v.weight;
+    if (below >= 0.5 * total)
+      return v.lanes;
+  }
+  return values.back().lanes;
+}
+
 }  // namespace
 
 // A neighbour of a position: a known mark within reach, where it lies from
@@ -266,53 +287,58 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
               });
     const std::vector<Pattern> patterns = PatternsOfChain(id);
 
-    // Slipped marks: the worst beyond kKnownMarkOutlierLanes goes first, so a
-    // slip does not make its good neighbours look slipped.
-    Interpolation seek = interpolation;
+    // Slipped marks: each mark against the weighted median of its
+    // neighbours, which a minority of slipped ones cannot move, or, with too
+    // few neighbours, against none. Those beyond kKnownMarkOutlierLanes are
+    // left out together, and the rest judged again without them.
+    Interpolation seek;
     seek.bandwidthMetres = kOutlierBandwidthMetres;
+    seek.widthMarks = 0;
     for (;;) {
-      double worst = kKnownMarkOutlierLanes;
-      std::optional<std::size_t> worstMark;
-      std::array<double, 4> worstDeviation{kNaN, kNaN, kNaN, kNaN};
+      std::vector<bool> slipped(used.size(), false);
+      bool any = false;
       for (std::size_t i = 0; i < used.size(); ++i) {
         auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        const double width = Calibration::Weigh(neighbours, seek);
-        const std::array<double, 4> prediction =
-            Calibration::Predict(used, neighbours, seek, width);
+        Calibration::Weigh(neighbours, seek);
         std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
         double largest = 0.0;
+        Pattern worst = Pattern::Red;
         for (Pattern pattern : patterns) {
           const std::size_t p = IndexOf(pattern);
           if (!std::isfinite(used[i].lanes[p]))
             continue;
-          std::size_t count = 0;
+          std::vector<WeightedLanes> around;
+          around.reserve(neighbours.size());
           for (const auto& n : neighbours)
-            count += std::isfinite(used[n.index].lanes[p]) ? 1u : 0u;
-          const double predicted = count >= kNeighboursToJudgeBy ? prediction[p] : 0.0;
+            if (std::isfinite(used[n.index].lanes[p]))
+              around.push_back({used[n.index].lanes[p], n.weight});
+          const double predicted =
+              around.size() >= kNeighboursToJudgeBy ? WeightedMedian(std::move(around)) : 0.0;
           deviation[p] = used[i].lanes[p] - predicted;
-          largest = std::max(largest, std::fabs(deviation[p]));
+          if (std::fabs(deviation[p]) > largest) {
+            largest = std::fabs(deviation[p]);
+            worst = pattern;
+          }
         }
-        if (largest > worst) {
-          worst = largest;
-          worstMark = i;
-          worstDeviation = deviation;
-        }
+        if (!(largest > kKnownMarkOutlierLanes))
+          continue;
+        slipped[i] = any = true;
+        LeftOutMark out;
+        out.mark = used[i].mark;
+        out.redLanes = PresentOrNone(deviation[IndexOf(Pattern::Red)]);
+        out.greenLanes = PresentOrNone(deviation[IndexOf(Pattern::Green)]);
+        out.purpleLanes = PresentOrNone(deviation[IndexOf(Pattern::Purple)]);
+        out.reason =
+            "afviger " + FormatFixed(largest, 2) + " lane (" + std::string(DanishWord(worst)) + ")";
+        summary.leftOut.push_back(std::move(out));
       }
-      if (!worstMark)
+      if (!any)
         break;
-      LeftOutMark out;
-      out.mark = used[*worstMark].mark;
-      out.redLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Red)]);
-      out.greenLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Green)]);
-      out.purpleLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Purple)]);
-      Pattern slipped = Pattern::Red;
-      for (Pattern pattern : patterns)
-        if (std::fabs(worstDeviation[IndexOf(pattern)]) >= worst)
-          slipped = pattern;
-      out.reason = "afviger " + FormatFixed(std::fabs(worstDeviation[IndexOf(slipped)]), 2) +
-                   " lane (" + std::string(DanishWord(slipped)) + ")";
-      summary.leftOut.push_back(std::move(out));
-      used.erase(used.begin() + static_cast<std::ptrdiff_t>(*worstMark));
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < used.size(); ++i)
+        if (!slipped[i])
+          used[kept++] = std::move(used[i]);
+      used.resize(kept);
     }
 
     // Each mark's leave-one-out errors for every width tried; the width kept
