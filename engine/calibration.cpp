@@ -405,6 +405,47 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       }
       used[i].leaveOneOutSquare = n > 0 ? sum / static_cast<double>(n) : 0.0;
     }
+    // How fast the residuals part with distance: half their squared
+    // difference over pairs within reach, fitted as a nugget (the marks'
+    // own reading error) plus a gradient's square times the squared
+    // distance; and the spacing at which the leave-one-out errors were
+    // measured, the mean squared distance to the nearest other mark.
+    {
+      double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
+      double spacing = 0.0, spaced = 0.0;
+      for (std::size_t i = 0; i < used.size(); ++i) {
+        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& n : neighbours) {
+          nearest = std::min(nearest, n.distanceMetres);
+          if (n.index < i)
+            continue;
+          const double x = n.distanceMetres * n.distanceMetres;
+          for (Pattern pattern : patterns) {
+            const double d =
+                used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+            if (!std::isfinite(d))
+              continue;
+            const double y = 0.5 * d * d;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+            pairs += 1.0;
+          }
+        }
+        if (std::isfinite(nearest)) {
+          spacing += nearest * nearest;
+          spaced += 1.0;
+        }
+      }
+      const double denominator = pairs * sxx - sx * sx;
+      if (pairs >= 2.0 && denominator > 0.0)
+        chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
+      if (spaced > 0.0)
+        chain.spacingSquare = spacing / spaced;
+    }
+
     summary.used = used.size();
     if (count > 0) {
       summary.lanesBefore = std::sqrt(before / static_cast<double>(count));
@@ -504,8 +545,10 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
       sum += n.weight * marks.marks[n.index].leaveOneOutSquare;
       weights += n.weight;
     }
+    // Beyond the marks' own spacing, the residuals part further over the gap.
+    const double gap = std::max(0.0, nearest * nearest - marks.spacingSquare);
     if (weights > 0.0)
-      at.laneSigma = std::sqrt(sum / weights);
+      at.laneSigma = std::sqrt(sum / weights + marks.gradientSquare * gap);
   }
   return at;
 }

@@ -7,7 +7,8 @@
 //                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
 //   skerrit_logbook --known N [--ground-km KM] [--known-noise SIGMA]
-//                   [--known-slip-share SHARE] [--interpolation plane|idw|...]
+//                   [--known-slip-share SHARE] [--known-ground-km KM]
+//                   [--interpolation plane|idw|...]
 //
 // Each chain gets N random true marks in its useful area (by default within
 // 60' of latitude and 120' of longitude of its middle, where its best pair's
@@ -164,6 +165,11 @@ int main(int argc, char** argv) {
                  "How the known marks' residuals are interpolated: plane (its width chosen), "
                  "plane:KM (a fixed width) or idw")
       ->capture_default_str();
+  app.add_option("--known-ground-km", options.knownGroundKm,
+                 "Known marks only within this of the ground's middle, kilometres; 0: the "
+                 "whole ground")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 500.0));
   app.add_option("--known-slip-share", options.knownSlipShare,
                  "Share of the known marks with a whole lane slipped in one reading, 0 to 1")
       ->capture_default_str()

@@ -235,12 +235,12 @@ std::array<FixedErrorField, 4> FieldsOf(const LogbookOptions& options, ChainId c
 
 // A true mark: in the ground (uniform over its disc) or in the marks' area,
 // where the chain crosses usefully.
-GeoPosition DrawTruth(const LogbookOptions& options, ChainId chain, Draws& draws) {
+GeoPosition DrawTruth(const LogbookOptions& options, ChainId chain, Draws& draws, double radiusKm) {
   const GeoPosition middle = *ChainMiddle(chain);
   for (;;) {
     GeoPosition truth;
     if (options.groundKm > 0.0) {
-      const double r = options.groundKm * std::sqrt(draws.Uniform());
+      const double r = radiusKm * std::sqrt(draws.Uniform());
       const double direction = draws.Uniform(0.0, 2.0 * kPi);
       const double cosLat = std::cos(middle.latMinutes / 60.0 * kPi / 180.0);
       truth = {middle.latMinutes + r * std::cos(direction) / kKmPerMinute,
@@ -315,7 +315,7 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
       std::array<long long, 4> hundredths{};
       std::array<long long, 4> floorHundredths{};
       for (;;) {
-        truth = DrawTruth(options, chain, draws);
+        truth = DrawTruth(options, chain, draws, options.groundKm);
         const std::array<double, 4> counts = LaneCountsAt(prepared, truth);
         const LocalKm local = KmFrom(middle, truth);
         bool notable = true;
@@ -403,7 +403,9 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
       KnownMark mark;
       mark.chain = chain;
       for (;;) {
-        mark.position = DrawTruth(options, chain, draws);
+        mark.position =
+            DrawTruth(options, chain, draws,
+                      options.knownGroundKm > 0.0 ? options.knownGroundKm : options.groundKm);
         const std::array<double, 4> counts = LaneCountsAt(prepared, mark.position);
         const LocalKm local = KmFrom(middle, mark.position);
         std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};

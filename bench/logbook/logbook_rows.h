@@ -56,6 +56,10 @@ struct LogbookOptions {
   // same fixed errors and this reading noise, noted to two decimals.
   int knownMarksPerChain = 0;
   double knownNoiseLanes = 0.02;  // lanes (standard deviation)
+  // The known marks in a smaller disc about the same middle, kilometres, or
+  // in the whole ground (0): rows beyond it are corrected from marks on one
+  // side only.
+  double knownGroundKm = 0.0;
   // Share of the known marks given one slip, a whole lane one way or the
   // other in one reading, 0 to 1; their names end in "-slipped".
   double knownSlipShare = 0.0;
