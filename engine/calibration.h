@@ -186,16 +186,7 @@ class Calibration {
     double gradientSquare = 0.0;
     double spacingSquare = 0.0;
   };
-  struct Neighbour;
-  // The marks within reach of `position`, but the one at index `leftOut`.
-  static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
-                                             GeoPosition position, std::size_t leftOut);
-  static double Weight(const Interpolation& how, double distanceMetres);
-  // Sets the neighbours' weights; the kernel's width used, metres.
-  static double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
-  static std::array<double, 4> Predict(const std::vector<MarkResidual>& marks,
-                                       const std::vector<Neighbour>& neighbours,
-                                       const Interpolation& how, double widthMetres);
+  struct Detail;  // the steps of building and interpolating, in the source
 
   std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;
