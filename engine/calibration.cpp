@@ -27,6 +27,13 @@ constexpr double kShortestMinuteMetres = 1840.0;
 // itself: the fixed errors are a few tenths of a lane, a slip a whole lane.
 constexpr std::size_t kNeighboursToJudgeBy = 3;
 
+// The kernel is widened to at most this many marks' distance.
+constexpr std::size_t kMostWidthMarks = 16;
+
+// A mark is judged against the median of at most this many of its nearest
+// neighbours: with hundreds of marks within reach, the nearest tell enough.
+constexpr std::size_t kMostMedianMarks = 48;
+
 // The kernel width with which slipped marks are sought, before the width is
 // chosen from the marks that remain, metres.
 constexpr double kOutlierBandwidthMetres = 20000.0;
@@ -168,14 +175,20 @@ std::vector<Calibration::Detail::Neighbour> Calibration::Detail::NeighboursOf(co
 double Calibration::Detail::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
   Interpolation widened = how;
   if (how.method == InterpolationMethod::LocalPlane && how.widthMarks > 0 &&
-      neighbours.size() >= how.widthMarks) {
-    std::vector<double> distances;
-    distances.reserve(neighbours.size());
-    for (const Neighbour& n : neighbours)
-      distances.push_back(n.distanceMetres);
-    const auto kth = distances.begin() + static_cast<std::ptrdiff_t>(how.widthMarks - 1);
-    std::nth_element(distances.begin(), kth, distances.end());
-    widened.bandwidthMetres = std::max(how.bandwidthMetres, *kth);
+      how.widthMarks <= kMostWidthMarks && neighbours.size() >= how.widthMarks) {
+    // The widthMarks nearest distances, kept in order as they come.
+    std::array<double, kMostWidthMarks> nearest;
+    nearest.fill(std::numeric_limits<double>::infinity());
+    const std::size_t k = how.widthMarks;
+    for (const Neighbour& n : neighbours) {
+      if (!(n.distanceMetres < nearest[k - 1]))
+        continue;
+      std::size_t j = k - 1;
+      for (; j > 0 && nearest[j - 1] > n.distanceMetres; --j)
+        nearest[j] = nearest[j - 1];
+      nearest[j] = n.distanceMetres;
+    }
+    widened.bandwidthMetres = std::max(how.bandwidthMetres, nearest[k - 1]);
   }
   for (Neighbour& n : neighbours)
     n.weight = Weight(widened, n.distanceMetres);
@@ -265,6 +278,14 @@ void Calibration::Detail::LeaveOutSlipped(Marks& used, const std::vector<Pattern
     bool any = false;
     for (std::size_t i = 0; i < used.size(); ++i) {
       std::vector<Neighbour> neighbours = NeighboursOf(used, used[i].position, i);
+      if (neighbours.size() > kMostMedianMarks) {
+        const auto last = neighbours.begin() + static_cast<std::ptrdiff_t>(kMostMedianMarks);
+        std::nth_element(neighbours.begin(), last, neighbours.end(),
+                         [](const Neighbour& a, const Neighbour& b) {
+                           return a.distanceMetres < b.distanceMetres;
+                         });
+        neighbours.erase(last, neighbours.end());
+      }
       Weigh(neighbours, seek);
       std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
       double largest = 0.0;

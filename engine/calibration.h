@@ -122,7 +122,7 @@ struct Interpolation {
   bool chooseBandwidth = true;       // by leave-one-out, from a few widths
   // The width is widened to the distance of the this-many-th nearest mark,
   // so that a position far from the marks is not a plane through two or
-  // three of them stretched across the gap; 0: never widened.
+  // three of them stretched across the gap; 0: never widened (at most 16).
   std::size_t widthMarks = 4;
 };
 
