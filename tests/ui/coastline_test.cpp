@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -109,6 +112,36 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
   }
   if (files == 0)
     GTEST_SKIP() << "no GSHHG data installed (gmt-gshhg-low)";
+}
+
+// The finest file of a folder is read, full first, crude last; other files
+// of GSHHG (rivers, borders) and folders of the same name do not count.
+TEST(CoastlineTest, TheFinestFileIsChosen) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("skerrit-coast-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "binned_GSHHS_f.nc");
+  const auto add = [&folder](const char* name) { std::ofstream(folder / name) << "not netCDF"; };
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), "");
+  add("binned_river_h.nc");
+  add("binned_border_f.nc");
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), "");
+  const struct {
+    const char* added;
+    const char* chosen;
+  } steps[] = {{"binned_GSHHS_c.nc", "binned_GSHHS_c.nc"},
+               {"binned_GSHHS_i.nc", "binned_GSHHS_i.nc"},
+               {"binned_GSHHS_l.nc", "binned_GSHHS_i.nc"},
+               {"binned_GSHHS_h.nc", "binned_GSHHS_h.nc"}};
+  for (const auto& step : steps) {
+    add(step.added);
+    EXPECT_EQ(FinestCoastFileIn(folder.string()), (folder / step.chosen).string()) << step.added;
+  }
+  std::filesystem::remove(folder / "binned_GSHHS_f.nc");
+  add("binned_GSHHS_f.nc");
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), (folder / "binned_GSHHS_f.nc").string());
+  EXPECT_EQ(FinestCoastFileIn((folder / "nonexistent").string()), "");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(CoastlineTest, NoFileNoCoast) {
