@@ -84,6 +84,18 @@ PictureLabel FixedLabel(const QString& text, const QColor& ink, int priority,
   return {text, ink, bold, priority, {TextBox(metrics, text, baseline)}};
 }
 
+// The places of a mark's label: beside it `gap` pixels out, then beside the
+// fix's cross and a line farther, for a mark at or near the fix.
+std::vector<PixelRect> MarkPlaces(const QFontMetricsF& metrics, const QString& text, QPointF at,
+                                  double gap) {
+  std::vector<PixelRect> places;
+  for (const double out : {gap, 2 * kMarkPixels + 2, 2 * kMarkPixels + 2 + metrics.height()}) {
+    const std::vector<PixelRect> ring = PlacesBeside(metrics, text, at, out);
+    places.insert(places.end(), ring.begin(), ring.end());
+  }
+  return places;
+}
+
 // A mark's symbol, `half` pixels about `at`, kept clear of labels.
 void TakeMark(LabelPlacer& placer, QPointF at, double half) {
   placer.Take({at.x() - half, at.y() - half, 2.0 * half, 2.0 * half});
@@ -388,7 +400,7 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPla
       TakeMark(placer, at, kMarkPixels);
       const QString name = StationName(s);
       labels.push_back(
-          {name, kInk, false, kStationLabel, PlacesBeside(metrics, name, at, kMarkPixels + 2)});
+          {name, kInk, false, kStationLabel, MarkPlaces(metrics, name, at, kMarkPixels + 2)});
     }
   }
   painter.setBrush(Qt::NoBrush);
@@ -399,7 +411,7 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPla
     TakeMark(placer, at, kMarkPixels * 0.6 + 1);
     const QString text = QStringLiteral("Ca pos.");
     labels.push_back(
-        {text, kInk, false, kApproximateLabel, PlacesBeside(metrics, text, at, kMarkPixels)});
+        {text, kInk, false, kApproximateLabel, MarkPlaces(metrics, text, at, kMarkPixels)});
   }
   if (subject_.otherCrossing) {
     const QPointF at = Screen(view, *subject_.otherCrossing);
@@ -410,7 +422,7 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPla
     TakeMark(placer, at, d + 1);
     const QString text = QString::fromUtf8("Anden skæring");
     labels.push_back(
-        {text, kInk, false, kOtherCrossingLabel, PlacesBeside(metrics, text, at, kMarkPixels + 2)});
+        {text, kInk, false, kOtherCrossingLabel, MarkPlaces(metrics, text, at, kMarkPixels + 2)});
   }
   if (subject_.fix) {
     const QPointF at = Screen(view, *subject_.fix);
@@ -431,7 +443,7 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPla
     TakeMark(placer, at, 2 * kMarkPixels + 1);
     const QString text = QStringLiteral("Fix");
     labels.push_back(
-        {text, kInk, false, kFixLabel, PlacesBeside(metrics, text, at, 2 * kMarkPixels + 2)});
+        {text, kInk, false, kFixLabel, MarkPlaces(metrics, text, at, 2 * kMarkPixels + 2)});
   }
 }
 
