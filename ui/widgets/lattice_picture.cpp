@@ -207,7 +207,7 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   for (const PixelRect& panel : panels_)
     placer.Take(panel);
   AddEdgeLabels(painter, view, labels);
-  placedLabels_ = PaintLabels(painter, placer, labels);
+  placedLabels_ = PaintLabels(painter, placer, labels, haloTexts_);
   painter.restore();
 }
 

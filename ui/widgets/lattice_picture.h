@@ -86,6 +86,7 @@ class LatticePicture {
   bool coastValid_ = false;
 
   std::vector<PlacedLabel> placedLabels_;
+  HaloTexts haloTexts_;
   std::vector<PixelRect> panels_;
 };
 

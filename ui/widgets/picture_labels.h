@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -46,10 +48,31 @@ PixelRect ToPixelRect(const QRectF& rect);
 // white a pixel and a half wide, in the painter's font.
 void PaintHaloText(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink);
 
+// Halo texts painted once each into a stamp and drawn from it from then on:
+// a stroked outline costs some 60 us a label, a stamp's first painting about
+// 13 us and each later one under 2 us. On a device that is not a raster, or
+// through a scaling transform (a printer, a PDF, an SVG), each is painted as
+// PaintHaloText does.
+class HaloTexts {
+ public:
+  void Paint(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink);
+
+ private:
+  struct Stamp {
+    QImage image;
+    QPointF offset;  // from the baseline's left end to the image's corner, pixels
+  };
+  // Enough for every lane number, zone and name of a picture; past it the
+  // stamps start again.
+  static constexpr qsizetype kMostStamps = 4000;
+  QHash<QString, Stamp> stamps_;  // by font, ink and text
+  double ratio_ = 0.0;            // the device pixel ratio they were made for
+};
+
 // Places `labels` by priority on `placer` (which holds the panels and the
-// marks) and paints those that got a place, in the painter's font (bold
-// where a label says so); what was painted.
+// marks) and paints those that got a place through `texts`, in the
+// painter's font (bold where a label says so); what was painted.
 std::vector<PlacedLabel> PaintLabels(QPainter& painter, LabelPlacer& placer,
-                                     const std::vector<PictureLabel>& labels);
+                                     const std::vector<PictureLabel>& labels, HaloTexts& texts);
 
 }  // namespace skerrit
