@@ -59,17 +59,21 @@ std::vector<GeoPosition> WithoutSpikes(std::vector<GeoPosition> points) {
   // The ring's first point, which the pass kept as an end, and whatever its
   // removal turns into a spike next to it.
   kept.pop_back();
-  bool mended = true;
-  while (mended && kept.size() >= 3) {
-    mended = false;
-    for (std::size_t k = 0; k < kept.size() && kept.size() >= 3; ++k) {
-      const std::size_t before = (k + kept.size() - 1) % kept.size();
-      const std::size_t after = (k + 1) % kept.size();
-      if (IsSpike(plane, kept[before], kept[k], kept[after])) {
-        kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
-        mended = true;
-        --k;
-      }
+  // Round the ring until a whole turn finds no spike; after a removal, the
+  // point before it is checked again.
+  std::size_t k = 0;
+  std::size_t clean = 0;
+  while (kept.size() >= 3 && clean < kept.size()) {
+    k %= kept.size();
+    const std::size_t before = (k + kept.size() - 1) % kept.size();
+    const std::size_t after = (k + 1) % kept.size();
+    if (IsSpike(plane, kept[before], kept[k], kept[after])) {
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(k));
+      k = before < k ? before : kept.size() - 1;
+      clean = 0;
+    } else {
+      ++k;
+      ++clean;
     }
   }
   if (!kept.empty())
