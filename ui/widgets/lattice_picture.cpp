@@ -466,8 +466,8 @@ QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) con
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
     painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
     painter.drawLine(QPointF(left + bar.pixels, y - 4), QPointF(left + bar.pixels, y + 4));
-    PaintHaloText(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
-                  Utf8(bar.label), kInk);
+    haloTexts_.Paint(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
+                     Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
   return panel;
@@ -490,7 +490,7 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
   const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
                      (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
   Panel(painter, panel);
-  PaintHaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
+  haloTexts_.Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
     const QString name = StationName(static_cast<int>(pattern.pattern));
@@ -498,7 +498,7 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
     painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
     painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
                      QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
-    PaintHaloText(painter, QPointF(right - tw, y), name, kInk);
+    haloTexts_.Paint(painter, QPointF(right - tw, y), name, kInk);
   }
   return panel;
 }
