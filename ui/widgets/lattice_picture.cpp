@@ -207,7 +207,7 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   for (const PixelRect& panel : panels_)
     placer.Take(panel);
   AddEdgeLabels(painter, view, labels);
-  placedLabels_ = PaintLabels(painter, placer, labels, haloTexts_);
+  placedLabels_ = PaintLabels(painter, placer, labels, HaloTextsOfThisThread());
   painter.restore();
 }
 
@@ -466,8 +466,9 @@ QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) con
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
     painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
     painter.drawLine(QPointF(left + bar.pixels, y - 4), QPointF(left + bar.pixels, y + 4));
-    haloTexts_.Paint(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
-                     Utf8(bar.label), kInk);
+    HaloTextsOfThisThread().Paint(painter,
+                                  QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
+                                  Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
   return panel;
@@ -490,7 +491,8 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
   const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
                      (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
   Panel(painter, panel);
-  haloTexts_.Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
+  HaloTextsOfThisThread().Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y),
+                                title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
     const QString name = StationName(static_cast<int>(pattern.pattern));
@@ -498,7 +500,7 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
     painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
     painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
                      QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
-    haloTexts_.Paint(painter, QPointF(right - tw, y), name, kInk);
+    HaloTextsOfThisThread().Paint(painter, QPointF(right - tw, y), name, kInk);
   }
   return panel;
 }

@@ -86,8 +86,6 @@ class LatticePicture {
   bool coastValid_ = false;
 
   std::vector<PlacedLabel> placedLabels_;
-  // The stamps of the texts painted, kept from one paint to the next.
-  mutable HaloTexts haloTexts_;
   std::vector<PixelRect> panels_;
 };
 

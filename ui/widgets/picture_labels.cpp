@@ -13,19 +13,6 @@ namespace {
 // The halo's width on each side of the glyphs' outline, pixels.
 constexpr double kHaloPixels = 1.5;
 
-// The halo of a stamp: the text in white a pixel off all round, then in ink.
-// Through Qt's cached glyphs it takes a fifth of a stroked outline's time, and
-// in whole pixels it looks the same.
-void PaintStampText(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink) {
-  static const QPointF kAround[] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-  painter.setPen(Qt::white);
-  for (const QPointF& offset : kAround)
-    painter.drawText(baseline + offset, text);
-  painter.setPen(ink);
-  painter.drawText(baseline, text);
-}
-
 }  // namespace
 
 PixelRect TextBox(const QFontMetricsF& metrics, const QString& text, QPointF baseline) {
@@ -85,14 +72,18 @@ void HaloTexts::Paint(QPainter& painter, QPointF baseline, const QString& text, 
     stamp.image.fill(Qt::transparent);
     QPainter stamp_painter(&stamp.image);
     stamp_painter.setFont(painter.font());
-    stamp_painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintStampText(stamp_painter, -stamp.offset, text, ink);
+    PaintHaloText(stamp_painter, -stamp.offset, text, ink);
     stamp_painter.end();
     found = stamps_.insert(key, std::move(stamp));
   }
   // Whole pixels, as the stamp was drawn.
   const QPointF at(std::round(baseline.x()), std::round(baseline.y()));
   painter.drawImage(at + found->offset, found->image);
+}
+
+HaloTexts& HaloTextsOfThisThread() {
+  thread_local HaloTexts texts;
+  return texts;
 }
 
 std::vector<PlacedLabel> PaintLabels(QPainter& painter, LabelPlacer& placer,

@@ -48,11 +48,11 @@ PixelRect ToPixelRect(const QRectF& rect);
 // white a pixel and a half wide, in the painter's font.
 void PaintHaloText(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink);
 
-// Halo texts painted once each into a stamp and drawn from it from then on:
-// a stroked outline costs some 60 us a label, a stamp's first painting about
-// 13 us and each later one under 2 us. On a device that is not a raster, or
-// through a scaling transform (a printer, a PDF, an SVG), each is painted as
-// PaintHaloText does.
+// Halo texts painted once each into a stamp as PaintHaloText paints them,
+// and drawn from it from then on: the outline costs some 65 us a label, a
+// stamp under 2 us. On a device that is not a raster, or through a scaling
+// transform (a printer, a PDF, an SVG), each is painted as PaintHaloText
+// does.
 class HaloTexts {
  public:
   void Paint(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink);
@@ -68,6 +68,10 @@ class HaloTexts {
   QHash<QString, Stamp> stamps_;  // by font, ink and text
   double ratio_ = 0.0;            // the device pixel ratio they were made for
 };
+
+// The stamps every picture of this thread shares, so that a new picture
+// finds the lane numbers and the names of the last one ready.
+HaloTexts& HaloTextsOfThisThread();
 
 // Places `labels` by priority on `placer` (which holds the panels and the
 // marks) and paints those that got a place through `texts`, in the
