@@ -143,6 +143,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian's libqt6gui6, a dependency by shlibdeps, carries the X11 platform
 # plugin: the dialog needs nothing beyond the libraries it links.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The coast of the lattice picture; without it the picture has none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS gmt-gshhg-low)
+# The coast of the lattice picture, the high resolution (about 200 m of
+# detail) before the low one's files; without either the picture has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gmt-gshhg-high | gmt-gshhg-low")
 include(CPack)

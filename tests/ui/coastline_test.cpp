@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
+
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "engine/geometry.h"
 #include "engine/units.h"
 #include "tests/ui/map_test_support.h"
+#include "ui/map/shore_mending.h"
 
 namespace skerrit {
 namespace {
@@ -44,8 +48,8 @@ constexpr GeoPosition Minutes(double degrees_lat, double minutes_lat, double deg
   return {degrees_lat * 60.0 + minutes_lat, degrees_lon * 60.0 + minutes_lon};
 }
 
-// The tip of Skagen (Grenen) as the sea charts name it, WGS84.
-constexpr GeoPosition kSkagen = Minutes(57, 44.6, 10, 35.8);
+// The tip of Skagen (Grenen), WGS84, approximate, from a chart.
+constexpr GeoPosition kSkagen = Minutes(57, 44.6, 10, 38.8);
 // Around it, each at least 5 km from the shore: Vendsyssel inland, the
 // Skagerrak north of the tip, the Kattegat east of it, and farther off the
 // Jammerbugt, the North Sea off Jutland and Småland in Sweden.
@@ -79,7 +83,7 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
   if (!Reader())
     GTEST_SKIP() << "built without netCDF: no coast reader module";
   int files = 0;
-  for (const char* resolution : {"i", "l", "c"}) {
+  for (const char* resolution : {"f", "h", "i", "l", "c"}) {
     const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";
     if (!std::filesystem::exists(path))
       continue;
@@ -94,8 +98,10 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
       for (const GeoPosition& point : line->points)
         nearest = std::min(nearest, MetresBetween(point, kSkagen));
     }
-    // The crude and the low data smooth the spit by a few kilometres.
-    EXPECT_LT(nearest, 5000.0);
+    // The crude and the low data smooth the spit by a kilometre or two; the
+    // finer ones put a point within a kilometre of the chart's tip.
+    const bool coarse = std::string(resolution) == "c" || std::string(resolution) == "l";
+    EXPECT_LT(nearest, coarse ? 3000.0 : 1000.0);
     if (std::string(resolution) == "c")
       continue;  // 25 km detail: the spit itself is gone
     // The land the picture fills holds the same places.
@@ -108,7 +114,81 @@ TEST(CoastlineTest, SkagenLiesWhereItShould) {
     }
   }
   if (files == 0)
-    GTEST_SKIP() << "no GSHHG data installed (gmt-gshhg-low)";
+    GTEST_SKIP() << "no GSHHG data installed (gmt-gshhg-high or gmt-gshhg-low)";
+}
+
+// The finest file of a folder is read, full first, crude last; other files
+// of GSHHG (rivers, borders) and folders of the same name do not count.
+TEST(CoastlineTest, TheFinestFileIsChosen) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("skerrit-coast-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "binned_GSHHS_f.nc");
+  const auto add = [&folder](const char* name) { std::ofstream(folder / name) << "not netCDF"; };
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), "");
+  add("binned_river_h.nc");
+  add("binned_border_f.nc");
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), "");
+  const struct {
+    const char* added;
+    const char* chosen;
+  } steps[] = {{"binned_GSHHS_c.nc", "binned_GSHHS_c.nc"},
+               {"binned_GSHHS_i.nc", "binned_GSHHS_i.nc"},
+               {"binned_GSHHS_l.nc", "binned_GSHHS_i.nc"},
+               {"binned_GSHHS_h.nc", "binned_GSHHS_h.nc"}};
+  for (const auto& step : steps) {
+    add(step.added);
+    EXPECT_EQ(FinestCoastFileIn(folder.string()), (folder / step.chosen).string()) << step.added;
+  }
+  std::filesystem::remove(folder / "binned_GSHHS_f.nc");
+  add("binned_GSHHS_f.nc");
+  EXPECT_EQ(FinestCoastFileIn(folder.string()), (folder / "binned_GSHHS_f.nc").string());
+  EXPECT_EQ(FinestCoastFileIn((folder / "nonexistent").string()), "");
+  std::filesystem::remove_all(folder);
+}
+
+// The coast as read from every file installed, over the straits, the
+// Kattegat and the skerries of Norway and Sweden: no shore turning back on
+// itself, no islet cut to a sliver.
+TEST(CoastlineTest, TheInstalledCoastHasNoNeedles) {
+  if (!Reader())
+    GTEST_SKIP() << "built without netCDF: no coast reader module";
+  const LatticeRegion around{54.0 * 60, 7.0 * 60, 59.5 * 60, 13.0 * 60};
+  int files = 0;
+  for (const char* resolution : {"f", "h", "i", "l", "c"}) {
+    const std::string path =
+        std::string(kInstalledCoastFolder) + "/binned_GSHHS_" + resolution + ".nc";
+    if (!std::filesystem::exists(path))
+      continue;
+    ++files;
+    SCOPED_TRACE(path);
+    const std::optional<Coastline> coast = Load(path, around);
+    ASSERT_TRUE(coast);
+    int spikes = 0;
+    int slivers = 0;
+    for (const ShoreLine* line : coast->LinesIn(around)) {
+      const std::vector<GeoPosition>& p = line->points;
+      const bool closed = p.front().latMinutes == p.back().latMinutes &&
+                          p.front().lonMinutes == p.back().lonMinutes;
+      if (closed && IsDegenerateRing(p))
+        ++slivers;
+      const double east = std::cos(MinutesToRadians(p.front().latMinutes));
+      for (std::size_t k = 1; k + 1 < p.size(); ++k) {
+        const double ax = (p[k - 1].lonMinutes - p[k].lonMinutes) * east;
+        const double ay = p[k - 1].latMinutes - p[k].latMinutes;
+        const double bx = (p[k + 1].lonMinutes - p[k].lonMinutes) * east;
+        const double by = p[k + 1].latMinutes - p[k].latMinutes;
+        const double degrees =
+            std::abs(std::atan2(ax * by - ay * bx, ax * bx + ay * by)) / kRadiansPerDegree;
+        if (degrees < kSpikeDegrees)
+          ++spikes;
+      }
+    }
+    EXPECT_EQ(spikes, 0);
+    EXPECT_EQ(slivers, 0);
+  }
+  if (files == 0)
+    GTEST_SKIP() << "no GSHHG data installed (gmt-gshhg-high or gmt-gshhg-low)";
 }
 
 TEST(CoastlineTest, NoFileNoCoast) {

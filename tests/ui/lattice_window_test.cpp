@@ -1,6 +1,7 @@
 // "&Gitter" and the window "Decca-gitter" driven as a user would on the
 // offscreen platform: it opens from the button and from Alt+G, follows a new
-// fix, zooms with the wheel about the mouse, pans with a drag and saves a PNG.
+// fix, zooms with the wheel about the mouse, pans with a drag, writes its
+// labels clear of each other and saves a PNG.
 #include "ui/widgets/lattice_window.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "engine/pattern.h"
 #include "tests/ui/gui_test_support.h"
@@ -179,6 +181,57 @@ TEST_F(LatticeWindowTest, FollowsEveryCalculationSletAndTheChainList) {
   Click(ControlId::Clear);
   EXPECT_EQ(qobject_cast<QComboBox*>(window.Control(ControlId::Chain))->currentText(), "7B");
   EXPECT_EQ(picture.Subject().chain, Chain7B);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// A fix computed from an approximate position at the fix itself: "Fix" and
+// "Ca pos." both written, at the first view and zoomed far out, where the
+// stations and the lane numbers crowd in; no label over another or over the
+// scale bar or the legend, and every label inside the picture.
+TEST_F(LatticeWindowTest, NoLabelCoversAnotherOrAPanel) {
+  TypeInto(ControlId::ApproxLat, "55:45");
+  TypeInto(ControlId::ApproxLon, "10:45");
+  TypeInto(ControlId::Red, "1D 3.934");
+  TypeInto(ControlId::Green, "1B 45.081");
+  Click(ControlId::Calculate);
+  const QString fix_lat = Edit(ControlId::FixLat)->text();
+  const QString fix_lon = Edit(ControlId::FixLon)->text();
+  ASSERT_FALSE(fix_lat.isEmpty());
+  TypeInto(ControlId::ApproxLat, fix_lat);
+  TypeInto(ControlId::ApproxLon, fix_lon);
+  Click(ControlId::Calculate);
+  Click(ControlId::Lattice);
+  LatticeCanvas* canvas = window.Lattice()->Canvas();
+  const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
+  for (const int notches : {0, 12}) {
+    SCOPED_TRACE(notches);
+    for (int notch = 0; notch < notches; ++notch) {
+      QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(canvas, &wheel);
+    }
+    canvas->grab();
+    const std::vector<PlacedLabel>& labels = canvas->Picture().PlacedLabels();
+    const std::vector<PixelRect>& panels = canvas->Picture().Panels();
+    const auto has = [&labels](const QString& text) {
+      return std::any_of(labels.begin(), labels.end(),
+                         [&text](const PlacedLabel& label) { return label.text == text; });
+    };
+    EXPECT_TRUE(has(QStringLiteral("Fix")));
+    EXPECT_TRUE(has(QStringLiteral("Ca pos.")));
+    EXPECT_GT(labels.size(), 20u);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const PixelRect& box = labels[i].box;
+      EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.Right() <= canvas->width() &&
+                  box.Bottom() <= canvas->height())
+          << labels[i].text.toStdString();
+      for (const PixelRect& panel : panels)
+        EXPECT_FALSE(Overlap(box, panel)) << labels[i].text.toStdString();
+      for (std::size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(Overlap(box, labels[j].box))
+            << labels[i].text.toStdString() << " and " << labels[j].text.toStdString();
+    }
+  }
   EXPECT_TRUE(answerer.boxes.empty());
 }
 

@@ -11,6 +11,7 @@
 #include "engine/units.h"
 
 #include "ui/map/coast_module.h"
+#include "ui/map/shore_mending.h"
 
 namespace skerrit {
 namespace {
@@ -72,14 +73,19 @@ struct Coastline::Builder {
     const int level = (packedInfo >> 6) & 7;
     ShoreLine line;
     line.level = static_cast<ShoreLevel>(std::clamp(level, 1, kLevels));
-    line.points.reserve(static_cast<std::size_t>(count));
+    std::vector<GeoPosition> points;
+    points.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
       // Stored as signed shorts; the steps are unsigned.
       const auto x = static_cast<double>(static_cast<unsigned short>(dx[k]));
       const auto y = static_cast<double>(static_cast<unsigned short>(dy[k]));
-      line.points.push_back({bin.southMinutes + y / kBinSteps * self.coast.binMinutes_,
-                             bin.westMinutes + x / kBinSteps * self.coast.binMinutes_});
+      points.push_back({bin.southMinutes + y / kBinSteps * self.coast.binMinutes_,
+                        bin.westMinutes + x / kBinSteps * self.coast.binMinutes_});
     }
+    std::optional<std::vector<GeoPosition>> mended = MendedShore(std::move(points));
+    if (!mended)
+      return;
+    line.points = std::move(*mended);
     bin.lines.push_back(std::move(line));
   }
 };
@@ -219,14 +225,20 @@ std::vector<std::vector<GeoPosition>> Coastline::AreaRings(ShoreLevel level,
   return rings;
 }
 
-std::string InstalledCoastFile() {
-  for (const char* resolution : {"i", "l", "c"}) {
-    const std::string path = std::string("/usr/share/gmt-gshhg/binned_GSHHS_") + resolution + ".nc";
+std::string FinestCoastFileIn(const std::string& folder) {
+  // Full, high, intermediate, low, crude.
+  for (const char* resolution : {"f", "h", "i", "l", "c"}) {
+    const std::filesystem::path path =
+        std::filesystem::path(folder) / (std::string("binned_GSHHS_") + resolution + ".nc");
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error))
-      return path;
+      return path.string();
   }
   return {};
+}
+
+std::string InstalledCoastFile() {
+  return FinestCoastFileIn(kInstalledCoastFolder);
 }
 
 const Coastline* InstalledCoast(const std::string& modulePath) {

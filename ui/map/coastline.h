@@ -1,5 +1,5 @@
-// The coast from Debian's GSHHG data (package gmt-gshhg-low), as lines to
-// draw and as land or sea at a position.
+// The coast from Debian's GSHHG data (packages gmt-gshhg-high and
+// gmt-gshhg-low), as lines to draw and as land or sea at a position.
 //
 // The files are GMT's binned GSHHS shorelines in netCDF: the earth cut into
 // square bins, each with the pieces of shoreline that cross it and the level
@@ -37,7 +37,8 @@ class Coastline {
                                        const LatticeRegion& area);
 
   // The shore lines of the loaded bins that overlap `region`, each cut where
-  // its bin ends.
+  // its bin ends, mended as ui/map/shore_mending.h says (no spikes, no
+  // slivers of islets).
   std::vector<const ShoreLine*> LinesIn(const LatticeRegion& region) const;
 
   // The level at `position` (WGS84, minutes of arc); none outside the
@@ -79,8 +80,15 @@ class Coastline {
 GeoPosition CoastPointOnChainsDatum(GeoPosition wgs84);
 LatticeRegion CoastRegionFor(const LatticeRegion& onChainsDatum);
 
-// The finest of the GSHHS files that Debian installs (intermediate, low,
-// crude) in /usr/share/gmt-gshhg, or the empty text when none is there.
+// Where Debian's packages gmt-gshhg-full, -high and -low put their files.
+inline constexpr const char* kInstalledCoastFolder = "/usr/share/gmt-gshhg";
+
+// The finest binned GSHHS file in `folder` (full, high, intermediate, low,
+// crude: binned_GSHHS_f.nc to binned_GSHHS_c.nc), or the empty text when
+// none is there.
+std::string FinestCoastFileIn(const std::string& folder);
+
+// The finest of them in kInstalledCoastFolder.
 std::string InstalledCoastFile();
 
 // The coast of that file over the area of positions and a margin around it,

@@ -15,6 +15,7 @@
 #include "ui/map/chart_sheet.h"
 #include "ui/map/coastline.h"
 #include "ui/widgets/app_icon.h"
+#include "ui/widgets/picture_labels.h"
 
 namespace skerrit {
 namespace {
@@ -35,6 +36,18 @@ const QColor kLand(236, 230, 212);
 const QColor kCoast(90, 70, 40);
 const QColor kGraticule(150, 160, 170);
 const QColor kInk(20, 20, 20);
+
+// The order in which labels take their places: what the user asked about
+// first, the numbers along the edges last.
+enum LabelPriority : int {
+  kFixLabel,
+  kApproximateLabel,
+  kOtherCrossingLabel,
+  kStationLabel,
+  kGraticuleLabel,
+  kZoneLabel,
+  kLaneLabel,
+};
 
 QPointF ToPoint(const ScreenPoint& point) {
   return {point.x, point.y};
@@ -88,15 +101,27 @@ QPen ScreenPen(const QColor& colour, double width, Qt::PenStyle style = Qt::Soli
   return pen;
 }
 
-// A text with a halo of the sea's colour, so that it reads over the lines.
-void HaloText(QPainter& painter, const QPointF& baseline, const QString& text, const QColor& ink) {
-  painter.save();
-  painter.setPen(kSea);
-  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
-    painter.drawText(baseline + offset, text);
-  painter.setPen(ink);
-  painter.drawText(baseline, text);
-  painter.restore();
+// A label with the one place it may take.
+PictureLabel FixedLabel(const QString& text, const QColor& ink, int priority,
+                        const QFontMetricsF& metrics, QPointF baseline, bool bold = false) {
+  return {text, ink, bold, priority, {TextBox(metrics, text, baseline)}};
+}
+
+// The places of a mark's label: beside it `gap` pixels out, then beside the
+// fix's cross and a line farther, for a mark at or near the fix.
+std::vector<PixelRect> MarkPlaces(const QFontMetricsF& metrics, const QString& text, QPointF at,
+                                  double gap) {
+  std::vector<PixelRect> places;
+  for (const double out : {gap, 2 * kMarkPixels + 2, 2 * kMarkPixels + 2 + metrics.height()}) {
+    const std::vector<PixelRect> ring = PlacesBeside(metrics, text, at, out);
+    places.insert(places.end(), ring.begin(), ring.end());
+  }
+  return places;
+}
+
+// A mark's symbol, `half` pixels about `at`, kept clear of labels.
+void TakeMark(LabelPlacer& placer, QPointF at, double half) {
+  placer.Take({at.x() - half, at.y() - half, 2.0 * half, 2.0 * half});
 }
 
 // A light panel behind the legend and the scale bar.
@@ -196,14 +221,21 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   UpdateLines(view);
   UpdateCoast();
+  // The panels and the marks are taken first; the labels then find their places around them.
+  LabelPlacer placer(view.width, view.height);
+  std::vector<PictureLabel> labels;
   PaintCoast(painter, view);
-  PaintGraticule(painter, view);
+  PaintGraticule(painter, view, labels);
   PaintLines(painter, view);
   marks_.Paint(painter, view);
-  PaintMarks(painter, view);
-  const QRectF scale_bar = PaintScaleBar(painter, view);
-  const QRectF legend = PaintLegend(painter, view);
-  PaintEdgeLabels(painter, view, {scale_bar, legend});
+  for (const QRectF& box : marks_.LabelBoxes())
+    placer.Take(ToPixelRect(box));
+  PaintMarks(painter, view, placer, labels);
+  panels_ = {ToPixelRect(PaintScaleBar(painter, view)), ToPixelRect(PaintLegend(painter, view))};
+  for (const PixelRect& panel : panels_)
+    placer.Take(panel);
+  AddEdgeLabels(painter, view, labels);
+  placedLabels_ = PaintLabels(painter, placer, labels, HaloTextsOfThisThread());
   painter.restore();
 }
 
@@ -259,7 +291,8 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
   painter.restore();
 }
 
-void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
+void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view,
+                                    std::vector<PictureLabel>& labels) const {
   // The region and the lines in the graticule's own datum, each line drawn
   // where its position lies on the chains' datum.
   const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
@@ -275,7 +308,7 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
   const QFontMetricsF metrics(painter.font());
   // Inside the lane numbers of the left and the top edge.
   const double label_x = 4.0 + metrics.horizontalAdvance(QStringLiteral("00000"));
-  const double label_y = 2.0 * metrics.height() + 2.0;
+  const double label_y = 2.0 * metrics.height() + 4.0;
   for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
        lat <= region.northMinutes; lat += lat_step) {
     const double y = Screen(view, on_chains({lat, region.westMinutes})).y();
@@ -283,16 +316,16 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
     painter.drawLine(QPointF(0, y), QPointF(view.width, y));
     // Clear of the lane numbers along the top and the bottom edge.
     if (y > label_y + metrics.height() && y < view.height - 1.5 * metrics.height())
-      HaloText(painter, QPointF(label_x, y - 3), Utf8(GraticuleLabel(lat, true)),
-               kGraticule.darker(160));
+      labels.push_back(FixedLabel(Utf8(GraticuleLabel(lat, true)), kGraticule.darker(160),
+                                  kGraticuleLabel, metrics, QPointF(label_x, y - 3)));
   }
   for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
        lon += lon_step) {
     const double x = Screen(view, on_chains({view.centre.latMinutes, lon})).x();
     painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
     painter.drawLine(QPointF(x, 0), QPointF(x, view.height));
-    HaloText(painter, QPointF(x + 3, label_y), Utf8(GraticuleLabel(lon, false)),
-             kGraticule.darker(160));
+    labels.push_back(FixedLabel(Utf8(GraticuleLabel(lon, false)), kGraticule.darker(160),
+                                kGraticuleLabel, metrics, QPointF(x + 3, label_y)));
   }
 }
 
@@ -320,9 +353,9 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
 }
 
 // Each lane line's number where it leaves the picture, zone boundaries with
-// their zone; the zones first, and no number over one already written.
-void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view,
-                                     std::vector<QRectF> taken) const {
+// their zone; the zones first.
+void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
+                                   std::vector<PictureLabel>& labels) const {
   const double w = view.width;
   const double h = view.height;
   const QFont plain = painter.font();
@@ -330,8 +363,7 @@ void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view,
   bold.setBold(true);
   const QTransform to_screen = MapToScreenTransform(view);
   for (const bool zones : {true, false}) {
-    painter.setFont(zones ? bold : plain);
-    const QFontMetricsF metrics(painter.font());
+    const QFontMetricsF metrics(zones ? bold : plain);
     for (const PatternLines& pattern : lines_) {
       const QColor ink = PatternColour(pattern.pattern).darker(150);
       for (std::size_t n = 0; n < pattern.lines.size(); ++n) {
@@ -363,30 +395,25 @@ void LatticePicture::PaintEdgeLabels(QPainter& painter, const MapView& view,
               continue;
             QPointF place;
             if (e.vertical) {
-              const double y =
-                  std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(), h - 4.0);
+              const double y = std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(),
+                                          h - metrics.descent() - 2.0);
               place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
             } else {
               const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
               place =
                   QPointF(x, e.edge == 0.0 ? metrics.ascent() + 2.0 : h - metrics.descent() - 2.0);
             }
-            const QRectF box(place.x() - 2, place.y() - metrics.ascent() - 1, tw + 4,
-                             metrics.height() + 2);
-            if (std::any_of(taken.begin(), taken.end(),
-                            [&box](const QRectF& other) { return other.intersects(box); }))
-              continue;
-            taken.push_back(box);
-            HaloText(painter, place, text, ink);
+            labels.push_back(
+                FixedLabel(text, ink, zones ? kZoneLabel : kLaneLabel, metrics, place, zones));
           }
         }
       }
     }
   }
-  painter.setFont(plain);
 }
 
-void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
+void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPlacer& placer,
+                                std::vector<PictureLabel>& labels) const {
   const double mpp = MetresPerPixel(view);
   const QFontMetricsF metrics(painter.font());
   // The stations, as triangles.
@@ -404,8 +431,10 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
       painter.setPen(QPen(kInk, 1.2));
       painter.setBrush(s == 0 ? kInk : PatternColour(static_cast<Pattern>(s)));
       painter.drawPolygon(triangle);
-      HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() / 2.0), StationName(s),
-               kInk);
+      TakeMark(placer, at, kMarkPixels);
+      const QString name = StationName(s);
+      labels.push_back(
+          {name, kInk, false, kStationLabel, MarkPlaces(metrics, name, at, kMarkPixels + 2)});
     }
   }
   painter.setBrush(Qt::NoBrush);
@@ -413,7 +442,10 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
     const QPointF at = Screen(view, *subject_.approximate);
     painter.setPen(QPen(kInk, 1.5));
     painter.drawEllipse(at, kMarkPixels * 0.6, kMarkPixels * 0.6);
-    HaloText(painter, at + QPointF(kMarkPixels, -kMarkPixels), QStringLiteral("Ca pos."), kInk);
+    TakeMark(placer, at, kMarkPixels * 0.6 + 1);
+    const QString text = QStringLiteral("Ca pos.");
+    labels.push_back(
+        {text, kInk, false, kApproximateLabel, MarkPlaces(metrics, text, at, kMarkPixels)});
   }
   if (subject_.otherCrossing) {
     const QPointF at = Screen(view, *subject_.otherCrossing);
@@ -421,11 +453,18 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
     const double d = kMarkPixels * 0.7;
     painter.drawLine(at + QPointF(-d, -d), at + QPointF(d, d));
     painter.drawLine(at + QPointF(-d, d), at + QPointF(d, -d));
-    HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() + 2),
-             QString::fromUtf8("Anden skæring"), kInk);
+    TakeMark(placer, at, d + 1);
+    const QString text = QString::fromUtf8("Anden skæring");
+    labels.push_back(
+        {text, kInk, false, kOtherCrossingLabel, MarkPlaces(metrics, text, at, kMarkPixels + 2)});
   }
-  if (subject_.readingsAt)
-    PaintReadingsPosition(painter, Screen(view, *subject_.readingsAt));
+  if (subject_.readingsAt) {
+    const QPointF at = Screen(view, *subject_.readingsAt);
+    const double reach = PaintReadingsPosition(painter, at);
+    TakeMark(placer, at, reach + 1);
+    const QString text = QStringLiteral("Position");
+    labels.push_back({text, kInk, false, kFixLabel, MarkPlaces(metrics, text, at, reach + 2)});
+  }
   if (subject_.fix) {
     const QPointF at = Screen(view, *subject_.fix);
     if (subject_.ellipse) {
@@ -442,7 +481,10 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
     painter.setPen(QPen(kInk, 2.0));
     painter.drawLine(at + QPointF(-2 * kMarkPixels, 0), at + QPointF(2 * kMarkPixels, 0));
     painter.drawLine(at + QPointF(0, -2 * kMarkPixels), at + QPointF(0, 2 * kMarkPixels));
-    HaloText(painter, at + QPointF(kMarkPixels + 2, -kMarkPixels - 2), QStringLiteral("Fix"), kInk);
+    TakeMark(placer, at, 2 * kMarkPixels + 1);
+    const QString text = QStringLiteral("Fix");
+    labels.push_back(
+        {text, kInk, false, kFixLabel, MarkPlaces(metrics, text, at, 2 * kMarkPixels + 2)});
   }
 }
 
@@ -465,8 +507,9 @@ QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) con
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
     painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
     painter.drawLine(QPointF(left + bar.pixels, y - 4), QPointF(left + bar.pixels, y + 4));
-    HaloText(painter, QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
-             Utf8(bar.label), kInk);
+    HaloTextsOfThisThread().Paint(painter,
+                                  QPointF(left + bar.pixels + 6, y + metrics.ascent() / 2.0 - 1),
+                                  Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
   return panel;
@@ -489,7 +532,8 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
   const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
                      (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
   Panel(painter, panel);
-  HaloText(painter, QPointF(right - metrics.horizontalAdvance(title), y), title, kInk);
+  HaloTextsOfThisThread().Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y),
+                                title, kInk);
   for (const PatternLines& pattern : lines_) {
     y += metrics.height();
     const QString name = StationName(static_cast<int>(pattern.pattern));
@@ -497,7 +541,7 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
     painter.setPen(QPen(PatternColour(pattern.pattern), 2.6));
     painter.drawLine(QPointF(right - tw - sample - 6, y - metrics.ascent() / 3.0),
                      QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
-    HaloText(painter, QPointF(right - tw, y), name, kInk);
+    HaloTextsOfThisThread().Paint(painter, QPointF(right - tw, y), name, kInk);
   }
   return panel;
 }

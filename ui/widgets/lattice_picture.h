@@ -16,8 +16,10 @@
 #include "engine/lattice_lines.h"
 #include "engine/prepared_chain.h"
 #include "ui/dialog/lattice_subject.h"
+#include "ui/map/label_placement.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/mark_painter.h"
+#include "ui/widgets/picture_labels.h"
 
 class QPainter;
 
@@ -54,6 +56,11 @@ class LatticePicture {
   void Paint(QPainter& painter, const MapView& view, const QFont& font,
              const PaintStyle& style = {});
 
+  // The labels of the last paint where they were painted, and its panels
+  // (the scale bar, the legend), pixels.
+  const std::vector<PlacedLabel>& PlacedLabels() const { return placedLabels_; }
+  const std::vector<PixelRect>& Panels() const { return panels_; }
+
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.
   struct PatternLines {
@@ -69,11 +76,15 @@ class LatticePicture {
   void UpdateLines(const MapView& view);
   void UpdateCoast();
   void PaintCoast(QPainter& painter, const MapView& view) const;
-  void PaintGraticule(QPainter& painter, const MapView& view) const;
+  // Each adds its texts to `labels`, to be placed and painted last; the
+  // marks take their symbols' areas on `placer`.
+  void PaintGraticule(QPainter& painter, const MapView& view,
+                      std::vector<PictureLabel>& labels) const;
   void PaintLines(QPainter& painter, const MapView& view) const;
-  // Lane numbers keep clear of the `taken` areas, pixels.
-  void PaintEdgeLabels(QPainter& painter, const MapView& view, std::vector<QRectF> taken) const;
-  void PaintMarks(QPainter& painter, const MapView& view) const;
+  void AddEdgeLabels(const QPainter& painter, const MapView& view,
+                     std::vector<PictureLabel>& labels) const;
+  void PaintMarks(QPainter& painter, const MapView& view, LabelPlacer& placer,
+                  std::vector<PictureLabel>& labels) const;
   // Each returns the area of its panel, pixels.
   QRectF PaintScaleBar(QPainter& painter, const MapView& view) const;
   QRectF PaintLegend(QPainter& painter, const MapView& view) const;
@@ -94,6 +105,9 @@ class LatticePicture {
   std::vector<QPolygonF> shores_;
   bool coastValid_ = false;
   PaintStyle style_;  // of the paint under way
+
+  std::vector<PlacedLabel> placedLabels_;
+  std::vector<PixelRect> panels_;
 };
 
 }  // namespace skerrit

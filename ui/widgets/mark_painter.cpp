@@ -270,7 +270,7 @@ std::optional<std::size_t> MarkPainter::MarkAt(const MapView& view, QPointF at) 
   return nearest;
 }
 
-void PaintReadingsPosition(QPainter& painter, QPointF at) {
+double PaintReadingsPosition(QPainter& painter, QPointF at) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setBrush(Qt::NoBrush);
@@ -278,9 +278,8 @@ void PaintReadingsPosition(QPainter& painter, QPointF at) {
   painter.drawEllipse(at, kCrossPixels * 0.6, kCrossPixels * 0.6);
   painter.drawLine(at + QPointF(-kCrossPixels, 0), at + QPointF(kCrossPixels, 0));
   painter.drawLine(at + QPointF(0, -kCrossPixels), at + QPointF(0, kCrossPixels));
-  HaloText(painter, at + QPointF(kCrossPixels + 2, -kCrossPixels * 0.6 - 2),
-           QStringLiteral("Position"), kKnown);
   painter.restore();
+  return kCrossPixels;
 }
 
 }  // namespace skerrit

@@ -72,7 +72,9 @@ class MarkPainter {
   std::vector<QRectF> labels_;
 };
 
-// The position whose readings were computed: a circled cross, "Position".
-void PaintReadingsPosition(QPainter& painter, QPointF at);
+// The position whose readings were computed: a circled cross, labelled
+// "Position" by the picture. Returns how far the cross reaches from `at`,
+// pixels.
+double PaintReadingsPosition(QPainter& painter, QPointF at);
 
 }  // namespace skerrit
