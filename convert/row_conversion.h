@@ -13,9 +13,6 @@
 
 namespace skerrit::cli {
 
-// The warning for a chain name that is none of the four.
-inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
-
 // Two readings without an approximate position whose lines cross twice
 // within reach: either crossing could be the mark.
 inline constexpr std::string_view kTwoCrossingsWarning =

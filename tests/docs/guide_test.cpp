@@ -54,7 +54,7 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
       kReadingsDisagreeWarning,
       kOutsideCoverageWarning,
       cli::kTwoCrossingsWarning,
-      cli::kUnknownChainWarning,
+      kUnknownChainWarning,
       kWgs84Status,
   };
   for (const std::string_view message : messages)
