@@ -108,14 +108,14 @@ std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
 
 // Three readings: the fix as typed when the three agree tightly, else what
 // the single slips say (see StatusOf).
-CalculationResult FixOfThreeReadings(const PreparedChain& chain,
-                                     const CalculationRequest& request) {
+CalculationResult FixOfThreeReadings(const PreparedChain& chain, const CalculationRequest& request,
+                                     double agreementSigma) {
   const FixRecord typed = RecordOf(request, Auto);
   const FixSearchResult search = SearchFix(chain, typed, request.position);
   CalculationResult as_typed = FromSearch(chain, request, search);
   if (!request.seekSlips)
     return as_typed;
-  const double sigma = AgreementSigma(request.laneSigma);
+  const double sigma = agreementSigma;
   double typed_spreads = std::numeric_limits<double>::infinity();
   if (as_typed.outcome == CalculationOutcome::Fix) {
     const std::optional<Misclosure> misclosure =
@@ -146,11 +146,178 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain,
 }
 
 CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
-                                PatternPair pair) {
+                                PatternPair pair, double agreementSigma) {
   if (pair == Auto && HasPurplePattern(request.chain))
-    return FixOfThreeReadings(chain, request);
+    return FixOfThreeReadings(chain, request, agreementSigma);
   const FixRecord readings = RecordOf(request, pair);
   return FromSearch(chain, request, SearchFix(chain, readings, request.position));
+}
+
+// The readings of a request as they stand (a calibration's correction
+// already in them), with three readings judged against `agreementSigma`.
+CalculationResult CalculateOnLattice(const PreparedChain& chain, const CalculationRequest& request,
+                                     double agreementSigma) {
+  const bool red = !request.red.empty();
+  const bool green = !request.green.empty();
+  const bool purple = !request.purple.empty();
+  if (!red && !green && !purple)
+    return ReadingsOfPosition(chain, request);
+  const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
+  if (!pair) {
+    CalculationResult refused;
+    refused.outcome = CalculationOutcome::OneReading;
+    return refused;
+  }
+  return FixOfReadings(chain, request, *pair, agreementSigma);
+}
+
+// A correction that moves no pattern by more than this from the last one has
+// settled, lanes.
+constexpr double kSettledLanes = 0.001;
+
+// Solves with the correction taken anew at each fix at most this often.
+constexpr int kMostCorrectionSteps = 6;
+
+double CorrectionOf(const CorrectionAt& correction, Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return correction.red;
+    case Pattern::Green:
+      return correction.green;
+    case Pattern::Purple:
+      return correction.purple;
+  }
+  return 0.0;
+}
+
+bool Settled(const CorrectionAt& a, const CorrectionAt& b) {
+  if (a.applies != b.applies)
+    return false;
+  for (Pattern pattern : kAllPatterns)
+    if (!(std::fabs(CorrectionOf(a, pattern) - CorrectionOf(b, pattern)) <= kSettledLanes))
+      return false;
+  return true;
+}
+
+// The reading error that the ellipse is drawn for where `correction`
+// applies: the known marks' leave-one-out spread, never below the typed one.
+double CorrectedLaneSigma(const CalculationRequest& request, const CorrectionAt& correction) {
+  if (correction.applies && correction.laneSigma)
+    return std::max(request.laneSigma, *correction.laneSigma);
+  return request.laneSigma;
+}
+
+// Readings whose fixed errors the known marks near them have measured carry
+// no more than the calibrated lane error; others keep the allowance for
+// fixed errors.
+double CorrectedAgreementSigma(const CalculationRequest& request, const CorrectionAt& correction) {
+  if (correction.applies && correction.laneSigma)
+    return CorrectedLaneSigma(request, correction);
+  return AgreementSigma(request.laneSigma);
+}
+
+std::string CorrectedText(const std::string& typed, Pattern pattern, double lanes) {
+  if (typed.empty() || lanes == 0.0)
+    return typed;
+  return LaneReadingText(LaneCountOfReading(typed, pattern) + lanes, pattern);
+}
+
+CalculationRequest CorrectedRequest(const CalculationRequest& request,
+                                    const CorrectionAt& correction) {
+  CalculationRequest corrected = request;
+  corrected.calibration = nullptr;
+  corrected.laneSigma = CorrectedLaneSigma(request, correction);
+  if (!correction.applies)
+    return corrected;
+  corrected.red = CorrectedText(request.red, Pattern::Red, correction.red);
+  corrected.green = CorrectedText(request.green, Pattern::Green, correction.green);
+  corrected.purple = CorrectedText(request.purple, Pattern::Purple, correction.purple);
+  return corrected;
+}
+
+const std::string& TypedText(const CalculationRequest& request, Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return request.red;
+    case Pattern::Green:
+      return request.green;
+    case Pattern::Purple:
+      break;
+  }
+  return request.purple;
+}
+
+// A result of corrected readings told in the typed ones: the readings as
+// typed, and a slip as the typed text and that text moved by the slip's
+// whole lanes.
+void BackToTyped(const CalculationRequest& request, const CalculationRequest& corrected,
+                 CalculationResult& result) {
+  if (result.outcome == CalculationOutcome::Fix) {
+    result.red = request.red;
+    result.green = request.green;
+    if (HasPurplePattern(request.chain))
+      result.purple = request.purple;
+  }
+  for (ReadingSlip& slip : result.slips) {
+    const double lanes =
+        std::round(LaneCountOfReading(slip.corrected, slip.pattern) -
+                   LaneCountOfReading(TypedText(corrected, slip.pattern), slip.pattern));
+    slip.typed = TypedText(request, slip.pattern);
+    slip.corrected =
+        LaneReadingText(LaneCountOfReading(slip.typed, slip.pattern) + lanes, slip.pattern);
+  }
+}
+
+CalculationResult SolveCorrected(const PreparedChain& chain, const CalculationRequest& request,
+                                 const CorrectionAt& correction) {
+  const CalculationRequest corrected = CorrectedRequest(request, correction);
+  CalculationResult result =
+      CalculateOnLattice(chain, corrected, CorrectedAgreementSigma(request, correction));
+  BackToTyped(request, corrected, result);
+  if (correction.applies)
+    result.correction = correction;
+  return result;
+}
+
+// The readings of a position as a receiver showed them there: the lattice's
+// minus the correction.
+CalculationResult CalibratedReadings(const PreparedChain& chain,
+                                     const CalculationRequest& request) {
+  if (!request.position)
+    return {};
+  const CorrectionAt correction = request.calibration->At(request.chain, *request.position);
+  CalculationRequest asked = request;
+  asked.laneSigma = CorrectedLaneSigma(request, correction);
+  CalculationResult result = ReadingsOfPosition(chain, asked);
+  if (!correction.applies)
+    return result;
+  const std::array<double, 4> counts = LaneCountsAt(chain, *request.position);
+  result.red = LaneReadingText(counts[IndexOf(Pattern::Red)] - correction.red, Pattern::Red);
+  result.green =
+      LaneReadingText(counts[IndexOf(Pattern::Green)] - correction.green, Pattern::Green);
+  if (HasPurplePattern(request.chain))
+    result.purple =
+        LaneReadingText(counts[IndexOf(Pattern::Purple)] - correction.purple, Pattern::Purple);
+  result.correction = correction;
+  return result;
+}
+
+CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationRequest& request) {
+  const Calibration& calibration = *request.calibration;
+  CorrectionAt correction;
+  if (request.position)
+    correction = calibration.At(request.chain, *request.position);
+  CalculationResult result = SolveCorrected(chain, request, correction);
+  for (int step = 0; step < kMostCorrectionSteps; ++step) {
+    if (result.outcome != CalculationOutcome::Fix)
+      break;
+    const CorrectionAt next = calibration.At(request.chain, result.position);
+    if (Settled(correction, next))
+      break;
+    correction = next;
+    result = SolveCorrected(chain, request, correction);
+  }
+  return result;
 }
 
 }  // namespace
@@ -183,18 +350,12 @@ CalculationResult Calculate(const CalculationRequest& request) {
   const PreparedChain* const chain = PreparedChainOf(request.chain);
   if (!chain)
     return {};
-  const bool red = !request.red.empty();
-  const bool green = !request.green.empty();
-  const bool purple = !request.purple.empty();
-  if (!red && !green && !purple)
-    return ReadingsOfPosition(*chain, request);
-  const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
-  if (!pair) {
-    CalculationResult refused;
-    refused.outcome = CalculationOutcome::OneReading;
-    return refused;
+  if (request.calibration && request.calibration->Corrects(request.chain)) {
+    if (request.red.empty() && request.green.empty() && request.purple.empty())
+      return CalibratedReadings(*chain, request);
+    return CalibratedFix(*chain, request);
   }
-  return FixOfReadings(*chain, request, *pair);
+  return CalculateOnLattice(*chain, request, AgreementSigma(request.laneSigma));
 }
 
 }  // namespace skerrit

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calibration.h"
 #include "engine/chain.h"
 #include "engine/error_ellipse.h"
 #include "engine/fix_search.h"
@@ -37,6 +38,17 @@ struct CalculationRequest {
   // them slipped (see ReadingSlip). Off, the readings are taken as typed: the
   // dialog asks again so when the user declines a correction.
   bool seekSlips = true;
+  // Known marks and hand corrections of the fixed errors, or none: the
+  // lattice as it is. With one that corrects the chain, a fix's typed
+  // readings get the correction at the approximate position (or, without
+  // one, at the fix of the readings as typed), are solved again, and the
+  // correction is taken anew at the new fix until it settles; where the
+  // known marks give a lane error (CorrectionAt::laneSigma) the ellipse is
+  // drawn for it, never for less than laneSigma. A position's readings are
+  // a receiver's there: the theoretical readings minus the correction, so
+  // that the same readings with the same calibration give the position back.
+  // Not owned; it must outlive the call.
+  const Calibration* calibration = nullptr;
 };
 
 enum class CalculationOutcome {
@@ -84,6 +96,10 @@ struct CalculationResult {
   // The fix, or the position of the readings, lies outside the chain's
   // coverage (InCoverage): the readings tell places there apart badly.
   bool outsideCoverage = false;
+  // The correction applied (at the fix, or at the position of the
+  // readings), when one applied. The readings above stay as typed: a
+  // corrected fix's slips name the typed texts too.
+  std::optional<CorrectionAt> correction;
 };
 
 // Slips named at most, in a refusal and in a check of several.

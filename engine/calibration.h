@@ -15,6 +15,7 @@
 // calibration is a value, safe to share between threads.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -93,12 +94,30 @@ struct CorrectionAt {
 
 class Calibration;
 
+// How the residuals of the known marks within reach are interpolated: a
+// plane through them, fitted by weights that fall off as a Gaussian of the
+// distance (its width chosen per chain as the one of a few whose
+// leave-one-out error on the chain's marks is least), or their mean with
+// inverse-square-distance weights. The default is what BuildCalibration uses;
+// the other is there to be measured against it.
+enum class InterpolationMethod { LocalPlane, InverseDistance };
+struct Interpolation {
+  InterpolationMethod method = InterpolationMethod::LocalPlane;
+  double bandwidthMetres = 19000.0;  // the Gaussian's standard deviation, metres
+  bool chooseBandwidth = true;       // by leave-one-out, from a few widths
+};
+
 // Builds the calibration of `marks` (any chains mixed) and `hand` (at most
 // one per chain; a later one replaces an earlier). Marks whose readings or
 // position cannot be used, and slipped marks, are left out and named in the
 // summaries.
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
                              const std::vector<HandCorrection>& hand);
+
+// The same with another interpolation.
+Calibration BuildCalibration(const std::vector<KnownMark>& marks,
+                             const std::vector<HandCorrection>& hand,
+                             const Interpolation& interpolation);
 
 class Calibration {
  public:
@@ -120,15 +139,29 @@ class Calibration {
 
  private:
   friend Calibration BuildCalibration(const std::vector<KnownMark>&,
-                                      const std::vector<HandCorrection>&);
+                                      const std::vector<HandCorrection>&, const Interpolation&);
   struct MarkResidual {
-    ChainId chain = Chain7B;
+    KnownMark mark;
     GeoPosition position;
-    std::optional<double> red, green, purple;  // typed minus computed, lanes
+    std::array<double, 4> lanes{};   // typed minus computed, lanes, by pattern; NaN where not noted
+    double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
   };
-  std::vector<MarkResidual> residuals_;
+  struct ChainMarks {
+    std::vector<MarkResidual> marks;  // by latitude
+    std::optional<HandCorrection> hand;
+    Interpolation interpolation;
+  };
+  struct Neighbour;
+  // The marks within reach of `position`, but the one at index `leftOut`.
+  static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
+                                             GeoPosition position, std::size_t leftOut);
+  static double Weight(const Interpolation& how, double distanceMetres);
+  static double Predict(const std::vector<MarkResidual>& marks,
+                        const std::vector<Neighbour>& neighbours, Pattern pattern,
+                        const Interpolation& how);
+
+  std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;
-  std::vector<HandCorrection> hand_;
   std::vector<ChainCalibrationSummary> summaries_;
 };
 

@@ -1,0 +1,270 @@
+#include "engine/calibration.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/calculation.h"
+#include "engine/decimal.h"
+#include "engine/prepared_chain.h"
+#include "engine/reading_text.h"
+#include "engine/readings.h"
+#include "engine_test_support.h"
+
+namespace skerrit {
+namespace {
+
+// The middle of the marks: 56:40 N, 10:50 E on 7B, where all three patterns
+// cross well.
+constexpr GeoPosition kMiddle{3400.0, 650.0};
+
+// A smooth fixed error per pattern, lanes, at `kmEast`, `kmNorth` from the
+// middle: an offset, a gentle gradient and a long wave, 0.1 to 0.3 lane.
+double FixedError(Pattern pattern, double kmEast, double kmNorth) {
+  switch (pattern) {
+    case Pattern::Red:
+      return 0.20 + 0.002 * kmEast - 0.001 * kmNorth + 0.03 * std::sin(kmEast / 12.0);
+    case Pattern::Green:
+      return -0.15 + 0.001 * kmNorth;
+    case Pattern::Purple:
+      return 0.10 - 0.0015 * kmEast + 0.02 * std::cos(kmNorth / 15.0);
+  }
+  return 0.0;
+}
+
+GeoPosition Offset(double kmEast, double kmNorth) {
+  const double perMinuteNorth = 1.855;  // km in a minute of latitude near 56.7 N
+  const double perMinuteEast = perMinuteNorth * std::cos(kMiddle.latMinutes / 60.0 * M_PI / 180.0);
+  return {kMiddle.latMinutes + kmNorth / perMinuteNorth,
+          kMiddle.lonMinutes + kmEast / perMinuteEast};
+}
+
+// The readings a receiver shows at the point: the lattice's plus the fixed
+// error, and `slipRed` whole lanes more on red.
+KnownMark MarkAt(double kmEast, double kmNorth, double slipRed = 0.0) {
+  const GeoPosition at = Offset(kmEast, kmNorth);
+  const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), at);
+  KnownMark mark;
+  mark.chain = Chain7B;
+  mark.position = at;
+  mark.red = LaneReadingText(counts[1] + FixedError(Pattern::Red, kmEast, kmNorth) + slipRed,
+                             Pattern::Red);
+  mark.green =
+      LaneReadingText(counts[2] + FixedError(Pattern::Green, kmEast, kmNorth), Pattern::Green);
+  mark.purple =
+      LaneReadingText(counts[3] + FixedError(Pattern::Purple, kmEast, kmNorth), Pattern::Purple);
+  return mark;
+}
+
+// 25 marks on a 5 by 5 grid 14 km apart around the middle.
+std::vector<KnownMark> GridOfMarks() {
+  std::vector<KnownMark> marks;
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -2; j <= 2; ++j) {
+      marks.push_back(MarkAt(14.0 * i, 14.0 * j));
+      marks.back().name = "mark " + std::to_string(marks.size());
+    }
+  return marks;
+}
+
+TEST(Calibration, RecoversASmoothFixedErrorBetweenMarks) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  struct Case {
+    double kmEast, kmNorth;
+  };
+  for (const Case c : {Case{7.0, 7.0}, Case{-7.0, 21.0}, Case{0.0, -3.0}, Case{20.0, -10.0}}) {
+    const CorrectionAt at = calibration.At(Chain7B, Offset(c.kmEast, c.kmNorth));
+    ASSERT_TRUE(at.applies);
+    EXPECT_FALSE(at.byHand);
+    EXPECT_GE(at.knownMarks, 20u);
+    EXPECT_NEAR(at.red, -FixedError(Pattern::Red, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+    EXPECT_NEAR(at.green, -FixedError(Pattern::Green, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+    EXPECT_NEAR(at.purple, -FixedError(Pattern::Purple, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+  }
+  ASSERT_EQ(calibration.Summaries().size(), 1u);
+  const ChainCalibrationSummary& summary = calibration.Summaries()[0];
+  EXPECT_EQ(summary.chain, Chain7B);
+  EXPECT_EQ(summary.used, 25u);
+  EXPECT_TRUE(summary.leftOut.empty());
+  EXPECT_GT(summary.lanesBefore, 0.1);
+  EXPECT_LT(summary.lanesAfter, 0.02);
+  EXPECT_GT(summary.metresBefore, 5.0 * summary.metresAfter);
+  EXPECT_EQ(calibration.UsedMarks().size(), 25u);
+}
+
+TEST(Calibration, CorrectsNothingBeyondReachNorOtherChains) {
+  const std::vector<KnownMark> marks = {MarkAt(0.0, 0.0)};
+  const Calibration calibration = BuildCalibration(marks, {});
+  const CorrectionAt near = calibration.At(Chain7B, Offset(0.0, 48.0));
+  ASSERT_TRUE(near.applies);
+  EXPECT_EQ(near.knownMarks, 1u);
+  ASSERT_TRUE(near.nearestKm);
+  EXPECT_NEAR(*near.nearestKm, 48.0, 0.5);
+  EXPECT_FALSE(near.laneSigma);  // one mark tells nothing of the error left
+  EXPECT_FALSE(calibration.At(Chain7B, Offset(0.0, 52.0)).applies);
+  EXPECT_FALSE(calibration.At(Chain9B, kMiddle).applies);
+  EXPECT_TRUE(calibration.Corrects(Chain7B));
+  EXPECT_FALSE(calibration.Corrects(Chain9B));
+}
+
+TEST(Calibration, HandCorrectionsHoldWhereNoMarkReaches) {
+  HandCorrection sheet;
+  sheet.chain = Chain7B;
+  sheet.red = 0.12;
+  sheet.green = -0.05;
+  const Calibration byHand = BuildCalibration({}, {sheet});
+  const CorrectionAt anywhere = byHand.At(Chain7B, Offset(100.0, -80.0));
+  ASSERT_TRUE(anywhere.applies);
+  EXPECT_TRUE(anywhere.byHand);
+  EXPECT_DOUBLE_EQ(anywhere.red, 0.12);
+  EXPECT_DOUBLE_EQ(anywhere.green, -0.05);
+  EXPECT_DOUBLE_EQ(anywhere.purple, 0.0);
+  ASSERT_EQ(byHand.Summaries().size(), 1u);
+  EXPECT_TRUE(byHand.Summaries()[0].handCorrection);
+
+  const Calibration both = BuildCalibration(GridOfMarks(), {sheet});
+  EXPECT_FALSE(both.At(Chain7B, Offset(0.0, 0.0)).byHand);
+  const CorrectionAt beyond = both.At(Chain7B, Offset(0.0, 90.0));
+  EXPECT_TRUE(beyond.byHand);
+  EXPECT_DOUBLE_EQ(beyond.red, 0.12);
+}
+
+TEST(Calibration, ASlippedMarkIsLeftOutAndDoesNotPoisonItsNeighbours) {
+  std::vector<KnownMark> marks = GridOfMarks();
+  marks[7] = MarkAt(-14.0, 0.0, 1.0);  // a whole lane too many on red
+  marks[7].name = "vraget";
+  const Calibration calibration = BuildCalibration(marks, {});
+  const ChainCalibrationSummary& summary = calibration.Summaries()[0];
+  EXPECT_EQ(summary.used, 24u);
+  ASSERT_EQ(summary.leftOut.size(), 1u);
+  const LeftOutMark& out = summary.leftOut[0];
+  EXPECT_EQ(out.mark.name, "vraget");
+  ASSERT_TRUE(out.redLanes);
+  EXPECT_NEAR(*out.redLanes, 1.0, 0.05);
+  EXPECT_EQ(out.reason, "afviger " + FormatFixed(*out.redLanes, 2) + " lane (rød)");
+  const CorrectionAt there = calibration.At(Chain7B, Offset(-14.0, 0.0));
+  EXPECT_NEAR(there.red, -FixedError(Pattern::Red, -14.0, 0.0), 0.02);
+}
+
+TEST(Calibration, AFewMarksAreJudgedByTheirOwnResidual) {
+  const std::vector<KnownMark> marks = {MarkAt(0.0, 0.0), MarkAt(10.0, 0.0, -1.0)};
+  const Calibration calibration = BuildCalibration(marks, {});
+  const ChainCalibrationSummary& summary = calibration.Summaries()[0];
+  EXPECT_EQ(summary.used, 1u);
+  ASSERT_EQ(summary.leftOut.size(), 1u);
+  EXPECT_NEAR(*summary.leftOut[0].redLanes, -0.8, 0.05);
+}
+
+// The readings of a receiver at a point between the marks, and where they lie.
+struct Sighting {
+  GeoPosition truth;
+  CalculationRequest request;
+};
+Sighting SightingAt(double kmEast, double kmNorth) {
+  const KnownMark mark = MarkAt(kmEast, kmNorth);
+  Sighting sighting;
+  sighting.truth = mark.position;
+  sighting.request.chain = Chain7B;
+  sighting.request.red = mark.red;
+  sighting.request.green = mark.green;
+  sighting.request.purple = mark.purple;
+  sighting.request.position = Offset(kmEast + 3.0, kmNorth - 2.0);
+  return sighting;
+}
+
+TEST(Calibration, AFixWithTheCalibrationLandsOnTheTruth) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  for (bool withStart : {true, false}) {
+    Sighting sighting = SightingAt(5.0, -9.0);
+    if (!withStart)
+      sighting.request.position.reset();
+    const CalculationResult plain = Calculate(sighting.request);
+    ASSERT_EQ(plain.outcome, CalculationOutcome::Fix);
+    EXPECT_GT(test::MetresBetween(plain.position, sighting.truth), 50.0);
+    EXPECT_FALSE(plain.correction);
+
+    sighting.request.calibration = &calibration;
+    const CalculationResult corrected = Calculate(sighting.request);
+    ASSERT_EQ(corrected.outcome, CalculationOutcome::Fix);
+    EXPECT_LT(test::MetresBetween(corrected.position, sighting.truth), 5.0);
+    EXPECT_EQ(StatusOf(corrected), CalculationStatus::Ok);
+    EXPECT_EQ(corrected.red, sighting.request.red);  // as typed
+    EXPECT_EQ(corrected.purple, sighting.request.purple);
+    ASSERT_TRUE(corrected.correction);
+    EXPECT_NEAR(corrected.correction->green, -FixedError(Pattern::Green, 5.0, -9.0), 0.01);
+  }
+}
+
+TEST(Calibration, ASlipIsStillFoundAndNamedInTheTypedReadings) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  Sighting sighting = SightingAt(-4.0, 6.0);
+  const std::string typedGreen = sighting.request.green;
+  sighting.request.green =
+      LaneReadingText(LaneCountOfReading(typedGreen, Pattern::Green) + 1.0, Pattern::Green);
+  sighting.request.calibration = &calibration;
+  const CalculationResult result = Calculate(sighting.request);
+  ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+  ASSERT_TRUE(result.corrected);
+  ASSERT_EQ(result.slips.size(), 1u);
+  EXPECT_EQ(result.slips[0].pattern, Pattern::Green);
+  EXPECT_EQ(result.slips[0].typed, sighting.request.green);
+  EXPECT_EQ(result.slips[0].corrected, typedGreen);
+  EXPECT_LT(test::MetresBetween(result.position, sighting.truth), 5.0);
+}
+
+TEST(Calibration, APositionsReadingsAreAReceiversAndConvertBack) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.position = Offset(8.0, 3.0);
+  request.calibration = &calibration;
+  const CalculationResult readings = Calculate(request);
+  ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
+  ASSERT_TRUE(readings.correction);
+  const KnownMark receiver = MarkAt(8.0, 3.0);
+  EXPECT_NEAR(LaneCountOfReading(readings.red, Pattern::Red),
+              LaneCountOfReading(receiver.red, Pattern::Red), 0.01);
+  EXPECT_NEAR(LaneCountOfReading(readings.purple, Pattern::Purple),
+              LaneCountOfReading(receiver.purple, Pattern::Purple), 0.01);
+
+  CalculationRequest back = request;
+  back.red = readings.red;
+  back.green = readings.green;
+  back.purple = readings.purple;
+  const CalculationResult fix = Calculate(back);
+  ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
+  EXPECT_LT(test::MetresBetween(fix.position, *request.position), 1.0);
+}
+
+TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {
+  // Marks whose readings carry a reading error: the leave-one-out spread
+  // then exceeds a small floor, and the ellipse grows with it.
+  std::vector<KnownMark> marks = GridOfMarks();
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const double noise = (i % 2 == 0 ? 1.0 : -1.0) * 0.04;
+    marks[i].red =
+        LaneReadingText(LaneCountOfReading(marks[i].red, Pattern::Red) + noise, Pattern::Red);
+  }
+  const Calibration calibration = BuildCalibration(marks, {});
+  Sighting sighting = SightingAt(2.0, 2.0);
+  sighting.request.calibration = &calibration;
+  for (double floor : {0.005, 0.2}) {
+    sighting.request.laneSigma = floor;
+    const CalculationResult result = Calculate(sighting.request);
+    ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+    ASSERT_TRUE(result.correction && result.correction->laneSigma);
+    const double sigma = *result.correction->laneSigma;
+    EXPECT_GT(sigma, 0.01);
+    EXPECT_LT(sigma, 0.1);
+    const std::optional<ErrorEllipse> expected =
+        FixErrorEllipse(Chain7B, result.pair, result.position.latMinutes,
+                        result.position.lonMinutes, std::max(floor, sigma));
+    ASSERT_TRUE(result.ellipse && expected);
+    EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << floor;
+  }
+}
+
+}  // namespace
+}  // namespace skerrit
