@@ -95,8 +95,8 @@ std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool g
   return text + ")";
 }
 
-std::string KnownMarksReadText(std::size_t used, std::size_t leftOut) {
-  return MarksCount(used) + " læst, " + std::to_string(leftOut) + " udeladt";
+std::string KnownMarksReadText(std::size_t read, std::size_t leftOut) {
+  return MarksCount(read) + " læst, " + std::to_string(leftOut) + " udeladt";
 }
 
 }  // namespace skerrit

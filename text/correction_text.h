@@ -39,8 +39,8 @@ std::string SignedLanesText(double lanes);
 // apply.
 std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple);
 
-// What a file of known marks gave, for the correction's dialog: "8 kendte
-// mærker læst, 1 udeladt".
-std::string KnownMarksReadText(std::size_t used, std::size_t leftOut);
+// What a file of known marks gave, for the correction's dialog: the marks
+// read and those of them left out, "8 kendte mærker læst, 1 udeladt".
+std::string KnownMarksReadText(std::size_t read, std::size_t leftOut);
 
 }  // namespace skerrit

@@ -25,7 +25,8 @@ enum class ControlId : int {
   Clear = 1011,
   Wgs84 = 1012,
   Status = 1013,   // the status line under the buttons, shown only
-  Lattice = 1014,  // "&Gitter", the fifth button of the bottom row
+  Lattice = 1014,     // "&Gitter", the fifth button of the bottom row
+  Correction = 1015,  // "&Korrektion...", above "&Gitter"
 };
 
 class DialogBinding {

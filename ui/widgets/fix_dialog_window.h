@@ -45,6 +45,11 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   using GuideOpener = std::function<bool(const QString& path)>;
   // How F1 opens the guide: OpenGuideOnDesktop unless a test says otherwise.
   void SetGuideOpener(GuideOpener opener) { openGuide_ = std::move(opener); }
+  // How "Korrektion"'s "&Kendte mærker..." asks for the file: a file dialog
+  // unless a test says otherwise.
+  void SetKnownMarksChooser(std::function<QString()> chooser) {
+    knownMarksChooser_ = std::move(chooser);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,6 +64,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void RunCommand(ControlId control);
 
   void OpenLattice(const LatticeSubject& subject);
+  void OpenCorrection();
   void ShowBox(const QString& text, bool selectable = false);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
@@ -72,6 +78,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   LatticeWindow* lattice_ = nullptr;
   std::optional<GeoPosition> shownFix_;  // the fix the picture was last centred on
   GuideOpener openGuide_;
+  std::function<QString()> knownMarksChooser_;
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;
