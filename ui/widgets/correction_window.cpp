@@ -17,13 +17,13 @@ namespace skerrit {
 namespace {
 
 // The layout in dialog units, the main dialog's columns of fields repeated.
-constexpr int kWidth = 200;
-constexpr int kHeight = 104;
+constexpr int kWidth = 230;
+constexpr int kHeight = 110;
 constexpr int kEditWidth = 45;
 constexpr int kEditHeight = 12;
 constexpr int kButtonWidth = 40;
 constexpr int kButtonHeight = 13;
-constexpr int kButtonsY = 86;
+constexpr int kButtonsY = 92;
 constexpr int kFieldColumns[] = {13, 72, 131};  // red, green, purple
 
 QString FromUtf8(std::string_view text) {
@@ -41,20 +41,20 @@ CorrectionWindow::CorrectionWindow(QWidget* parent, const CorrectionSetting& set
   setFixedSize(units.X(kWidth), units.Y(kHeight));
 
   auto* known = new QGroupBox(QStringLiteral("Kendte mærker"), this);
-  known->setGeometry(units.Rect(7, 4, kWidth - 14, 34));
+  known->setGeometry(units.Rect(7, 4, kWidth - 14, 40));
   knownText_ = new QLabel(this);
   knownText_->setTextFormat(Qt::PlainText);
   knownText_->setWordWrap(true);
-  knownText_->setGeometry(units.Rect(13, 15, 110, 20));
+  knownText_->setGeometry(units.Rect(13, 15, kWidth - 26 - 64, 24));
   knownButton_ = new QPushButton(QStringLiteral("&Kendte mærker..."), this);
-  knownButton_->setGeometry(units.Rect(kWidth - 13 - 60, 17, 60, kButtonHeight));
+  knownButton_->setGeometry(units.Rect(kWidth - 13 - 60, 20, 60, kButtonHeight));
   // Enter after choosing a file is OK, as everywhere else in the dialog.
   knownButton_->setAutoDefault(false);
   connect(knownButton_, &QPushButton::clicked, this, &CorrectionWindow::ChooseKnownMarks);
 
   auto* hand = new QGroupBox(
       QStringLiteral("Fast rettelse, kæde %1 (lane)").arg(FromUtf8(ChainName(chain))), this);
-  hand->setGeometry(units.Rect(7, 42, kWidth - 14, 38));
+  hand->setGeometry(units.Rect(7, 48, kWidth - 14, 38));
   const HandCorrectionTexts texts = setting_.HandTexts(chain);
   const std::pair<Pattern, std::pair<const char*, const std::string*>> fields[] = {
       {Pattern::Red, {"&Rød", &texts.red}},
@@ -63,11 +63,11 @@ CorrectionWindow::CorrectionWindow(QWidget* parent, const CorrectionSetting& set
   QLineEdit** edits[] = {&red_, &green_, &purple_};
   for (std::size_t i = 0; i < 3; ++i) {
     auto* edit = new QLineEdit(FromUtf8(*fields[i].second.second), this);
-    edit->setGeometry(units.Rect(kFieldColumns[i], 62, kEditWidth, kEditHeight));
+    edit->setGeometry(units.Rect(kFieldColumns[i], 68, kEditWidth, kEditHeight));
     edit->setMaxLength(9);
     auto* label = new QLabel(QString::fromUtf8(fields[i].second.first), this);
     label->setBuddy(edit);
-    label->setGeometry(units.Rect(kFieldColumns[i], 52, kEditWidth, 8));
+    label->setGeometry(units.Rect(kFieldColumns[i], 58, kEditWidth, 8));
     if (fields[i].first == Pattern::Purple && !HasPurplePattern(chain)) {
       edit->setEnabled(false);
       label->setEnabled(false);
