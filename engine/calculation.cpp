@@ -199,20 +199,26 @@ bool Settled(const CorrectionAt& a, const CorrectionAt& b) {
   return true;
 }
 
-// The reading error that the ellipse is drawn for where `correction`
-// applies: the known marks' leave-one-out spread, never below the typed one.
+// The reading error that the ellipse is drawn for where the known marks
+// near the position tell the lane error left: the typed reading error and
+// that, in quadrature. The marks' leave-one-out spread holds their own
+// reading error besides what the interpolation misses; the typed readings'
+// error comes on top of the correction's. (The larger of the two alone held
+// 85 % of the truths on a logbook whose known marks were noted with 0.02
+// lane and its rows with 0.03; the two together 94 to 97 %.)
 double CorrectedLaneSigma(const CalculationRequest& request, const CorrectionAt& correction) {
   if (correction.applies && correction.laneSigma)
-    return std::max(request.laneSigma, *correction.laneSigma);
+    return std::hypot(request.laneSigma, *correction.laneSigma);
   return request.laneSigma;
 }
 
-// Readings whose fixed errors the known marks near them have measured carry
-// no more than the calibrated lane error; others keep the allowance for
-// fixed errors.
+// Readings corrected by the known marks near them are judged against the
+// calibrated lane error and the smaller allowance for what the correction
+// leaves; readings corrected by hand or by too few marks keep the full
+// allowance.
 double CorrectedAgreementSigma(const CalculationRequest& request, const CorrectionAt& correction) {
   if (correction.applies && correction.laneSigma)
-    return CorrectedLaneSigma(request, correction);
+    return std::hypot(CorrectedLaneSigma(request, correction), kCalibratedFixedErrorAllowanceLanes);
   return AgreementSigma(request.laneSigma);
 }
 

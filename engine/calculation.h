@@ -44,7 +44,9 @@ struct CalculationRequest {
   // one, at the fix of the readings as typed), are solved again, and the
   // correction is taken anew at the new fix until it settles; where the
   // known marks give a lane error (CorrectionAt::laneSigma) the ellipse is
-  // drawn for it, never for less than laneSigma. A position's readings are
+  // drawn for it and laneSigma together (root sum of squares, so never for
+  // less than laneSigma), and three readings are judged for slips against
+  // that and kCalibratedFixedErrorAllowanceLanes. A position's readings are
   // a receiver's there: the theoretical readings minus the correction, so
   // that the same readings with the same calibration give the position back.
   // Not owned; it must outlive the call.

@@ -45,21 +45,20 @@ constexpr double kSlopeRidge = 0.05;
 // does not take all of the weight, metres.
 constexpr double kInverseDistanceSofteningMetres = 1000.0;
 
-// Metres east and north from `from` to `to`, with the ellipsoid's radii of
-// curvature at their middle latitude: within a few metres at 50 km.
-struct Offset {
+// Metres in a minute of longitude and of latitude at a latitude, from the
+// ellipsoid's radii of curvature there.
+struct MinuteMetres {
   double east;
   double north;
 };
-Offset OffsetBetween(GeoPosition from, GeoPosition to) {
-  const double lat = MinutesToRadians(0.5 * (from.latMinutes + to.latMinutes));
+MinuteMetres MinuteMetresAt(double latMinutes) {
+  const double lat = MinutesToRadians(latMinutes);
   const double sinLat = std::sin(lat);
   const double w2 = 1.0 - detail::kEccentricitySq * sinLat * sinLat;
   const double primeVertical = detail::kSemiMajor / std::sqrt(w2);
   const double meridian = primeVertical * (1.0 - detail::kEccentricitySq) / w2;
   const double perMinute = MinutesToRadians(1.0);
-  return {(to.lonMinutes - from.lonMinutes) * perMinute * primeVertical * std::cos(lat),
-          (to.latMinutes - from.latMinutes) * perMinute * meridian};
+  return {perMinute * primeVertical * std::cos(lat), perMinute * meridian};
 }
 
 std::vector<Pattern> PatternsOfChain(ChainId chain) {
@@ -76,6 +75,27 @@ std::optional<double> PresentOrNone(double lanes) {
   return std::isfinite(lanes) ? std::optional<double>(lanes) : std::nullopt;
 }
 
+struct WeightedLanes {
+  double lanes;
+  double weight;
+};
+
+// The value that holds half the weight on either side, lanes.
+double WeightedMedian(std::vector<WeightedLanes> values) {
+  std::sort(values.begin(), values.end(),
+            [](const WeightedLanes& a, const WeightedLanes& b) { return a.lanes < b.lanes; });
+  double total = 0.0;
+  for (const WeightedLanes& v : values)
+    total += v.weight;
+  double below = 0.0;
+  for (const WeightedLanes& v : values) {
+    below += v.weight;
+    if (below >= 0.5 * total)
+      return v.lanes;
+  }
+  return values.back().lanes;
+}
+
 }  // namespace
 
 // A neighbour of a position: a known mark within reach, where it lies from
@@ -84,11 +104,16 @@ struct Calibration::Neighbour {
   std::size_t index = 0;
   double distanceMetres = 0.0;
   double east = 0.0, north = 0.0;  // metres from the position
+  double weight = 0.0;             // in the interpolation, set by Weigh
 };
 
+// Offsets are metres east and north with the mean of the two latitudes'
+// metres per minute: within a few metres at 50 km.
 std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
     const std::vector<MarkResidual>& marks, GeoPosition position, std::size_t leftOut) {
   std::vector<Neighbour> neighbours;
+  neighbours.reserve(marks.size());
+  const MinuteMetres here = MinuteMetresAt(position.latMinutes);
   const double band = kCalibrationReachMetres / kShortestMinuteMetres;
   const auto first = std::lower_bound(
       marks.begin(), marks.end(), position.latMinutes - band,
@@ -98,12 +123,32 @@ std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
     const std::size_t index = static_cast<std::size_t>(it - marks.begin());
     if (index == leftOut)
       continue;
-    const Offset offset = OffsetBetween(position, it->position);
-    const double distance = std::hypot(offset.east, offset.north);
+    const double east =
+        (it->position.lonMinutes - position.lonMinutes) * 0.5 * (here.east + it->minuteEastMetres);
+    const double north = (it->position.latMinutes - position.latMinutes) * 0.5 *
+                         (here.north + it->minuteNorthMetres);
+    const double distance = std::sqrt(east * east + north * north);
     if (distance <= kCalibrationReachMetres)
-      neighbours.push_back({index, distance, offset.east, offset.north});
+      neighbours.push_back({index, distance, east, north});
   }
   return neighbours;
+}
+
+double Calibration::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+  Interpolation widened = how;
+  if (how.method == InterpolationMethod::LocalPlane && how.widthMarks > 0 &&
+      neighbours.size() >= how.widthMarks) {
+    std::vector<double> distances;
+    distances.reserve(neighbours.size());
+    for (const Neighbour& n : neighbours)
+      distances.push_back(n.distanceMetres);
+    const auto kth = distances.begin() + static_cast<std::ptrdiff_t>(how.widthMarks - 1);
+    std::nth_element(distances.begin(), kth, distances.end());
+    widened.bandwidthMetres = std::max(how.bandwidthMetres, *kth);
+  }
+  for (Neighbour& n : neighbours)
+    n.weight = Weight(widened, n.distanceMetres);
+  return widened.bandwidthMetres;
 }
 
 double Calibration::Weight(const Interpolation& how, double distanceMetres) {
@@ -118,48 +163,61 @@ double Calibration::Weight(const Interpolation& how, double distanceMetres) {
   return std::exp(-0.5 * u * u);
 }
 
-// The residual of `pattern` that the neighbours predict at the position,
-// lanes; NaN where no neighbour has that pattern.
-double Calibration::Predict(const std::vector<MarkResidual>& marks,
-                            const std::vector<Neighbour>& neighbours, Pattern pattern,
-                            const Interpolation& how) {
-  const std::size_t p = IndexOf(pattern);
-  // Weighted sums of 1, x, y, r and their products, x and y in kernel widths.
-  double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
-  const double scale = how.bandwidthMetres;
+// The residual of each pattern that the neighbours predict at the position,
+// lanes, by pattern; NaN where no neighbour has that pattern.
+std::array<double, 4> Calibration::Predict(const std::vector<MarkResidual>& marks,
+                                           const std::vector<Neighbour>& neighbours,
+                                           const Interpolation& how, double widthMetres) {
+  // Weighted sums of 1, x, y, r and their products per pattern, x and y in
+  // kernel widths.
+  struct Sums {
+    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
+  };
+  std::array<Sums, 4> sums{};
+  const double scale = widthMetres;
   for (const Neighbour& n : neighbours) {
-    const double r = marks[n.index].lanes[p];
-    if (!std::isfinite(r))
-      continue;
-    const double w = Weight(how, n.distanceMetres);
+    const double w = n.weight;
     const double x = n.east / scale, y = n.north / scale;
-    s += w;
-    sr += w * r;
-    sx += w * x;
-    sy += w * y;
-    sxx += w * x * x;
-    sxy += w * x * y;
-    syy += w * y * y;
-    sxr += w * x * r;
-    syr += w * y * r;
+    for (Pattern pattern : kAllPatterns) {
+      const double r = marks[n.index].lanes[IndexOf(pattern)];
+      if (!std::isfinite(r))
+        continue;
+      Sums& t = sums[IndexOf(pattern)];
+      t.s += w;
+      t.sr += w * r;
+      t.sx += w * x;
+      t.sy += w * y;
+      t.sxx += w * x * x;
+      t.sxy += w * x * y;
+      t.syy += w * y * y;
+      t.sxr += w * x * r;
+      t.syr += w * y * r;
+    }
   }
-  if (!(s > 0.0))
-    return kNaN;
-  if (how.method == InterpolationMethod::InverseDistance)
-    return sr / s;
-  // Normal equations of r = a + b x + c y, the slopes ridged; a at the position.
-  const double ridge = kSlopeRidge * s;
-  const double m[3][3] = {{s, sx, sy}, {sx, sxx + ridge, sxy}, {sy, sxy, syy + ridge}};
-  const double v[3] = {sr, sxr, syr};
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  if (!(std::fabs(det) > 1e-12 * s * s * s))
-    return sr / s;
-  const double detA = v[0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                      m[0][1] * (v[1] * m[2][2] - m[1][2] * v[2]) +
-                      m[0][2] * (v[1] * m[2][1] - m[1][1] * v[2]);
-  return detA / det;
+  std::array<double, 4> predicted{kNaN, kNaN, kNaN, kNaN};
+  for (Pattern pattern : kAllPatterns) {
+    const Sums& t = sums[IndexOf(pattern)];
+    if (!(t.s > 0.0))
+      continue;
+    predicted[IndexOf(pattern)] = t.sr / t.s;
+    if (how.method == InterpolationMethod::InverseDistance)
+      continue;
+    // Normal equations of r = a + b x + c y, the slopes ridged; a at the position.
+    const double ridge = kSlopeRidge * t.s;
+    const double m[3][3] = {
+        {t.s, t.sx, t.sy}, {t.sx, t.sxx + ridge, t.sxy}, {t.sy, t.sxy, t.syy + ridge}};
+    const double v[3] = {t.sr, t.sxr, t.syr};
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-12 * t.s * t.s * t.s))
+      continue;
+    const double detA = v[0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                        m[0][1] * (v[1] * m[2][2] - m[1][2] * v[2]) +
+                        m[0][2] * (v[1] * m[2][1] - m[1][1] * v[2]);
+    predicted[IndexOf(pattern)] = detA / det;
+  }
+  return predicted;
 }
 
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
@@ -189,6 +247,9 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     Calibration::MarkResidual residual;
     residual.mark = mark;
     residual.position = mark.position;
+    const MinuteMetres minute = MinuteMetresAt(mark.position.latMinutes);
+    residual.minuteEastMetres = minute.east;
+    residual.minuteNorthMetres = minute.north;
     residual.lanes.fill(kNaN);
     bool any = false;
     if (InAreaOfPositions(mark.position.latMinutes, mark.position.lonMinutes)) {
@@ -226,52 +287,58 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
               });
     const std::vector<Pattern> patterns = PatternsOfChain(id);
 
-    // Slipped marks: the worst beyond kKnownMarkOutlierLanes goes first, so a
-    // slip does not make its good neighbours look slipped.
-    Interpolation seek = interpolation;
+    // Slipped marks: each mark against the weighted median of its
+    // neighbours, which a minority of slipped ones cannot move, or, with too
+    // few neighbours, against none. Those beyond kKnownMarkOutlierLanes are
+    // left out together, and the rest judged again without them.
+    Interpolation seek;
     seek.bandwidthMetres = kOutlierBandwidthMetres;
+    seek.widthMarks = 0;
     for (;;) {
-      double worst = kKnownMarkOutlierLanes;
-      std::optional<std::size_t> worstMark;
-      std::array<double, 4> worstDeviation{kNaN, kNaN, kNaN, kNaN};
+      std::vector<bool> slipped(used.size(), false);
+      bool any = false;
       for (std::size_t i = 0; i < used.size(); ++i) {
-        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        Calibration::Weigh(neighbours, seek);
         std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
         double largest = 0.0;
+        Pattern worst = Pattern::Red;
         for (Pattern pattern : patterns) {
           const std::size_t p = IndexOf(pattern);
           if (!std::isfinite(used[i].lanes[p]))
             continue;
-          std::size_t count = 0;
+          std::vector<WeightedLanes> around;
+          around.reserve(neighbours.size());
           for (const auto& n : neighbours)
-            count += std::isfinite(used[n.index].lanes[p]) ? 1u : 0u;
-          const double predicted = count >= kNeighboursToJudgeBy
-                                       ? Calibration::Predict(used, neighbours, pattern, seek)
-                                       : 0.0;
+            if (std::isfinite(used[n.index].lanes[p]))
+              around.push_back({used[n.index].lanes[p], n.weight});
+          const double predicted =
+              around.size() >= kNeighboursToJudgeBy ? WeightedMedian(std::move(around)) : 0.0;
           deviation[p] = used[i].lanes[p] - predicted;
-          largest = std::max(largest, std::fabs(deviation[p]));
+          if (std::fabs(deviation[p]) > largest) {
+            largest = std::fabs(deviation[p]);
+            worst = pattern;
+          }
         }
-        if (largest > worst) {
-          worst = largest;
-          worstMark = i;
-          worstDeviation = deviation;
-        }
+        if (!(largest > kKnownMarkOutlierLanes))
+          continue;
+        slipped[i] = any = true;
+        LeftOutMark out;
+        out.mark = used[i].mark;
+        out.redLanes = PresentOrNone(deviation[IndexOf(Pattern::Red)]);
+        out.greenLanes = PresentOrNone(deviation[IndexOf(Pattern::Green)]);
+        out.purpleLanes = PresentOrNone(deviation[IndexOf(Pattern::Purple)]);
+        out.reason =
+            "afviger " + FormatFixed(largest, 2) + " lane (" + std::string(DanishWord(worst)) + ")";
+        summary.leftOut.push_back(std::move(out));
       }
-      if (!worstMark)
+      if (!any)
         break;
-      LeftOutMark out;
-      out.mark = used[*worstMark].mark;
-      out.redLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Red)]);
-      out.greenLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Green)]);
-      out.purpleLanes = PresentOrNone(worstDeviation[IndexOf(Pattern::Purple)]);
-      Pattern slipped = Pattern::Red;
-      for (Pattern pattern : patterns)
-        if (std::fabs(worstDeviation[IndexOf(pattern)]) >= worst)
-          slipped = pattern;
-      out.reason = "afviger " + FormatFixed(std::fabs(worstDeviation[IndexOf(slipped)]), 2) +
-                   " lane (" + std::string(DanishWord(slipped)) + ")";
-      summary.leftOut.push_back(std::move(out));
-      used.erase(used.begin() + static_cast<std::ptrdiff_t>(*worstMark));
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < used.size(); ++i)
+        if (!slipped[i])
+          used[kept++] = std::move(used[i]);
+      used.resize(kept);
     }
 
     // Each mark's leave-one-out errors for every width tried; the width kept
@@ -279,12 +346,12 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     auto leaveOneOut = [&](const Interpolation& how) {
       std::vector<std::array<double, 4>> errors(used.size());
       for (std::size_t i = 0; i < used.size(); ++i) {
-        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        const double width = Calibration::Weigh(neighbours, how);
+        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, how, width);
         for (Pattern pattern : patterns) {
           const std::size_t p = IndexOf(pattern);
-          errors[i][p] = kNaN;
-          if (std::isfinite(used[i].lanes[p]))
-            errors[i][p] = used[i].lanes[p] - Calibration::Predict(used, neighbours, pattern, how);
+          errors[i][p] = used[i].lanes[p] - prediction[p];
         }
       }
       return errors;
@@ -338,6 +405,47 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       }
       used[i].leaveOneOutSquare = n > 0 ? sum / static_cast<double>(n) : 0.0;
     }
+    // How fast the residuals part with distance: half their squared
+    // difference over pairs within reach, fitted as a nugget (the marks'
+    // own reading error) plus a gradient's square times the squared
+    // distance; and the spacing at which the leave-one-out errors were
+    // measured, the mean squared distance to the nearest other mark.
+    {
+      double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
+      double spacing = 0.0, spaced = 0.0;
+      for (std::size_t i = 0; i < used.size(); ++i) {
+        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto& n : neighbours) {
+          nearest = std::min(nearest, n.distanceMetres);
+          if (n.index < i)
+            continue;
+          const double x = n.distanceMetres * n.distanceMetres;
+          for (Pattern pattern : patterns) {
+            const double d =
+                used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+            if (!std::isfinite(d))
+              continue;
+            const double y = 0.5 * d * d;
+            sx += x;
+            sy += y;
+            sxx += x * x;
+            sxy += x * y;
+            pairs += 1.0;
+          }
+        }
+        if (std::isfinite(nearest)) {
+          spacing += nearest * nearest;
+          spaced += 1.0;
+        }
+      }
+      const double denominator = pairs * sxx - sx * sx;
+      if (pairs >= 2.0 && denominator > 0.0)
+        chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
+      if (spaced > 0.0)
+        chain.spacingSquare = spacing / spaced;
+    }
+
     summary.used = used.size();
     if (count > 0) {
       summary.lanesBefore = std::sqrt(before / static_cast<double>(count));
@@ -400,8 +508,9 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   if (!IsChainInTable(chain))
     return at;
   const ChainMarks& marks = chains_[chain];
-  const std::vector<Neighbour> neighbours =
+  std::vector<Neighbour> neighbours =
       NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+  const double width = Weigh(neighbours, marks.interpolation);
   double* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt,
                                            marks.hand ? marks.hand->red : std::nullopt,
@@ -422,8 +531,10 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   for (const Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
+  const std::array<double, 4> prediction =
+      Predict(marks.marks, neighbours, marks.interpolation, width);
   for (Pattern pattern : PatternsOfChain(chain)) {
-    const double predicted = Predict(marks.marks, neighbours, pattern, marks.interpolation);
+    const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
     *lanes[IndexOf(pattern)] =
         std::isfinite(predicted) ? -predicted : byHand[IndexOf(pattern)].value_or(0.0);
@@ -431,12 +542,13 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   if (neighbours.size() >= kMarksForCalibratedError) {
     double sum = 0.0, weights = 0.0;
     for (const Neighbour& n : neighbours) {
-      const double w = Weight(marks.interpolation, n.distanceMetres);
-      sum += w * marks.marks[n.index].leaveOneOutSquare;
-      weights += w;
+      sum += n.weight * marks.marks[n.index].leaveOneOutSquare;
+      weights += n.weight;
     }
+    // Beyond the marks' own spacing, the residuals part further over the gap.
+    const double gap = std::max(0.0, nearest * nearest - marks.spacingSquare);
     if (weights > 0.0)
-      at.laneSigma = std::sqrt(sum / weights);
+      at.laneSigma = std::sqrt(sum / weights + marks.gradientSquare * gap);
   }
   return at;
 }

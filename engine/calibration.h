@@ -11,8 +11,18 @@
 // that they become the theoretical lattice's: minus the residual that the
 // chain's known marks within kCalibrationReachMetres predict there, or,
 // where no known mark is within reach, the hand correction (none without
-// one). Positions are minutes of arc on the chains' datum. Pure: a built
-// calibration is a value, safe to share between threads.
+// one). A pattern that no known mark within reach has noted keeps the hand
+// correction, or none. Positions are minutes of arc on the chains' datum;
+// distances between a position and a mark are taken in the plane of metres
+// east and north at their middle latitude, within a few metres of the
+// ellipsoid's at 50 km. Pure: a built calibration is a value, safe to share
+// between threads.
+//
+// Measured on a synthetic logbook (per chain a ground of 35 km radius, fixed
+// errors of 0.05 to 0.35 lane, 25 known marks noted with 0.02 lane of noise,
+// rows with 0.03, five seeds; bench/logbook): corrected, 86 to 91 % as many
+// fixes lie within 50 m of the truth as with the fixed errors taken out
+// exactly, and 97 to 98 % as many within 150 m.
 #pragma once
 
 #include <array>
@@ -96,21 +106,40 @@ class Calibration;
 
 // How the residuals of the known marks within reach are interpolated: a
 // plane through them, fitted by weights that fall off as a Gaussian of the
-// distance (its width chosen per chain as the one of a few whose
-// leave-one-out error on the chain's marks is least), or their mean with
-// inverse-square-distance weights. The default is what BuildCalibration uses;
-// the other is there to be measured against it.
+// distance (its width chosen per chain as the one of 6, 9, 13, 19, 28 and
+// 40 km whose leave-one-out error on the chain's marks is least; its slopes
+// pulled gently towards none, so that marks along a line give their mean),
+// or their mean with inverse-square-distance weights. The default is what
+// BuildCalibration uses; the other is there to be measured against it. On
+// the logbook above the two came out alike (leave-one-out 0.025 to 0.030
+// lane against 0.026 to 0.029, rows within 50 m 0.86 to 0.91 of the floor
+// against 0.87 to 0.90); the plane follows a gradient past the last marks
+// and its ellipse's coverage came out nearer 95 %.
 enum class InterpolationMethod { LocalPlane, InverseDistance };
 struct Interpolation {
   InterpolationMethod method = InterpolationMethod::LocalPlane;
   double bandwidthMetres = 19000.0;  // the Gaussian's standard deviation, metres
   bool chooseBandwidth = true;       // by leave-one-out, from a few widths
+  // The width is widened to the distance of the this-many-th nearest mark,
+  // so that a position far from the marks is not a plane through two or
+  // three of them stretched across the gap; 0: never widened.
+  std::size_t widthMarks = 4;
 };
 
 // Builds the calibration of `marks` (any chains mixed) and `hand` (at most
 // one per chain; a later one replaces an earlier). Marks whose readings or
-// position cannot be used, and slipped marks, are left out and named in the
-// summaries.
+// position cannot be used ("ingen aflæsning", "positionen ligger uden for
+// området"), and slipped marks, are left out and named in the summaries. A
+// slipped mark is one whose residual lies more than kKnownMarkOutlierLanes
+// from the weighted median of its neighbours' within reach (Gaussian weights
+// of 20 km), or, with fewer than three neighbours, more than that from none:
+// a median that a minority of slipped neighbours cannot move. They are left
+// out together and the rest judged again, until none is.
+//
+// Each used mark's leave-one-out error (its residual against what the other
+// marks predict at it) gives the summaries and CorrectionAt::laneSigma: near
+// a position, the root mean square of the errors of the marks within reach,
+// weighted as the interpolation weighs them there.
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
                              const std::vector<HandCorrection>& hand);
 
@@ -143,6 +172,7 @@ class Calibration {
   struct MarkResidual {
     KnownMark mark;
     GeoPosition position;
+    double minuteEastMetres = 0.0, minuteNorthMetres = 0.0;  // metres in a minute there
     std::array<double, 4> lanes{};   // typed minus computed, lanes, by pattern; NaN where not noted
     double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
   };
@@ -150,15 +180,22 @@ class Calibration {
     std::vector<MarkResidual> marks;  // by latitude
     std::optional<HandCorrection> hand;
     Interpolation interpolation;
+    // How fast the residuals part with distance: the square of their
+    // gradient, lanes^2 per m^2; and the mean squared distance from a mark
+    // to its nearest other, m^2.
+    double gradientSquare = 0.0;
+    double spacingSquare = 0.0;
   };
   struct Neighbour;
   // The marks within reach of `position`, but the one at index `leftOut`.
   static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
                                              GeoPosition position, std::size_t leftOut);
   static double Weight(const Interpolation& how, double distanceMetres);
-  static double Predict(const std::vector<MarkResidual>& marks,
-                        const std::vector<Neighbour>& neighbours, Pattern pattern,
-                        const Interpolation& how);
+  // Sets the neighbours' weights; the kernel's width used, metres.
+  static double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
+  static std::array<double, 4> Predict(const std::vector<MarkResidual>& marks,
+                                       const std::vector<Neighbour>& neighbours,
+                                       const Interpolation& how, double widthMetres);
 
   std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;

@@ -46,6 +46,15 @@ struct ReadingSlip {
 // error and this allowance for the fixed errors, lanes, added in quadrature.
 inline constexpr double kFixedErrorAllowanceLanes = 0.15;
 
+// The same allowance for readings that known marks near them have corrected,
+// lanes, added to the calibrated lane error: what the correction leaves is a
+// few hundredths. Measured on a synthetic logbook (grounds of 35 km, fixed
+// errors of 0.05 to 0.35 lane, 25 known marks with noise 0.02, rows with
+// 0.03, five seeds): 0.08 flagged no set of three readings without a slip
+// that the uncorrected readings left unflagged, where 0.05 and less did; and
+// it undid half again as many slips as the uncorrected readings.
+inline constexpr double kCalibratedFixedErrorAllowanceLanes = 0.08;
+
 // The standard deviation, lanes, that three readings' agreement is judged
 // against for a reading error of `laneSigma` lanes.
 double AgreementSigma(double laneSigma);

@@ -6,6 +6,9 @@
 //                   [--starts none,near,axis,far] [--useful-ellipse METRES]
 //                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
+//   skerrit_logbook --known N [--ground-km KM] [--known-noise SIGMA]
+//                   [--known-slip-share SHARE] [--known-ground-km KM]
+//                   [--interpolation plane|idw|...]
 //
 // Each chain gets N random true marks in its useful area (by default within
 // 60' of latitude and 120' of longitude of its middle, where its best pair's
@@ -18,6 +21,16 @@
 // its tens of lanes one off. Each mark is converted as a set of three
 // readings (not on "0A") and as one of red and green, once with each kind of
 // start. The same options and seed give the same logbook.
+//
+// --known N draws N known marks on each chain as well, with the same fixed
+// errors, and reports instead what their calibration makes of the rows:
+// each row uncorrected, corrected, and with the fixed errors left out
+// exactly (the floor). --ground-km puts the marks and the known marks in a
+// ground of that radius about each chain's middle, with a ground's fixed
+// errors (0.05 to 0.35 lane), always on. The measure of the known marks'
+// correction is
+//
+//   skerrit_logbook --ground-km 35 --known 25 --known-noise 0.02 --noise 0.03
 //
 // --csv writes the rows in skerrit-convert's input form, the truth and what
 // was done to the readings in columns of their own, so the converter can be
@@ -32,6 +45,7 @@
 #include <sstream>
 #include <string>
 
+#include "calibration_measure.h"
 #include "logbook_rows.h"
 #include "logbook_tally.h"
 #include "text/angle_text.h"
@@ -133,6 +147,33 @@ int main(int argc, char** argv) {
                  "Marks within this of the chain's middle in longitude, minutes of arc")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  app.add_option("--ground-km", options.groundKm,
+                 "Marks in a ground of this radius about each chain's middle, with a ground's "
+                 "fixed errors (0.05 to 0.35 lane), kilometres; 0: the marks' area")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 500.0));
+  app.add_option("--known", options.knownMarksPerChain,
+                 "Known marks on each chain: report the calibration they make instead")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 100000));
+  app.add_option("--known-noise", options.knownNoiseLanes,
+                 "Reading noise of the known marks, lanes (standard deviation)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+  std::string interpolation = "plane";
+  app.add_option("--interpolation", interpolation,
+                 "How the known marks' residuals are interpolated: plane (its width chosen), "
+                 "plane:KM (a fixed width) or idw")
+      ->capture_default_str();
+  app.add_option("--known-ground-km", options.knownGroundKm,
+                 "Known marks only within this of the ground's middle, kilometres; 0: the "
+                 "whole ground")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 500.0));
+  app.add_option("--known-slip-share", options.knownSlipShare,
+                 "Share of the known marks with a whole lane slipped in one reading, 0 to 1")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
   int examples = 0;
   app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
       ->check(CLI::Range(0, 1000000));
@@ -150,6 +191,30 @@ int main(int argc, char** argv) {
   if (!csv.empty() && !WriteCsv(csv, rows)) {
     std::fprintf(stderr, "skerrit_logbook: cannot write %s\n", csv.c_str());
     return 2;
+  }
+
+  if (options.knownMarksPerChain > 0) {
+    std::printf(
+        "Logbook: seed %llu, %d marks per chain, ground %.0f km, noise %.3f lane, ellipse for "
+        "%.3f lane, slips in %.0f %% of the sets of three, %zu rows; %d known marks per chain, "
+        "noise %.3f lane\n",
+        static_cast<unsigned long long>(options.seed), options.marksPerChain, options.groundKm,
+        options.noiseLanes, sigma, options.slipShare * 100.0, rows.size(),
+        options.knownMarksPerChain, options.knownNoiseLanes);
+    skerrit::Interpolation how;
+    if (interpolation == "idw") {
+      how.method = skerrit::InterpolationMethod::InverseDistance;
+    } else if (interpolation.rfind("plane:", 0) == 0) {
+      how.chooseBandwidth = false;
+      how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
+    } else if (interpolation.rfind("plane/", 0) == 0) {
+      how.widthMarks = static_cast<std::size_t>(std::stoi(interpolation.substr(6)));
+    } else if (interpolation != "plane") {
+      std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or idw\n");
+      return 2;
+    }
+    PrintCalibrationReport(stdout, rows, MakeKnownMarks(options), how);
+    return 0;
   }
 
   const auto begin = std::chrono::steady_clock::now();

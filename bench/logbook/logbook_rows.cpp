@@ -85,6 +85,23 @@ FixedErrorField DrawField(Draws& draws) {
   return field;
 }
 
+// A ground's fixed error: 0.05 to 0.35 lane in all over its radius.
+FixedErrorField DrawGroundField(Draws& draws, double groundKm) {
+  FixedErrorField field;
+  field.offset = draws.Sign() * draws.Uniform(0.10, 0.25);
+  const double slope = draws.Uniform(0.0, 0.05) / groundKm;
+  const double slopeAngle = draws.Uniform(0.0, 2.0 * kPi);
+  field.eastPerKm = slope * std::sin(slopeAngle);
+  field.northPerKm = slope * std::cos(slopeAngle);
+  field.waveLanes = draws.Uniform(0.02, 0.05);
+  const double waveNumber = 2.0 * kPi / draws.Uniform(30.0, 80.0);
+  const double waveAngle = draws.Uniform(0.0, 2.0 * kPi);
+  field.waveEastPerKm = waveNumber * std::sin(waveAngle);
+  field.waveNorthPerKm = waveNumber * std::cos(waveAngle);
+  field.wavePhase = draws.Uniform(0.0, 2.0 * kPi);
+  return field;
+}
+
 std::vector<Pattern> PatternsOfChain(ChainId chain) {
   if (HasPurplePattern(chain))
     return {Pattern::Red, Pattern::Green, Pattern::Purple};
@@ -197,6 +214,49 @@ std::string StandardText(const std::string& noted, Pattern pattern) {
   return checked.accepted ? checked.text : std::string();
 }
 
+constexpr std::uint64_t kFieldStream = 16;
+constexpr std::uint64_t kKnownStream = 32;
+
+// The fixed errors of a chain's patterns: a ground's from a stream of their
+// own, else the area's, drawn first from the chain's stream.
+std::array<FixedErrorField, 4> FieldsOf(const LogbookOptions& options, ChainId chain,
+                                        Draws& chainDraws) {
+  std::array<FixedErrorField, 4> fields;
+  if (options.groundKm > 0.0) {
+    Draws draws(options.seed * kSeedSpread + kFieldStream + static_cast<std::uint64_t>(chain));
+    for (Pattern pattern : PatternsOfChain(chain))
+      fields[IndexOf(pattern)] = DrawGroundField(draws, options.groundKm);
+  } else {
+    for (Pattern pattern : PatternsOfChain(chain))
+      fields[IndexOf(pattern)] = DrawField(chainDraws);
+  }
+  return fields;
+}
+
+// A true mark: in the ground (uniform over its disc) or in the marks' area,
+// where the chain crosses usefully.
+GeoPosition DrawTruth(const LogbookOptions& options, ChainId chain, Draws& draws, double radiusKm) {
+  const GeoPosition middle = *ChainMiddle(chain);
+  for (;;) {
+    GeoPosition truth;
+    if (options.groundKm > 0.0) {
+      const double r = radiusKm * std::sqrt(draws.Uniform());
+      const double direction = draws.Uniform(0.0, 2.0 * kPi);
+      const double cosLat = std::cos(middle.latMinutes / 60.0 * kPi / 180.0);
+      truth = {middle.latMinutes + r * std::cos(direction) / kKmPerMinute,
+               middle.lonMinutes + r * std::sin(direction) / kKmPerMinute / cosLat};
+    } else {
+      truth = {middle.latMinutes + draws.Uniform(-options.latSpanMinutes, options.latSpanMinutes),
+               middle.lonMinutes + draws.Uniform(-options.lonSpanMinutes, options.lonSpanMinutes)};
+    }
+    if (!InAreaOfPositions(truth.latMinutes, truth.lonMinutes))
+      continue;
+    if (!(SmallestEllipseMetres(chain, truth) < options.usefulEllipseMetres))
+      continue;
+    return truth;
+  }
+}
+
 }  // namespace
 
 const char* StartKindName(StartKind kind) {
@@ -247,32 +307,27 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
     const PreparedChain& prepared = *PreparedChainOf(chain);
     const GeoPosition middle = *ChainMiddle(chain);
     const std::vector<Pattern> patterns = PatternsOfChain(chain);
-    std::array<FixedErrorField, 4> fields;
-    for (Pattern pattern : patterns)
-      fields[IndexOf(pattern)] = DrawField(draws);
+    const std::array<FixedErrorField, 4> fields = FieldsOf(options, chain, draws);
+    const bool fixedErrors = options.fixedErrors || options.groundKm > 0.0;
 
     for (int mark = 0; mark < options.marksPerChain; ++mark) {
       GeoPosition truth;
       std::array<long long, 4> hundredths{};
+      std::array<long long, 4> floorHundredths{};
       for (;;) {
-        truth = {
-            middle.latMinutes + draws.Uniform(-options.latSpanMinutes, options.latSpanMinutes),
-            middle.lonMinutes + draws.Uniform(-options.lonSpanMinutes, options.lonSpanMinutes)};
-        if (!InAreaOfPositions(truth.latMinutes, truth.lonMinutes))
-          continue;
-        if (!(SmallestEllipseMetres(chain, truth) < options.usefulEllipseMetres))
-          continue;
+        truth = DrawTruth(options, chain, draws, options.groundKm);
         const std::array<double, 4> counts = LaneCountsAt(prepared, truth);
         const LocalKm local = KmFrom(middle, truth);
         bool notable = true;
         for (Pattern pattern : patterns) {
           const std::size_t i = IndexOf(pattern);
-          double noted = counts[i] + options.noiseLanes * draws.Normal();
-          if (options.fixedErrors)
-            noted += fields[i].At(local);
+          const double clean = counts[i] + options.noiseLanes * draws.Normal();
+          const double noted = fixedErrors ? clean + fields[i].At(local) : clean;
           const std::optional<long long> h = NotedHundredths(noted, pattern);
-          notable = notable && h.has_value();
+          const std::optional<long long> f = NotedHundredths(clean, pattern);
+          notable = notable && h.has_value() && f.has_value();
           hundredths[i] = h.value_or(0);
+          floorHundredths[i] = f.value_or(0);
         }
         if (notable)
           break;
@@ -292,12 +347,18 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
           row.truth = truth;
           row.start = start;
           std::array<long long, 4> written = hundredths;
+          std::array<long long, 4> floorWritten = floorHundredths;
           if (set == SetKind::Three && slipped) {
             row.slip = DrawSlip(draws, written);
+            const std::size_t i = row.slip ? IndexOf(row.slip->pattern) : 0;
             if (row.slip)
-              written[IndexOf(row.slip->pattern)] =
-                  *Slipped(written[IndexOf(row.slip->pattern)], row.slip->pattern, row.slip->kind,
-                           row.slip->excess);
+              written[i] =
+                  *Slipped(written[i], row.slip->pattern, row.slip->kind, row.slip->excess);
+            // The same slip where it fits the reading without the fixed error.
+            if (row.slip)
+              floorWritten[i] =
+                  Slipped(floorWritten[i], row.slip->pattern, row.slip->kind, row.slip->excess)
+                      .value_or(floorWritten[i]);
           }
           for (Pattern pattern : patterns)
             if (set == SetKind::Three || pattern != Pattern::Purple)
@@ -308,12 +369,70 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
           row.request.purple = StandardText(row.noted[IndexOf(Pattern::Purple)], Pattern::Purple);
           row.request.position = start;
           row.request.laneSigma = laneSigma;
+          row.floorRequest = row.request;
+          const auto floorText = [&](Pattern pattern) {
+            if (row.noted[IndexOf(pattern)].empty())
+              return std::string();
+            return StandardText(HundredthsText(floorWritten[IndexOf(pattern)], pattern), pattern);
+          };
+          row.floorRequest.red = floorText(Pattern::Red);
+          row.floorRequest.green = floorText(Pattern::Green);
+          row.floorRequest.purple = floorText(Pattern::Purple);
           rows.push_back(std::move(row));
         }
       }
     }
   }
   return rows;
+}
+
+}  // namespace skerrit::logbook
+
+namespace skerrit::logbook {
+
+std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
+  std::vector<KnownMark> marks;
+  for (ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B}) {
+    const std::uint64_t stream = static_cast<std::uint64_t>(chain) + 1u;
+    Draws chainDraws(options.seed * kSeedSpread + stream);
+    const std::array<FixedErrorField, 4> fields = FieldsOf(options, chain, chainDraws);
+    Draws draws(options.seed * kSeedSpread + kKnownStream + stream);
+    const PreparedChain& prepared = *PreparedChainOf(chain);
+    const GeoPosition middle = *ChainMiddle(chain);
+    for (int n = 0; n < options.knownMarksPerChain; ++n) {
+      KnownMark mark;
+      mark.chain = chain;
+      for (;;) {
+        mark.position =
+            DrawTruth(options, chain, draws,
+                      options.knownGroundKm > 0.0 ? options.knownGroundKm : options.groundKm);
+        const std::array<double, 4> counts = LaneCountsAt(prepared, mark.position);
+        const LocalKm local = KmFrom(middle, mark.position);
+        std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
+        const std::vector<Pattern> patterns = PatternsOfChain(chain);
+        const bool slipped = draws.Uniform() < options.knownSlipShare;
+        const Pattern slippedPattern = patterns[draws.Index(patterns.size())];
+        const double slip = draws.Sign();
+        bool notable = true;
+        for (Pattern pattern : patterns) {
+          const std::size_t i = IndexOf(pattern);
+          const double noted = counts[i] + fields[i].At(local) +
+                               options.knownNoiseLanes * draws.Normal() +
+                               (slipped && pattern == slippedPattern ? slip : 0.0);
+          const std::optional<std::string> text = NotedReading(noted, pattern);
+          notable = notable && text.has_value();
+          *texts[i] = text ? StandardText(*text, pattern) : std::string();
+        }
+        if (notable) {
+          mark.name = std::string(ChainName(chain)) + "-known-" + std::to_string(n) +
+                      (slipped ? "-slipped" : "");
+          break;
+        }
+      }
+      marks.push_back(std::move(mark));
+    }
+  }
+  return marks;
 }
 
 }  // namespace skerrit::logbook

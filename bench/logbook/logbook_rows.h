@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/calculation.h"
+#include "engine/calibration.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
@@ -45,6 +46,23 @@ struct LogbookOptions {
   // A mark lies within this of its chain's middle, minutes of arc.
   double latSpanMinutes = 60.0;
   double lonSpanMinutes = 120.0;
+  // A ground of this radius about each chain's middle, kilometres, or none
+  // (0): the marks lie within it, and its fixed errors are a ground's, an
+  // offset of 0.10 to 0.25 lane, a gradient of at most 0.05 lane across its
+  // radius and a wave of 0.02 to 0.05 lane and 30 to 80 km (0.05 to 0.35
+  // lane in all), always on.
+  double groundKm = 0.0;
+  // Known marks drawn in each chain's ground (or its marks' area), with the
+  // same fixed errors and this reading noise, noted to two decimals.
+  int knownMarksPerChain = 0;
+  double knownNoiseLanes = 0.02;  // lanes (standard deviation)
+  // The known marks in a smaller disc about the same middle, kilometres, or
+  // in the whole ground (0): rows beyond it are corrected from marks on one
+  // side only.
+  double knownGroundKm = 0.0;
+  // Share of the known marks given one slip, a whole lane one way or the
+  // other in one reading, 0 to 1; their names end in "-slipped".
+  double knownSlipShare = 0.0;
 };
 
 // Whether `p` lies within the spans of the options about the chain's middle:
@@ -73,6 +91,9 @@ struct LogbookRow {
   std::array<std::string, 4> noted;
   std::optional<InjectedSlip> slip;
   CalculationRequest request;  // the noted readings in their standard form
+  // The same readings with the fixed errors left out, the same noise and
+  // slip: what a perfect correction of them would give.
+  CalculationRequest floorRequest;
 };
 
 // The rows of the logbook, chain by chain, mark by mark, and for each mark
@@ -80,6 +101,11 @@ struct LogbookRow {
 // start kind of the options. Each request's lane error for the ellipse is
 // `laneSigma`.
 std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSigma);
+
+// The known marks of the logbook of `options`: per chain its
+// knownMarksPerChain marks, in the ground of the logbook's marks, with the
+// same fixed errors.
+std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options);
 
 // The reading text of `laneCount` lanes since the start of `pattern`, as a
 // navigator notes it: two decimals, "1C 5.50"; none below the pattern's

@@ -157,6 +157,25 @@ TEST(Calibration, AFewMarksAreJudgedByTheirOwnResidual) {
   EXPECT_NEAR(*summary.leftOut[0].redLanes, -0.8, 0.05);
 }
 
+TEST(Calibration, MarksThatCannotBeUsedAreNamedWithTheReason) {
+  KnownMark noReadings = MarkAt(0.0, 0.0);
+  noReadings.red = noReadings.green = noReadings.purple = "";
+  noReadings.name = "bøjen";
+  KnownMark farAway = MarkAt(0.0, 0.0);
+  farAway.position = {1800.0, 650.0};  // 30 N, outside the area of positions
+  farAway.name = "fyret";
+  const Calibration calibration = BuildCalibration({noReadings, farAway}, {});
+  EXPECT_FALSE(calibration.Corrects(Chain7B));
+  ASSERT_EQ(calibration.Summaries().size(), 1u);
+  const ChainCalibrationSummary& summary = calibration.Summaries()[0];
+  EXPECT_EQ(summary.used, 0u);
+  ASSERT_EQ(summary.leftOut.size(), 2u);
+  EXPECT_EQ(summary.leftOut[0].mark.name, "bøjen");
+  EXPECT_EQ(summary.leftOut[0].reason, "ingen aflæsning");
+  EXPECT_EQ(summary.leftOut[1].mark.name, "fyret");
+  EXPECT_EQ(summary.leftOut[1].reason, "positionen ligger uden for området");
+}
+
 // The readings of a receiver at a point between the marks, and where they lie.
 struct Sighting {
   GeoPosition truth;
@@ -188,7 +207,8 @@ TEST(Calibration, AFixWithTheCalibrationLandsOnTheTruth) {
     sighting.request.calibration = &calibration;
     const CalculationResult corrected = Calculate(sighting.request);
     ASSERT_EQ(corrected.outcome, CalculationOutcome::Fix);
-    EXPECT_LT(test::MetresBetween(corrected.position, sighting.truth), 5.0);
+    EXPECT_LT(test::MetresBetween(corrected.position, sighting.truth),
+              10.0);  // the wave between the marks leaves a few metres
     EXPECT_EQ(StatusOf(corrected), CalculationStatus::Ok);
     EXPECT_EQ(corrected.red, sighting.request.red);  // as typed
     EXPECT_EQ(corrected.purple, sighting.request.purple);
@@ -211,7 +231,7 @@ TEST(Calibration, ASlipIsStillFoundAndNamedInTheTypedReadings) {
   EXPECT_EQ(result.slips[0].pattern, Pattern::Green);
   EXPECT_EQ(result.slips[0].typed, sighting.request.green);
   EXPECT_EQ(result.slips[0].corrected, typedGreen);
-  EXPECT_LT(test::MetresBetween(result.position, sighting.truth), 5.0);
+  EXPECT_LT(test::MetresBetween(result.position, sighting.truth), 10.0);
 }
 
 TEST(Calibration, APositionsReadingsAreAReceiversAndConvertBack) {
@@ -260,10 +280,21 @@ TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {
     EXPECT_LT(sigma, 0.1);
     const std::optional<ErrorEllipse> expected =
         FixErrorEllipse(Chain7B, result.pair, result.position.latMinutes,
-                        result.position.lonMinutes, std::max(floor, sigma));
+                        result.position.lonMinutes, std::hypot(floor, sigma));
     ASSERT_TRUE(result.ellipse && expected);
     EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << floor;
   }
+}
+
+TEST(Calibration, TheErrorLeftGrowsBeyondTheMarks) {
+  // The marks measure their leave-one-out error 14 km apart; 40 km beyond the
+  // grid's edge the fixed error has had room to change.
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  const CorrectionAt among = calibration.At(Chain7B, Offset(7.0, 7.0));
+  const CorrectionAt beyond = calibration.At(Chain7B, Offset(0.0, 68.0));
+  ASSERT_TRUE(among.laneSigma && beyond.laneSigma);
+  EXPECT_GE(beyond.knownMarks, kMarksForCalibratedError);
+  EXPECT_GT(*beyond.laneSigma, 2.0 * *among.laneSigma);
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// Time of the known marks' calibration: building it from 1,000 known marks,
+// the correction at a position, and a row's calculation with and without it.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/calculation.h"
+#include "engine/calibration.h"
+#include "engine/prepared_chain.h"
+#include "engine/reading_text.h"
+#include "engine/readings.h"
+
+namespace skerrit {
+namespace {
+
+// A ground of 35 km radius about 56:40 / 10:50 on "7B", minutes of arc.
+constexpr GeoPosition kGround{3400.0, 650.0};
+constexpr double kGroundKm = 35.0;
+constexpr double kKmPerMinuteNorth = 1.855;
+constexpr double kPi = 3.141592653589793;
+constexpr int kKnownMarks = 1000;
+
+GeoPosition InGround(double kmEast, double kmNorth) {
+  const double kmPerMinuteEast =
+      kKmPerMinuteNorth * std::cos(kGround.latMinutes / 60.0 * kPi / 180.0);
+  return {kGround.latMinutes + kmNorth / kKmPerMinuteNorth,
+          kGround.lonMinutes + kmEast / kmPerMinuteEast};
+}
+
+// A smooth fixed error of each pattern, lanes: an offset, a gradient and a wave.
+double FixedError(std::size_t pattern, double kmEast, double kmNorth) {
+  const double p = static_cast<double>(pattern);
+  return 0.1 * p - 0.25 + 0.001 * p * kmEast - 0.0007 * kmNorth +
+         0.03 * std::sin((kmEast + p * kmNorth) / 15.0);
+}
+
+// The readings a receiver shows at a point of the ground, with a reading
+// error of a few hundredths that repeats nothing in the benchmark.
+struct Point {
+  GeoPosition position;
+  std::string red, green, purple;
+};
+Point ReceiverAt(double kmEast, double kmNorth, double noiseSeed) {
+  Point point;
+  point.position = InGround(kmEast, kmNorth);
+  const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), point.position);
+  std::string* texts[4] = {nullptr, &point.red, &point.green, &point.purple};
+  for (Pattern pattern : kAllPatterns) {
+    const std::size_t i = IndexOf(pattern);
+    const double noise = 0.02 * std::sin(noiseSeed * 12.9898 + static_cast<double>(i) * 78.233);
+    *texts[i] = LaneReadingText(counts[i] + FixedError(i, kmEast, kmNorth) + noise, pattern);
+  }
+  return point;
+}
+
+// 1,000 known marks spread evenly over the ground (a sunflower's spiral).
+const std::vector<KnownMark>& ThousandMarks() {
+  static const std::vector<KnownMark> marks = [] {
+    std::vector<KnownMark> made;
+    const double golden = kPi * (3.0 - std::sqrt(5.0));
+    for (int n = 0; n < kKnownMarks; ++n) {
+      const double r = kGroundKm * std::sqrt((n + 0.5) / kKnownMarks);
+      const double a = golden * n;
+      const Point point = ReceiverAt(r * std::cos(a), r * std::sin(a), n);
+      KnownMark mark;
+      mark.chain = Chain7B;
+      mark.position = point.position;
+      mark.red = point.red;
+      mark.green = point.green;
+      mark.purple = point.purple;
+      made.push_back(mark);
+    }
+    return made;
+  }();
+  return marks;
+}
+
+const Calibration& ThousandMarksCalibration() {
+  static const Calibration calibration = BuildCalibration(ThousandMarks(), {});
+  return calibration;
+}
+
+void BM_BuildCalibrationOfThousandMarks(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(BuildCalibration(ThousandMarks(), {}));
+}
+BENCHMARK(BM_BuildCalibrationOfThousandMarks)->Unit(benchmark::kMillisecond);
+
+void BM_CorrectionAtAmongThousandMarks(benchmark::State& state) {
+  const Calibration& calibration = ThousandMarksCalibration();
+  const GeoPosition at = InGround(4.0, -7.0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(calibration.At(Chain7B, at));
+}
+BENCHMARK(BM_CorrectionAtAmongThousandMarks)->Unit(benchmark::kMicrosecond);
+
+// A row of three readings or of two (red and green), with its approximate
+// position 2 km off, calculated without a calibration (arg 0) and with one of
+// 1,000 known marks (arg 1).
+CalculationRequest Row(bool three) {
+  const Point point = ReceiverAt(12.0, 5.0, 0.5);
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.red = point.red;
+  request.green = point.green;
+  if (three)
+    request.purple = point.purple;
+  request.position = InGround(13.5, 6.5);
+  return request;
+}
+
+void CalculateRow(benchmark::State& state, bool three) {
+  CalculationRequest request = Row(three);
+  if (state.range(0) != 0)
+    request.calibration = &ThousandMarksCalibration();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Calculate(request));
+}
+void BM_CalculateThreeReadings(benchmark::State& state) {
+  CalculateRow(state, true);
+}
+void BM_CalculateTwoReadings(benchmark::State& state) {
+  CalculateRow(state, false);
+}
+BENCHMARK(BM_CalculateThreeReadings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculateTwoReadings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace skerrit
