@@ -72,6 +72,24 @@ TEST(KnownMarks, TheirColumnsAreReplacedWhenTheOutputIsConvertedAgain) {
   EXPECT_EQ(table.At(0, "lon"), "10:48.871");
 }
 
+// One calibration, read by every thread that converts rows.
+TEST(KnownMarks, FourJobsWriteWhatOneWrites) {
+  ScratchDirectory scratch;
+  const auto many = scratch.Path() / "many.csv";
+  const std::string fixture = ReadFile(kToCorrect);
+  const std::size_t headerEnd = fixture.find('\n') + 1;
+  std::string text = fixture.substr(0, headerEnd);
+  for (int copy = 0; copy < 1500; ++copy)
+    text += fixture.substr(headerEnd);
+  WriteFile(many, text);
+  const RunResult one = RunConvert({"--jobs", "1", "--known", kKnown, many.string()});
+  const RunResult four = RunConvert({"--jobs", "4", "--known", kKnown, many.string()});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(four.status, 0);
+  EXPECT_TRUE(four.out == one.out) << "the outputs differ";
+  EXPECT_EQ(OutputTable(four.out, ';').At(4499, "correction_red"), "-0.10");
+}
+
 TEST(KnownMarks, TheDecimalCommaWritesTheirNumbersWithAComma) {
   const RunResult run = RunConvert({kToCorrect, "--known", kKnown, "--decimal-comma"});
   ASSERT_EQ(run.status, 0) << run.err;
