@@ -11,6 +11,14 @@ namespace {
 
 constexpr std::string_view kForm = " (give it as 7B:red=+0.12,green=-0.05,purple=0)";
 
+// `text` in double quotes.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
 Failure Malformed(std::string_view text, std::string_view what) {
   return Failure{std::string(text) + ": " + std::string(what) + std::string(kForm)};
 }
@@ -44,15 +52,15 @@ Result<HandCorrection> ParseCorrectionOption(std::string_view text) {
                                   : name == "purple" ? &correction.purple
                                                      : nullptr;
     if (slot == nullptr || equals == std::string_view::npos)
-      return Malformed(text, "\"" + std::string(part) + "\" is not red=, green= or purple= lanes");
+      return Malformed(text, Quoted(part) + " is not red=, green= or purple= lanes");
     if (slot->has_value())
       return Malformed(text, std::string(name) + " is given twice");
     if (slot == &correction.purple && !HasPurplePattern(*chain))
       return Malformed(text, "0A has no purple pattern");
     *slot = ReadCorrectionLanes(part.substr(equals + 1));
     if (!slot->has_value())
-      return Malformed(text, std::string(name) + "'s \"" + std::string(part.substr(equals + 1)) +
-                                 "\" is not a number of lanes from -1.00 to +1.00");
+      return Malformed(text, std::string(name) + "'s " + Quoted(part.substr(equals + 1)) +
+                                 " is not a number of lanes from -1.00 to +1.00");
   }
   return correction;
 }
