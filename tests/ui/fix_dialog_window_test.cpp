@@ -106,9 +106,9 @@ TEST_F(WindowTest, OpensWithTheInitialTexts) {
 
 TEST_F(WindowTest, TabFollowsTheTemplateOrder) {
   const std::vector<ControlId> order = {
-      ControlId::ApproxLat, ControlId::ApproxLon, ControlId::Red,   ControlId::Green,
-      ControlId::Purple,    ControlId::Calculate, ControlId::Exit,  ControlId::PairName,
-      ControlId::FixLat,    ControlId::FixLon,    ControlId::Clear, ControlId::Wgs84,
+      ControlId::ApproxLat, ControlId::ApproxLon,  ControlId::Red,   ControlId::Green,
+      ControlId::Purple,    ControlId::Calculate,  ControlId::Exit,  ControlId::PairName,
+      ControlId::FixLat,    ControlId::FixLon,     ControlId::Clear, ControlId::Wgs84,
       ControlId::Lattice,   ControlId::Correction, ControlId::Chain};
   for (const bool wgs84 : {false, true}) {
     SCOPED_TRACE(wgs84 ? "WGS84 enabled" : "WGS84 disabled");
