@@ -205,7 +205,8 @@ bool Settled(const CorrectionAt& a, const CorrectionAt& b) {
 // reading error besides what the interpolation misses; the typed readings'
 // error comes on top of the correction's. (The larger of the two alone held
 // 85 % of the truths on a logbook whose known marks were noted with 0.02
-// lane and its rows with 0.03; the two together 94 to 97 %.)
+// lane and its rows with 0.03; the two together 95 to 98 %, the
+// floor of the noise alone 93 to 94 %.)
 double CorrectedLaneSigma(const CalculationRequest& request, const CorrectionAt& correction) {
   if (correction.applies && correction.laneSigma)
     return std::hypot(request.laneSigma, *correction.laneSigma);

@@ -27,6 +27,13 @@ constexpr double kShortestMinuteMetres = 1840.0;
 // itself: the fixed errors are a few tenths of a lane, a slip a whole lane.
 constexpr std::size_t kNeighboursToJudgeBy = 3;
 
+// The kernel is widened to at most this many marks' distance.
+constexpr std::size_t kMostWidthMarks = 16;
+
+// A mark is judged against the median of at most this many of its nearest
+// neighbours: with hundreds of marks within reach, the nearest tell enough.
+constexpr std::size_t kMostMedianMarks = 48;
+
 // The kernel width with which slipped marks are sought, before the width is
 // chosen from the marks that remain, metres.
 constexpr double kOutlierBandwidthMetres = 20000.0;
@@ -98,19 +105,50 @@ double WeightedMedian(std::vector<WeightedLanes> values) {
 
 }  // namespace
 
-// A neighbour of a position: a known mark within reach, where it lies from
-// the position and how much it weighs there.
-struct Calibration::Neighbour {
-  std::size_t index = 0;
-  double distanceMetres = 0.0;
-  double east = 0.0, north = 0.0;  // metres from the position
-  double weight = 0.0;             // in the interpolation, set by Weigh
+// The steps of building a calibration and of interpolating it, with the
+// private parts of Calibration in reach.
+struct Calibration::Detail {
+  using Marks = std::vector<MarkResidual>;
+  using Errors = std::vector<std::array<double, 4>>;  // lanes, by mark and pattern
+
+  // A neighbour of a position: a known mark within reach, where it lies
+  // from the position and how much it weighs there.
+  struct Neighbour {
+    std::size_t index = 0;
+    double distanceMetres = 0.0;
+    double east = 0.0, north = 0.0;  // metres from the position
+    double weight = 0.0;             // in the interpolation, set by Weigh
+  };
+
+  // The marks within reach of `position`, but the one at index `leftOut`.
+  static std::vector<Neighbour> NeighboursOf(const Marks& marks, GeoPosition position,
+                                             std::size_t leftOut);
+  static double Weight(const Interpolation& how, double distanceMetres);
+  // Sets the neighbours' weights; the kernel's width used, metres.
+  static double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
+  static std::array<double, 4> Predict(const Marks& marks, const std::vector<Neighbour>& neighbours,
+                                       const Interpolation& how, double widthMetres);
+
+  static void LeaveOutSlipped(Marks& used, const std::vector<Pattern>& patterns,
+                              ChainCalibrationSummary& summary);
+  static Errors LeaveOneOut(const Marks& used, const std::vector<Pattern>& patterns,
+                            const Interpolation& how);
+  static Errors ChooseInterpolation(ChainMarks& chain, const std::vector<Pattern>& patterns,
+                                    const Interpolation& interpolation);
+  static void SummarizeLanes(Marks& used, const Errors& errors,
+                             const std::vector<Pattern>& patterns,
+                             ChainCalibrationSummary& summary);
+  static void MeasureSpread(ChainMarks& chain, const std::vector<Pattern>& patterns);
+  static void SummarizeMetres(ChainId id, const Marks& used, const Errors& errors,
+                              const std::vector<Pattern>& patterns,
+                              ChainCalibrationSummary& summary);
 };
 
 // Offsets are metres east and north with the mean of the two latitudes'
 // metres per minute: within a few metres at 50 km.
-std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
-    const std::vector<MarkResidual>& marks, GeoPosition position, std::size_t leftOut) {
+std::vector<Calibration::Detail::Neighbour> Calibration::Detail::NeighboursOf(const Marks& marks,
+                                                                              GeoPosition position,
+                                                                              std::size_t leftOut) {
   std::vector<Neighbour> neighbours;
   neighbours.reserve(marks.size());
   const MinuteMetres here = MinuteMetresAt(position.latMinutes);
@@ -134,24 +172,30 @@ std::vector<Calibration::Neighbour> Calibration::NeighboursOf(
   return neighbours;
 }
 
-double Calibration::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+double Calibration::Detail::Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
   Interpolation widened = how;
   if (how.method == InterpolationMethod::LocalPlane && how.widthMarks > 0 &&
-      neighbours.size() >= how.widthMarks) {
-    std::vector<double> distances;
-    distances.reserve(neighbours.size());
-    for (const Neighbour& n : neighbours)
-      distances.push_back(n.distanceMetres);
-    const auto kth = distances.begin() + static_cast<std::ptrdiff_t>(how.widthMarks - 1);
-    std::nth_element(distances.begin(), kth, distances.end());
-    widened.bandwidthMetres = std::max(how.bandwidthMetres, *kth);
+      how.widthMarks <= kMostWidthMarks && neighbours.size() >= how.widthMarks) {
+    // The widthMarks nearest distances, kept in order as they come.
+    std::array<double, kMostWidthMarks> nearest;
+    nearest.fill(std::numeric_limits<double>::infinity());
+    const std::size_t k = how.widthMarks;
+    for (const Neighbour& n : neighbours) {
+      if (!(n.distanceMetres < nearest[k - 1]))
+        continue;
+      std::size_t j = k - 1;
+      for (; j > 0 && nearest[j - 1] > n.distanceMetres; --j)
+        nearest[j] = nearest[j - 1];
+      nearest[j] = n.distanceMetres;
+    }
+    widened.bandwidthMetres = std::max(how.bandwidthMetres, nearest[k - 1]);
   }
   for (Neighbour& n : neighbours)
     n.weight = Weight(widened, n.distanceMetres);
   return widened.bandwidthMetres;
 }
 
-double Calibration::Weight(const Interpolation& how, double distanceMetres) {
+double Calibration::Detail::Weight(const Interpolation& how, double distanceMetres) {
   switch (how.method) {
     case InterpolationMethod::InverseDistance:
       return 1.0 / (distanceMetres * distanceMetres +
@@ -165,9 +209,9 @@ double Calibration::Weight(const Interpolation& how, double distanceMetres) {
 
 // The residual of each pattern that the neighbours predict at the position,
 // lanes, by pattern; NaN where no neighbour has that pattern.
-std::array<double, 4> Calibration::Predict(const std::vector<MarkResidual>& marks,
-                                           const std::vector<Neighbour>& neighbours,
-                                           const Interpolation& how, double widthMetres) {
+std::array<double, 4> Calibration::Detail::Predict(const Marks& marks,
+                                                   const std::vector<Neighbour>& neighbours,
+                                                   const Interpolation& how, double widthMetres) {
   // Weighted sums of 1, x, y, r and their products per pattern, x and y in
   // kernel widths.
   struct Sums {
@@ -220,6 +264,228 @@ std::array<double, 4> Calibration::Predict(const std::vector<MarkResidual>& mark
   return predicted;
 }
 
+// Slipped marks: each mark against the weighted median of its neighbours,
+// which a minority of slipped ones cannot move, or, with too few neighbours,
+// against none. Those beyond kKnownMarkOutlierLanes are left out together,
+// and the rest judged again without them.
+void Calibration::Detail::LeaveOutSlipped(Marks& used, const std::vector<Pattern>& patterns,
+                                          ChainCalibrationSummary& summary) {
+  Interpolation seek;
+  seek.bandwidthMetres = kOutlierBandwidthMetres;
+  seek.widthMarks = 0;
+  for (;;) {
+    std::vector<bool> slipped(used.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < used.size(); ++i) {
+      std::vector<Neighbour> neighbours = NeighboursOf(used, used[i].position, i);
+      if (neighbours.size() > kMostMedianMarks) {
+        const auto last = neighbours.begin() + static_cast<std::ptrdiff_t>(kMostMedianMarks);
+        std::nth_element(neighbours.begin(), last, neighbours.end(),
+                         [](const Neighbour& a, const Neighbour& b) {
+                           return a.distanceMetres < b.distanceMetres;
+                         });
+        neighbours.erase(last, neighbours.end());
+      }
+      Weigh(neighbours, seek);
+      std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
+      double largest = 0.0;
+      Pattern worst = Pattern::Red;
+      for (Pattern pattern : patterns) {
+        const std::size_t p = IndexOf(pattern);
+        if (!std::isfinite(used[i].lanes[p]))
+          continue;
+        std::vector<WeightedLanes> around;
+        around.reserve(neighbours.size());
+        for (const Neighbour& n : neighbours)
+          if (std::isfinite(used[n.index].lanes[p]))
+            around.push_back({used[n.index].lanes[p], n.weight});
+        const double predicted =
+            around.size() >= kNeighboursToJudgeBy ? WeightedMedian(std::move(around)) : 0.0;
+        deviation[p] = used[i].lanes[p] - predicted;
+        if (std::fabs(deviation[p]) > largest) {
+          largest = std::fabs(deviation[p]);
+          worst = pattern;
+        }
+      }
+      if (!(largest > kKnownMarkOutlierLanes))
+        continue;
+      slipped[i] = any = true;
+      LeftOutMark out;
+      out.mark = used[i].mark;
+      out.redLanes = PresentOrNone(deviation[IndexOf(Pattern::Red)]);
+      out.greenLanes = PresentOrNone(deviation[IndexOf(Pattern::Green)]);
+      out.purpleLanes = PresentOrNone(deviation[IndexOf(Pattern::Purple)]);
+      out.reason =
+          "afviger " + FormatFixed(largest, 2) + " lane (" + std::string(DanishWord(worst)) + ")";
+      summary.leftOut.push_back(std::move(out));
+    }
+    if (!any)
+      return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < used.size(); ++i)
+      if (!slipped[i])
+        used[kept++] = std::move(used[i]);
+    used.resize(kept);
+  }
+}
+
+// Each mark's residual minus what the other marks predict at it; NaN where
+// it has no reading or no other mark is within reach.
+Calibration::Detail::Errors Calibration::Detail::LeaveOneOut(const Marks& used,
+                                                             const std::vector<Pattern>& patterns,
+                                                             const Interpolation& how) {
+  Errors errors(used.size(), {kNaN, kNaN, kNaN, kNaN});
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    std::vector<Neighbour> neighbours = NeighboursOf(used, used[i].position, i);
+    const double width = Weigh(neighbours, how);
+    const std::array<double, 4> prediction = Predict(used, neighbours, how, width);
+    for (Pattern pattern : patterns)
+      errors[i][IndexOf(pattern)] = used[i].lanes[IndexOf(pattern)] - prediction[IndexOf(pattern)];
+  }
+  return errors;
+}
+
+// The interpolation of the chain, its width the one of kBandwidthsMetres
+// whose leave-one-out errors are least where it is to be chosen; those
+// errors.
+Calibration::Detail::Errors Calibration::Detail::ChooseInterpolation(
+    ChainMarks& chain, const std::vector<Pattern>& patterns, const Interpolation& interpolation) {
+  chain.interpolation = interpolation;
+  if (interpolation.method != InterpolationMethod::LocalPlane || !interpolation.chooseBandwidth)
+    return LeaveOneOut(chain.marks, patterns, interpolation);
+  Errors best;
+  double bestSquares = std::numeric_limits<double>::infinity();
+  for (double width : kBandwidthsMetres) {
+    Interpolation how = interpolation;
+    how.bandwidthMetres = width;
+    Errors errors = LeaveOneOut(chain.marks, patterns, how);
+    double squares = 0.0;
+    for (const auto& e : errors)
+      for (Pattern pattern : patterns)
+        if (std::isfinite(e[IndexOf(pattern)]))
+          squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
+    if (best.empty() || squares < bestSquares) {
+      bestSquares = squares;
+      chain.interpolation = how;
+      best = std::move(errors);
+    }
+  }
+  return best;
+}
+
+// The lanes of the summary, and each mark's mean square leave-one-out error;
+// a mark alone in its reach is not corrected, so its whole residual is left.
+void Calibration::Detail::SummarizeLanes(Marks& used, const Errors& errors,
+                                         const std::vector<Pattern>& patterns,
+                                         ChainCalibrationSummary& summary) {
+  double before = 0.0, after = 0.0;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (Pattern pattern : patterns) {
+      const std::size_t p = IndexOf(pattern);
+      if (!std::isfinite(used[i].lanes[p]))
+        continue;
+      const double e = std::isfinite(errors[i][p]) ? errors[i][p] : used[i].lanes[p];
+      before += used[i].lanes[p] * used[i].lanes[p];
+      after += e * e;
+      sum += e * e;
+      ++n;
+    }
+    used[i].leaveOneOutSquare = n > 0 ? sum / static_cast<double>(n) : 0.0;
+    count += n;
+  }
+  summary.used = used.size();
+  if (count > 0) {
+    summary.lanesBefore = std::sqrt(before / static_cast<double>(count));
+    summary.lanesAfter = std::sqrt(after / static_cast<double>(count));
+  }
+}
+
+// How fast the residuals part with distance: half their squared difference
+// over pairs within reach, fitted as a constant (the marks' own reading
+// error) plus half a gradient's square times the squared distance; and the
+// spacing at which the leave-one-out errors were measured, the mean squared
+// distance from a mark to its nearest other.
+void Calibration::Detail::MeasureSpread(ChainMarks& chain, const std::vector<Pattern>& patterns) {
+  const Marks& used = chain.marks;
+  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
+  double spacing = 0.0, spaced = 0.0;
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Neighbour& n : NeighboursOf(used, used[i].position, i)) {
+      nearest = std::min(nearest, n.distanceMetres);
+      if (n.index < i)
+        continue;
+      const double x = n.distanceMetres * n.distanceMetres;
+      for (Pattern pattern : patterns) {
+        const double d = used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+        if (!std::isfinite(d))
+          continue;
+        const double y = 0.5 * d * d;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        pairs += 1.0;
+      }
+    }
+    if (std::isfinite(nearest)) {
+      spacing += nearest * nearest;
+      spaced += 1.0;
+    }
+  }
+  const double denominator = pairs * sxx - sx * sx;
+  if (pairs >= 2.0 && denominator > 0.0)
+    chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
+  if (spaced > 0.0)
+    chain.spacingSquare = spacing / spaced;
+}
+
+// The metres of the summary: each mark's fix from its typed readings, from
+// the true position, without and with the correction that the other marks
+// predict there.
+void Calibration::Detail::SummarizeMetres(ChainId id, const Marks& used, const Errors& errors,
+                                          const std::vector<Pattern>& patterns,
+                                          ChainCalibrationSummary& summary) {
+  std::size_t fixes = 0;
+  double before = 0.0, after = 0.0;
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    const KnownMark& mark = used[i].mark;
+    CalculationRequest request;
+    request.chain = id;
+    request.red = mark.red;
+    request.green = mark.green;
+    request.purple = mark.purple;
+    request.position = mark.position;
+    request.seekSlips = false;
+    const CalculationResult typed = Calculate(request);
+    if (typed.outcome != CalculationOutcome::Fix)
+      continue;
+    std::string* texts[4] = {nullptr, &request.red, &request.green, &request.purple};
+    for (Pattern pattern : patterns) {
+      const std::size_t p = IndexOf(pattern);
+      if (texts[p]->empty() || !std::isfinite(errors[i][p]))
+        continue;
+      const double predicted = used[i].lanes[p] - errors[i][p];
+      *texts[p] = LaneReadingText(LaneCountOfReading(*texts[p], pattern) - predicted, pattern);
+    }
+    const CalculationResult corrected = Calculate(request);
+    if (corrected.outcome != CalculationOutcome::Fix)
+      continue;
+    const double b = DistanceMetres(typed.position, mark.position);
+    const double a = DistanceMetres(corrected.position, mark.position);
+    before += b * b;
+    after += a * a;
+    ++fixes;
+  }
+  if (fixes > 0) {
+    summary.metresBefore = std::sqrt(before / static_cast<double>(fixes));
+    summary.metresAfter = std::sqrt(after / static_cast<double>(fixes));
+  }
+}
+
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
                              const std::vector<HandCorrection>& hand) {
   return BuildCalibration(marks, hand, Interpolation{});
@@ -237,7 +503,6 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
 
   std::array<ChainCalibrationSummary, 4> summaries;
   std::array<bool, 4> mentioned{};
-  std::array<std::vector<KnownMark>, 4> candidates;
   for (const KnownMark& mark : marks) {
     if (!IsChainInTable(mark.chain))
       continue;
@@ -287,207 +552,13 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
               });
     const std::vector<Pattern> patterns = PatternsOfChain(id);
 
-    // Slipped marks: each mark against the weighted median of its
-    // neighbours, which a minority of slipped ones cannot move, or, with too
-    // few neighbours, against none. Those beyond kKnownMarkOutlierLanes are
-    // left out together, and the rest judged again without them.
-    Interpolation seek;
-    seek.bandwidthMetres = kOutlierBandwidthMetres;
-    seek.widthMarks = 0;
-    for (;;) {
-      std::vector<bool> slipped(used.size(), false);
-      bool any = false;
-      for (std::size_t i = 0; i < used.size(); ++i) {
-        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        Calibration::Weigh(neighbours, seek);
-        std::array<double, 4> deviation{kNaN, kNaN, kNaN, kNaN};
-        double largest = 0.0;
-        Pattern worst = Pattern::Red;
-        for (Pattern pattern : patterns) {
-          const std::size_t p = IndexOf(pattern);
-          if (!std::isfinite(used[i].lanes[p]))
-            continue;
-          std::vector<WeightedLanes> around;
-          around.reserve(neighbours.size());
-          for (const auto& n : neighbours)
-            if (std::isfinite(used[n.index].lanes[p]))
-              around.push_back({used[n.index].lanes[p], n.weight});
-          const double predicted =
-              around.size() >= kNeighboursToJudgeBy ? WeightedMedian(std::move(around)) : 0.0;
-          deviation[p] = used[i].lanes[p] - predicted;
-          if (std::fabs(deviation[p]) > largest) {
-            largest = std::fabs(deviation[p]);
-            worst = pattern;
-          }
-        }
-        if (!(largest > kKnownMarkOutlierLanes))
-          continue;
-        slipped[i] = any = true;
-        LeftOutMark out;
-        out.mark = used[i].mark;
-        out.redLanes = PresentOrNone(deviation[IndexOf(Pattern::Red)]);
-        out.greenLanes = PresentOrNone(deviation[IndexOf(Pattern::Green)]);
-        out.purpleLanes = PresentOrNone(deviation[IndexOf(Pattern::Purple)]);
-        out.reason =
-            "afviger " + FormatFixed(largest, 2) + " lane (" + std::string(DanishWord(worst)) + ")";
-        summary.leftOut.push_back(std::move(out));
-      }
-      if (!any)
-        break;
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < used.size(); ++i)
-        if (!slipped[i])
-          used[kept++] = std::move(used[i]);
-      used.resize(kept);
-    }
+    Calibration::Detail::LeaveOutSlipped(used, patterns, summary);
+    const Calibration::Detail::Errors errors =
+        Calibration::Detail::ChooseInterpolation(chain, patterns, interpolation);
+    Calibration::Detail::SummarizeLanes(used, errors, patterns, summary);
+    Calibration::Detail::MeasureSpread(chain, patterns);
+    Calibration::Detail::SummarizeMetres(id, used, errors, patterns, summary);
 
-    // Each mark's leave-one-out errors for every width tried; the width kept
-    // is the one with the least.
-    auto leaveOneOut = [&](const Interpolation& how) {
-      std::vector<std::array<double, 4>> errors(used.size());
-      for (std::size_t i = 0; i < used.size(); ++i) {
-        auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        const double width = Calibration::Weigh(neighbours, how);
-        const std::array<double, 4> prediction = Calibration::Predict(used, neighbours, how, width);
-        for (Pattern pattern : patterns) {
-          const std::size_t p = IndexOf(pattern);
-          errors[i][p] = used[i].lanes[p] - prediction[p];
-        }
-      }
-      return errors;
-    };
-    auto meanSquare = [&](const std::vector<std::array<double, 4>>& errors) {
-      double sum = 0.0;
-      std::size_t count = 0;
-      for (const auto& e : errors)
-        for (Pattern pattern : patterns)
-          if (std::isfinite(e[IndexOf(pattern)])) {
-            sum += e[IndexOf(pattern)] * e[IndexOf(pattern)];
-            ++count;
-          }
-      return count > 0 ? sum / static_cast<double>(count) : kNaN;
-    };
-    chain.interpolation = interpolation;
-    std::vector<std::array<double, 4>> errors;
-    if (interpolation.method == InterpolationMethod::LocalPlane && interpolation.chooseBandwidth) {
-      double best = std::numeric_limits<double>::infinity();
-      for (double width : kBandwidthsMetres) {
-        Interpolation how = interpolation;
-        how.bandwidthMetres = width;
-        auto tried = leaveOneOut(how);
-        const double ms = meanSquare(tried);
-        if (ms < best) {
-          best = ms;
-          chain.interpolation = how;
-          errors = std::move(tried);
-        }
-      }
-    }
-    if (errors.size() != used.size())
-      errors = leaveOneOut(chain.interpolation);
-
-    double before = 0.0, after = 0.0;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < used.size(); ++i) {
-      double sum = 0.0;
-      std::size_t n = 0;
-      for (Pattern pattern : patterns) {
-        const std::size_t p = IndexOf(pattern);
-        if (!std::isfinite(used[i].lanes[p]))
-          continue;
-        before += used[i].lanes[p] * used[i].lanes[p];
-        // A mark alone in its reach is not corrected: its whole residual is left.
-        const double e = std::isfinite(errors[i][p]) ? errors[i][p] : used[i].lanes[p];
-        after += e * e;
-        sum += e * e;
-        ++n;
-        ++count;
-      }
-      used[i].leaveOneOutSquare = n > 0 ? sum / static_cast<double>(n) : 0.0;
-    }
-    // How fast the residuals part with distance: half their squared
-    // difference over pairs within reach, fitted as a nugget (the marks'
-    // own reading error) plus a gradient's square times the squared
-    // distance; and the spacing at which the leave-one-out errors were
-    // measured, the mean squared distance to the nearest other mark.
-    {
-      double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
-      double spacing = 0.0, spaced = 0.0;
-      for (std::size_t i = 0; i < used.size(); ++i) {
-        const auto neighbours = Calibration::NeighboursOf(used, used[i].position, i);
-        double nearest = std::numeric_limits<double>::infinity();
-        for (const auto& n : neighbours) {
-          nearest = std::min(nearest, n.distanceMetres);
-          if (n.index < i)
-            continue;
-          const double x = n.distanceMetres * n.distanceMetres;
-          for (Pattern pattern : patterns) {
-            const double d =
-                used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
-            if (!std::isfinite(d))
-              continue;
-            const double y = 0.5 * d * d;
-            sx += x;
-            sy += y;
-            sxx += x * x;
-            sxy += x * y;
-            pairs += 1.0;
-          }
-        }
-        if (std::isfinite(nearest)) {
-          spacing += nearest * nearest;
-          spaced += 1.0;
-        }
-      }
-      const double denominator = pairs * sxx - sx * sx;
-      if (pairs >= 2.0 && denominator > 0.0)
-        chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
-      if (spaced > 0.0)
-        chain.spacingSquare = spacing / spaced;
-    }
-
-    summary.used = used.size();
-    if (count > 0) {
-      summary.lanesBefore = std::sqrt(before / static_cast<double>(count));
-      summary.lanesAfter = std::sqrt(after / static_cast<double>(count));
-    }
-    summary.metresBefore = 0.0;
-    summary.metresAfter = 0.0;
-    std::size_t fixes = 0;
-    double metresBefore = 0.0, metresAfter = 0.0;
-    for (std::size_t i = 0; i < used.size(); ++i) {
-      const KnownMark& mark = used[i].mark;
-      CalculationRequest request;
-      request.chain = id;
-      request.red = mark.red;
-      request.green = mark.green;
-      request.purple = mark.purple;
-      request.position = mark.position;
-      request.seekSlips = false;
-      const CalculationResult typed = Calculate(request);
-      if (typed.outcome != CalculationOutcome::Fix)
-        continue;
-      std::string* texts[4] = {nullptr, &request.red, &request.green, &request.purple};
-      for (Pattern pattern : patterns) {
-        const std::size_t p = IndexOf(pattern);
-        if (texts[p]->empty() || !std::isfinite(errors[i][p]))
-          continue;
-        const double predicted = used[i].lanes[p] - errors[i][p];
-        *texts[p] = LaneReadingText(LaneCountOfReading(*texts[p], pattern) - predicted, pattern);
-      }
-      const CalculationResult corrected = Calculate(request);
-      if (corrected.outcome != CalculationOutcome::Fix)
-        continue;
-      const double b = DistanceMetres(typed.position, mark.position);
-      const double a = DistanceMetres(corrected.position, mark.position);
-      metresBefore += b * b;
-      metresAfter += a * a;
-      ++fixes;
-    }
-    if (fixes > 0) {
-      summary.metresBefore = std::sqrt(metresBefore / static_cast<double>(fixes));
-      summary.metresAfter = std::sqrt(metresAfter / static_cast<double>(fixes));
-    }
     for (const auto& mark : used)
       calibration.used_.push_back(mark.mark);
     if (mentioned[id] || chain.hand)
@@ -508,9 +579,9 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   if (!IsChainInTable(chain))
     return at;
   const ChainMarks& marks = chains_[chain];
-  std::vector<Neighbour> neighbours =
-      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
-  const double width = Weigh(neighbours, marks.interpolation);
+  std::vector<Detail::Neighbour> neighbours =
+      Detail::NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+  const double width = Detail::Weigh(neighbours, marks.interpolation);
   double* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt,
                                            marks.hand ? marks.hand->red : std::nullopt,
@@ -528,11 +599,11 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   at.applies = true;
   at.knownMarks = neighbours.size();
   double nearest = std::numeric_limits<double>::infinity();
-  for (const Neighbour& n : neighbours)
+  for (const Detail::Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
   const std::array<double, 4> prediction =
-      Predict(marks.marks, neighbours, marks.interpolation, width);
+      Detail::Predict(marks.marks, neighbours, marks.interpolation, width);
   for (Pattern pattern : PatternsOfChain(chain)) {
     const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
@@ -541,7 +612,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   }
   if (neighbours.size() >= kMarksForCalibratedError) {
     double sum = 0.0, weights = 0.0;
-    for (const Neighbour& n : neighbours) {
+    for (const Detail::Neighbour& n : neighbours) {
       sum += n.weight * marks.marks[n.index].leaveOneOutSquare;
       weights += n.weight;
     }

@@ -20,9 +20,9 @@
 //
 // Measured on a synthetic logbook (per chain a ground of 35 km radius, fixed
 // errors of 0.05 to 0.35 lane, 25 known marks noted with 0.02 lane of noise,
-// rows with 0.03, five seeds; bench/logbook): corrected, 86 to 91 % as many
+// rows with 0.03, five seeds; bench/logbook): corrected, 84 to 92 % as many
 // fixes lie within 50 m of the truth as with the fixed errors taken out
-// exactly, and 97 to 98 % as many within 150 m.
+// exactly, and 97 to 99 % as many within 150 m.
 #pragma once
 
 #include <array>
@@ -111,10 +111,11 @@ class Calibration;
 // pulled gently towards none, so that marks along a line give their mean),
 // or their mean with inverse-square-distance weights. The default is what
 // BuildCalibration uses; the other is there to be measured against it. On
-// the logbook above the two came out alike (leave-one-out 0.025 to 0.030
-// lane against 0.026 to 0.029, rows within 50 m 0.86 to 0.91 of the floor
-// against 0.87 to 0.90); the plane follows a gradient past the last marks
-// and its ellipse's coverage came out nearer 95 %.
+// the logbook above the two came out alike: leave-one-out 0.028 to 0.030
+// lane both, rows within 50 m 0.84 to 0.92 of the floor against 0.85 to
+// 0.92, within 150 m 0.97 to 0.99 against 0.98 to 0.99. The plane is kept
+// because it carries a gradient exactly, where the mean flattens it towards
+// the marks' middle.
 enum class InterpolationMethod { LocalPlane, InverseDistance };
 struct Interpolation {
   InterpolationMethod method = InterpolationMethod::LocalPlane;
@@ -122,7 +123,7 @@ struct Interpolation {
   bool chooseBandwidth = true;       // by leave-one-out, from a few widths
   // The width is widened to the distance of the this-many-th nearest mark,
   // so that a position far from the marks is not a plane through two or
-  // three of them stretched across the gap; 0: never widened.
+  // three of them stretched across the gap; 0: never widened (at most 16).
   std::size_t widthMarks = 4;
 };
 
@@ -186,16 +187,7 @@ class Calibration {
     double gradientSquare = 0.0;
     double spacingSquare = 0.0;
   };
-  struct Neighbour;
-  // The marks within reach of `position`, but the one at index `leftOut`.
-  static std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks,
-                                             GeoPosition position, std::size_t leftOut);
-  static double Weight(const Interpolation& how, double distanceMetres);
-  // Sets the neighbours' weights; the kernel's width used, metres.
-  static double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
-  static std::array<double, 4> Predict(const std::vector<MarkResidual>& marks,
-                                       const std::vector<Neighbour>& neighbours,
-                                       const Interpolation& how, double widthMetres);
+  struct Detail;  // the steps of building and interpolating, in the source
 
   std::array<ChainMarks, 4> chains_;
   std::vector<KnownMark> used_;
