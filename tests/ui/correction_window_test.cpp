@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 
 #include "tests/ui/gui_test_support.h"
 #include "ui/widgets/correction_window.h"
@@ -144,9 +146,11 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
     QTest::keyClick(&correction, Qt::Key_Escape);
   });
   ASSERT_EQ(answerer.boxes.size(), 1u);
+  // The system's reason in the process's language, as the dialog runs under it.
   EXPECT_EQ(answerer.boxes[0].text,
             QStringLiteral("Filen med kendte mærker kan ikke bruges:\n/no/such/marks.csv: cannot "
-                           "open: No such file or directory"));
+                           "open: ") +
+                QString::fromLocal8Bit(std::strerror(ENOENT)));
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
 }
 
@@ -183,11 +187,12 @@ TEST(KnownOnTheCommandLine, AFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
     QStringList arguments;
     QString message;
   };
+  // The system's reason in the language the program runs under, as this test does.
+  const QString missing = "skerrit: --known /no/such/marks.csv: cannot open: " +
+                          QString::fromLocal8Bit(std::strerror(ENOENT)) + "\n";
   const std::vector<Case> cases = {
-      {{"--known", "/no/such/marks.csv"},
-       "skerrit: --known /no/such/marks.csv: cannot open: No such file or directory\n"},
-      {{"--known=/no/such/marks.csv"},
-       "skerrit: --known /no/such/marks.csv: cannot open: No such file or directory\n"},
+      {{"--known", "/no/such/marks.csv"}, missing},
+      {{"--known=/no/such/marks.csv"}, missing},
       {{"--known"}, "skerrit: --known: a file of known marks is needed\n"},
   };
   for (const Case& c : cases) {
