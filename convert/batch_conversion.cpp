@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "convert/calibration_setup.h"
 #include "convert/csv_output.h"
 #include "convert/gpx_output.h"
-#include "marks/header_map.h"
 #include "convert/output_limits.h"
 #include "convert/progress_line.h"
 #include "convert/row_conversion.h"
@@ -19,6 +19,7 @@
 #include "csv/input_source.h"
 #include "csv/output_file.h"
 #include "csv/reason_text.h"
+#include "marks/header_map.h"
 
 namespace skerrit::cli {
 namespace {
@@ -34,9 +35,11 @@ void Report(std::FILE* errors, const std::string& file, const std::string& what)
 // and handed to the writer.
 class ConversionSink final : public CsvRowSink {
  public:
-  ConversionSink(const ConversionOptions& options, bool windows1252, std::FILE* output,
-                 std::FILE* errors, ProgressLine& progress, std::string inputName)
+  ConversionSink(const ConversionOptions& options, const Calibration* calibration, bool windows1252,
+                 std::FILE* output, std::FILE* errors, ProgressLine& progress,
+                 std::string inputName)
       : options_(options),
+        calibration_(calibration),
         windows1252_(windows1252),
         output_(output),
         errors_(errors),
@@ -112,8 +115,9 @@ class ConversionSink final : public CsvRowSink {
   // Run on the pipeline's workers: reads only what OnHeader set.
   RowResult Converted(std::span<const std::string_view> fields) const {
     const RowFields known = KnownFields(fields);
-    return HasExtraFields(fields) ? RefusedRow(known, kExtraFieldsWarning)
-                                  : ConvertRow(known, options_.laneSigma, options_.datumShift);
+    return HasExtraFields(fields)
+               ? RefusedRow(known, kExtraFieldsWarning)
+               : ConvertRow(known, options_.laneSigma, options_.datumShift, calibration_);
   }
 
   RowFields KnownFields(std::span<const std::string_view> fields) const {
@@ -134,7 +138,8 @@ class ConversionSink final : public CsvRowSink {
   }
 
   const ConversionOptions& options_;
-  bool windows1252_;  // some line of the input is
+  const Calibration* calibration_;  // none without known marks or hand corrections
+  bool windows1252_;                // some line of the input is
   std::FILE* output_;
   std::FILE* errors_;
   ProgressLine& progress_;
@@ -221,6 +226,13 @@ int FinalStatus(const ConversionSink& sink, const ConversionOptions& options,
 }  // namespace
 
 int RunConversion(const ConversionOptions& options, std::FILE* errors) {
+  std::optional<Calibration> calibration;
+  if (!options.knownFile.empty() || !options.corrections.empty()) {
+    calibration =
+        PrepareCalibration(options.knownFile, options.corrections, options.datumShift, errors);
+    if (!calibration)
+      return kUsageOrInputError;
+  }
   const std::string inputName = InputDisplayName(options.input);
   InputSource input;
   if (const Result<void> opened = input.Open(options.input); !opened) {
@@ -249,7 +261,8 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   const bool showProgress =
       isatty(fileno(errors)) != 0 && input.IsRegularFile() && isatty(fileno(output.Stream())) == 0;
   ProgressLine progress(errors, showProgress, input.Size());
-  ConversionSink sink(options, input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
+  ConversionSink sink(options, calibration ? &*calibration : nullptr,
+                      input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
                       inputName);
   const Result<void> read = ReadRows(input, sink, progress);
   if (!read)

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "datum/datum_shift.h"
+#include "engine/calibration.h"
 #include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
@@ -29,6 +31,10 @@ struct ConversionOptions {
   // The CSV output's decimal numbers with a comma for the point, as
   // spreadsheets under a Danish locale read them.
   bool decimalComma = false;
+  // Known marks (a file of marks, or empty for none) and hand corrections,
+  // which correct the fixed errors of the readings (convert/calibration_setup.h).
+  std::string knownFile;
+  std::vector<HandCorrection> corrections;
 };
 
 // Exit statuses.

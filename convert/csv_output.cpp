@@ -27,11 +27,31 @@ void CsvOutput::Begin(const HeaderMap& header) {
   header_ = header;
   std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
   CsvWriter writer(text, delimiter_, crlf_);
-  for (const std::string_view name :
-       {"line",      "name",      "chain",         "red",           "green",
-        "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
-        "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
-        "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"})
+  for (const std::string_view name : {"line",
+                                      "name",
+                                      "chain",
+                                      "red",
+                                      "green",
+                                      "purple",
+                                      "pair",
+                                      "lat",
+                                      "lon",
+                                      "wgs84_lat",
+                                      "wgs84_lon",
+                                      "error_m",
+                                      "error_minor_m",
+                                      "error_azimuth",
+                                      "crossing_angle",
+                                      "residual",
+                                      "other_lat",
+                                      "other_lon",
+                                      "other_km",
+                                      "suggestion",
+                                      "correction_red",
+                                      "correction_green",
+                                      "correction_purple",
+                                      "known_marks",
+                                      "known_km"})
     writer.HeaderField(name);
   for (const std::string& name : header.carriedNames)
     writer.HeaderField(name);
@@ -70,8 +90,9 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
                                          &result.otherKm};
   constexpr std::size_t kRowTexts = 9;  // chain to wgs84_lon
   // The computed texts that are decimal numbers, for the decimal comma.
-  const std::string* const decimals[] = {&result.wgs84Lat, &result.wgs84Lon, &result.residual,
-                                         &result.otherKm};
+  const std::string* const decimals[] = {
+      &result.wgs84Lat,      &result.wgs84Lon,        &result.residual,         &result.otherKm,
+      &result.correctionRed, &result.correctionGreen, &result.correctionPurple, &result.knownKm};
   const auto writeComputed = [&](std::span<const std::string* const> texts) {
     if (!decimalComma_) {
       writer.PlainFields(texts);
@@ -93,6 +114,10 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
   }
   // Danish words that may hold a delimiter: quoted by the rule of every field.
   writer.Field(result.suggestion);
+  const std::string* const correction[] = {&result.correctionRed, &result.correctionGreen,
+                                           &result.correctionPurple, &result.knownMarks,
+                                           &result.knownKm};
+  writeComputed(correction);
   for (const std::size_t index : header_.carried)
     writer.Field(FieldAt(fields, index));
   writer.PlainField(StatusWord(result));

@@ -1,9 +1,11 @@
 // The CSV form of the results: every input row in order, with the columns
 // line, name, chain, red, green, purple, pair, lat, lon, wgs84_lat,
 // wgs84_lon, error_m, error_minor_m, error_azimuth, crossing_angle, residual,
-// other_lat, other_lon, other_km, suggestion, the carried-through columns,
-// status and message. The decimal numbers among them (wgs84_lat, wgs84_lon,
-// residual, other_km) have a point, or a comma with the decimal-comma switch.
+// other_lat, other_lon, other_km, suggestion, correction_red,
+// correction_green, correction_purple, known_marks, known_km, the
+// carried-through columns, status and message. The decimal numbers among them
+// (wgs84_lat, wgs84_lon, residual, other_km, the corrections, known_km) have a
+// point, or a comma with the decimal-comma switch.
 #pragma once
 
 #include <cstdio>

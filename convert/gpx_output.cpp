@@ -50,6 +50,10 @@ std::string Description(const RowResult& result, DatumShift shift) {
   add("violet", result.purple);
   text += ", ";
   text += result.pair;
+  if (!result.correctionNote.empty()) {  // "Korrigeret: …", its word as in a sentence
+    text += ", k";
+    text += std::string_view(result.correctionNote).substr(1);
+  }
   // In the words of the dialog's status line.
   if (!result.errorMetres.empty())
     text +=

@@ -1,6 +1,7 @@
 // The GPX 1.1 form of the results: one waypoint, in WGS84 decimal degrees,
 // for each row that converted, named by its name or else by its line, with
-// the chain, readings and pair in the description, and how good the
+// the chain, readings and pair in the description, the correction of the
+// fixed errors where one applied, and how good the
 // position is: the 95 % error and the crossing angle, the other crossing of
 // two readings (in WGS84, as the waypoint) and the residual of a third.
 // The carried-through columns follow in the description, one line

@@ -28,9 +28,9 @@ inline constexpr std::string_view kHelpDetails = R"help(Input:
   Header names, in any order and case: name/navn, chain/kæde (required),
   red/rød, green/grøn, purple/violet, lat/nb, lon/el, wgs84_lat, wgs84_lon.
   Other columns are carried through unchanged; columns named like the computed
-  ones (line, pair, error_m to other_km, suggestion, status, message) are
-  replaced, so an
-  output file can be converted again.
+  ones (line, pair, error_m to other_km, suggestion, correction_red to
+  known_km, status, message) are replaced, so an output file can be converted
+  again.
   wgs84_lat/wgs84_lon: a GPS position, decimal degrees with "." or "," as the
   decimal mark, read only when lat and lon are both empty. It is shifted onto
   the chains' datum (--datum-shift), rounded to 0.001', and stands in for
@@ -68,7 +68,8 @@ Rows:
 Output (--format csv, the default, with the input's delimiter and line ends):
   line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,
   error_m,error_minor_m,error_azimuth,crossing_angle,residual,
-  other_lat,other_lon,other_km,suggestion,<carried columns>,status,message
+  other_lat,other_lon,other_km,suggestion,correction_red,correction_green,
+  correction_purple,known_marks,known_km,<carried columns>,status,message
   One row for every input row, in order; line is the line on which the row
   begins. lat/lon are the fix, or the position whose readings were computed;
   wgs84_lat/wgs84_lon are that position after the WGS84 shift (--datum-shift:
@@ -86,7 +87,8 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   den anslåede position"), notes joined by "; ".
   suggestion holds the changes, in Danish, joined by "; "; it is quoted, as
   any field, where it holds the delimiter.
-  --decimal-comma writes wgs84_lat, wgs84_lon, residual and other_km with a
+  --decimal-comma writes wgs84_lat, wgs84_lon, residual, other_km, the
+  corrections and known_km with a
   decimal comma (56,149400), as spreadsheets under a Danish locale read numbers,
   quoted when the delimiter is a comma; angle texts and readings are as ever.
   Such a file converts again as it is.
@@ -115,6 +117,46 @@ How good the position is (empty on a refused row):
   A row of readings has the ellipse and the crossing angle of the pair named
   there, and no residual or other crossing.
 
+Fixed errors (--known FILE, --correction):
+  Real readings carry fixed errors: the signals' paths over land shift each
+  pattern by a few hundredths to a few tenths of a lane, smoothly over the
+  sea, so that a mark converted with the theoretical lattice typically lies
+  100-200 m from where it is. A known mark measures them where it lies: a
+  position known for certain (a GPS position at a wreck, a harbour entrance,
+  a buoy) with the readings noted there.
+  --known FILE takes known marks from a CSV in this input's form (chain, the
+  readings, the true position as lat/lon on the chains' datum or as
+  wgs84_lat/wgs84_lon; any chains mixed; name optional) or from GPX
+  waypoints with the chain and readings in their description (as
+  --format gpx writes them), e.g.
+    name,chain,red,green,purple,wgs84_lat,wgs84_lon
+    Vrag,7B,1D 3.934,1B 45.081,1A 51.685,55.666067,10.832067
+  Each row is tested as a row to convert is; a refused row stops the run
+  (status 2) naming the file, line and column. Each reading of a row is then
+  corrected by what that chain's known marks within 50 km say of the fixed
+  error there (a smooth local fit), and the fix is solved again until the
+  correction settles; a row of readings gets the readings a receiver showed
+  there. A known mark that lies more than 0.5 lane from what its neighbours
+  say (a slipped reading) is left out. With five or more known marks within
+  reach the ellipse takes its reading error from their leave-one-out
+  spread, never less than --lane-error.
+  --correction CHAIN:red=L,green=L,purple=L (repeatable, one per chain; any
+  of the three; L in lanes with "." or ",", within -1.00 to +1.00) adds a
+  correction sheet's constant corrections to that chain's readings where no
+  known mark is within reach.
+  One line per chain on standard error says what was used: "known.csv: 7B:
+  25 known marks used, 1 left out (line 7: afviger 1.02 lane (rød));
+  leave-one-out error 0.21 lane, 160 m before, 0.04 lane, 31 m after": each
+  known mark converted with the lattice alone, and corrected by the others.
+  A chain of the file without a usable known mark is said once and left
+  uncorrected.
+  correction_red, correction_green, correction_purple  the lanes added to each
+                          reading (2 decimals, always signed: "+0.12")
+  known_marks, known_km   the known marks within reach and the nearest (km,
+                          1 decimal); empty for a hand correction
+  All five are empty where no correction applies. In GPX the description
+  says "korrigeret: rød +0.12, grøn −0.05 (8 kendte mærker, nærmeste 4 km)".
+
   -o FILE writes through a temporary file that replaces FILE only when the whole
   output is written; a failed run leaves FILE as it was. The new file keeps
   FILE's owner, group and mode where permitted, and is made in FILE's folder,
@@ -142,7 +184,9 @@ Exit status: 0 every row converted, 1 some rows failed or are to check (all
   check"),
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
   a --lane-error that is not a number from 0.001 to 1, a --datum-shift
-  that is neither fixed nor proj, --datum-shift proj without proj.db), with
+  that is neither fixed nor proj, --datum-shift proj without proj.db, a
+  --known file that cannot be read or holds a refused row, a malformed
+  --correction or two for one chain), with
   one line on standard error naming the file or the option.
 
 Example:
@@ -154,12 +198,12 @@ Example:
   Sten;7B;c 5,5;;;;
   Skær;7B;d 3,934;b 45,081;a 61,685;;
   $ skerrit-convert marks.csv
-  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;suggestion;status;message
-  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;;ok;
-  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;;ok;
-  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;;ok;
-  5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
-  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);check;
+  line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;suggestion;correction_red;correction_green;correction_purple;known_marks;known_km;status;message
+  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;;;;;;;ok;
+  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;;;;;;;ok;
+  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;;;;;;;ok;
+  5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
+  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);;;;;;check;
   skerrit-convert: marks.csv:6: check: violet 1A 61.685 → 1A 51.685 (ti lanes)
   skerrit-convert: marks.csv: 1 of 5 rows failed, 1 to check; their status column reads error or check
   $ skerrit-convert --format gpx marks.csv -o marks.gpx

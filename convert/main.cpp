@@ -10,13 +10,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "convert/batch_conversion.h"
+#include "convert/correction_option.h"
 #include "convert/help_text.h"
 #include "convert/row_pipeline.h"
 #include "csv/result.h"
 #include "datum/datum_shift.h"
+#include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
 #include "res/version.h"
@@ -117,6 +120,18 @@ int main(int argc, char** argv) {
       ->type_name("fixed|proj");
   app.add_flag("--decimal-comma", options.decimalComma,
                "the CSV's decimal numbers with a comma, for spreadsheets under a Danish locale");
+  app.add_option("--known", options.knownFile,
+                 "correct the fixed errors by the known marks of FILE: chain, the readings noted "
+                 "at each and its true position (lat/lon or wgs84_lat/wgs84_lon), as a CSV in "
+                 "this input's form or GPX")
+      ->type_name("FILE");
+  std::vector<std::string> corrections;
+  app.add_option("--correction", corrections,
+                 "a chain's constant corrections from a correction sheet, lanes added to the "
+                 "readings typed where no known mark is near; repeatable, one per chain")
+      ->type_name("CHAIN:red=L,green=L,purple=L")
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   options.jobs = skerrit::cli::DefaultJobs();
   app.add_option("--jobs", options.jobs,
                  "convert on N threads (default: the cores, at most " +
@@ -148,5 +163,16 @@ int main(int argc, char** argv) {
     return skerrit::cli::kUsageOrInputError;
   }
   options.datumShift = *shift;
+  for (const std::string& text : corrections) {
+    Result<skerrit::HandCorrection> correction = skerrit::cli::ParseCorrectionOption(text);
+    if (!correction)
+      return RefuseOption("--correction", correction.Reason());
+    for (const skerrit::HandCorrection& earlier : options.corrections) {
+      if (earlier.chain == correction->chain)
+        return RefuseOption("--correction", text + ": a second correction for " +
+                                                std::string(skerrit::ChainName(earlier.chain)));
+    }
+    options.corrections.push_back(*correction);
+  }
   return skerrit::cli::RunConversion(options, stderr);
 }

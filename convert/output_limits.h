@@ -15,8 +15,8 @@
 #include <span>
 #include <string_view>
 
-#include "marks/header_map.h"
 #include "csv/result.h"
+#include "marks/header_map.h"
 
 namespace skerrit::cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "marks/header_map.h"
 #include "convert/row_conversion.h"
+#include "marks/header_map.h"
 
 namespace skerrit::cli {
 

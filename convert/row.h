@@ -52,6 +52,15 @@ struct RowResult {
   // row, or up to three of a row refused because its readings disagree.
   // Empty otherwise. The readings themselves stay as typed.
   std::string suggestion;
+  // The correction of the fixed errors applied at the position (see
+  // engine/calibration.h): the lanes added to each pattern's reading, two
+  // decimals with a sign always ("+0.12"), for the readings typed (a fix) or
+  // computed (a position's readings); the known marks within reach and the
+  // nearest one's distance, kilometres with 1 decimal (both empty for the
+  // hand correction). All empty where no correction applies. `correctionNote`
+  // says the same in the dialog's words, for the GPX description.
+  std::string correctionRed, correctionGreen, correctionPurple, knownMarks, knownKm;
+  std::string correctionNote;
   // Refused: the column concerned, ": " and the dialog's warning ("red: Skal
   // være imellem A 00,01 og J 23,99"); a fix that fails has no column and
   // reads "Kan ikke finde position!". Converted: empty, or a note on the

@@ -13,6 +13,7 @@
 #include "engine/decimal.h"
 #include "engine/pattern.h"
 #include "text/angle_text.h"
+#include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kResidualDecimals = 2;
 constexpr int kOtherKmDecimals = 1;
+constexpr int kKnownKmDecimals = 1;
 constexpr std::string_view kNoteSeparator = "; ";
 
 // A half turn: the axis of an ellipse at 179.6 degrees is the one at 0.
@@ -73,7 +75,7 @@ struct TestedRow {
 // one decides. Filled in place, as ConvertRow's result is, since a move of
 // each short text is a copy.
 Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift shift,
-                        TestedRow& row) {
+                        const Calibration* calibration, TestedRow& row) {
   const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
@@ -84,6 +86,7 @@ Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift sh
   CalculationRequest& request = row.request;
   request.chain = *chain;
   request.laneSigma = laneSigma;
+  request.calibration = calibration;
   if (TakesWgs84Position(fields)) {
     Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
     if (!onChains)
@@ -154,6 +157,31 @@ void WriteQuality(const CalculationResult& calculation, RowResult& result) {
   }
 }
 
+// The correction applied at the position, to the readings typed for a fix
+// and to all the chain's for a position's readings.
+void WriteCorrection(const CalculationRequest& request, const CalculationResult& calculation,
+                     RowResult& result) {
+  if (!calculation.correction || !calculation.correction->applies)
+    return;
+  const CorrectionAt& correction = *calculation.correction;
+  const bool readings = calculation.outcome == CalculationOutcome::Readings;
+  const bool red = readings || !request.red.empty();
+  const bool green = readings || !request.green.empty();
+  const bool purple = HasPurplePattern(request.chain) && (readings || !request.purple.empty());
+  if (red)
+    result.correctionRed = SignedLanesText(correction.red);
+  if (green)
+    result.correctionGreen = SignedLanesText(correction.green);
+  if (purple)
+    result.correctionPurple = SignedLanesText(correction.purple);
+  if (!correction.byHand) {
+    result.knownMarks = std::to_string(correction.knownMarks);
+    if (correction.nearestKm)
+      WriteRounded(*correction.nearestKm, kKnownKmDecimals, result.knownKm);
+  }
+  result.correctionNote = CorrectedStatusText(correction, red, green, purple);
+}
+
 // The notes on how good a converted fix is, before the note that WriteWgs84
 // may have written.
 void WriteNotes(const CalculationResult& calculation, RowResult& result) {
@@ -218,11 +246,13 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
   return result;
 }
 
-RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift) {
+RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift,
+                     const Calibration* calibration) {
   // Every path returns `result`, so that it is built where the caller takes it.
   RowResult result;
   TestedRow tested;
-  if (const Result<void> passed = TestFields(fields, laneSigma, shift, tested); !passed) {
+  if (const Result<void> passed = TestFields(fields, laneSigma, shift, calibration, tested);
+      !passed) {
     result = RefusedRow(fields, passed.Reason());
     return result;
   }
@@ -233,6 +263,7 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
     return result;
   }
   GeoPosition written;
+  WriteCorrection(tested.request, calculation, result);
   Converted(tested, calculation, result, written);
   if (const Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
     result = RefusedRow(fields, shifted.Reason());

@@ -9,12 +9,10 @@
 
 #include "convert/row.h"
 #include "datum/datum_shift.h"
+#include "engine/calibration.h"
 #include "engine/error_ellipse.h"
 
 namespace skerrit::cli {
-
-// The warning for a chain name that is none of the four.
-inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
 
 // Two readings without an approximate position whose lines cross twice
 // within reach: either crossing could be the mark.
@@ -34,8 +32,11 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message);
 // by `shift` and stands in for lat and lon, its columns tested in their
 // place. The chain name is matched without regard to case. `laneSigma` is the
 // reading error of the ellipse, lanes (standard deviation in each pattern);
-// `shift` also gives the output's WGS84 degrees.
+// `shift` also gives the output's WGS84 degrees. With `calibration`, the
+// readings are corrected for the fixed errors where it corrects them, and the
+// result says by how much.
 RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma,
-                     DatumShift shift = DatumShift::Fixed);
+                     DatumShift shift = DatumShift::Fixed,
+                     const Calibration* calibration = nullptr);
 
 }  // namespace skerrit::cli

@@ -13,9 +13,6 @@ namespace skerrit::cli {
 namespace {
 
 constexpr int kDegreeDecimals = 6;
-// A position on the chains' datum is kept as an angle text: to thousandths
-// of a minute.
-constexpr double kThousandthsPerMinute = 1000.0;
 
 constexpr std::string_view kFixedNote = "lat/lon fra wgs84_lat/wgs84_lon (fast forskydning)";
 constexpr std::string_view kProjNote = "lat/lon fra wgs84_lat/wgs84_lon (PROJ ED50→WGS84)";
@@ -30,10 +27,6 @@ constexpr double kMostLongitudeDegrees = 180.0;
 // metres) and nearer than a Decca fix is good for: metres.
 constexpr double kOutrankedMetres = 10.0;
 constexpr int kOutrankedKmDecimals = 1;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 double Radians(double degrees) {
   return degrees * kRadiansPerDegree;
@@ -61,46 +54,7 @@ std::string OutrankedNote(std::string_view typedLat, std::string_view typedLon,
   return {};
 }
 
-Failure Refusal(std::string_view column, std::string_view warning) {
-  return Failure{std::string(column) + ": " + std::string(warning)};
-}
-
-// The standard angle text nearest to `minutes` in thousandths, accepted when
-// the dialog accepts it as a position of `kind`.
-CheckedText NearestPositionText(double minutes, int kind) {
-  return ValidatedPosition(
-      FormatAngleText(std::round(minutes * kThousandthsPerMinute) / kThousandthsPerMinute), kind);
-}
-
 }  // namespace
-
-std::optional<double> ReadDecimalDegrees(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  std::string number(text);
-  int marks = 0;
-  for (std::size_t i = 0; i < number.size(); ++i) {
-    char& c = number[i];
-    if (c == ',' || c == '.') {
-      c = '.';
-      ++marks;
-    } else if (c == '-' || c == '+') {
-      if (i != 0)
-        return std::nullopt;
-    } else if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-  }
-  if (marks > 1)
-    return std::nullopt;
-  std::size_t taken = 0;
-  const double degrees = ReadLeadingDecimal(number, &taken);
-  if (taken == 0 || taken != number.size())
-    return std::nullopt;
-  return degrees;
-}
 
 bool TakesWgs84Position(const RowFields& fields) {
   return fields.lat.empty() && fields.lon.empty() &&
@@ -109,23 +63,9 @@ bool TakesWgs84Position(const RowFields& fields) {
 
 Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
                                          DatumShift shift) {
-  const std::optional<double> lat = ReadDecimalDegrees(wgs84Lat);
-  if (!lat)
-    return Refusal("wgs84_lat", kDecimalDegreesWarning);
-  const std::optional<double> lon = ReadDecimalDegrees(wgs84Lon);
-  if (!lon)
-    return Refusal("wgs84_lon", kDecimalDegreesWarning);
-  // A position PROJ cannot take back is far outside the range.
-  const std::optional<GeoPosition> onChains = FromWgs84({*lat, *lon}, shift);
-  if (!onChains)
-    return Refusal("wgs84_lat", kLatitudeWarning);
-  CheckedText latText = NearestPositionText(onChains->latMinutes, kLatitudeKind);
-  if (!latText.accepted)
-    return Refusal("wgs84_lat", kLatitudeWarning);
-  CheckedText lonText = NearestPositionText(onChains->lonMinutes, kLongitudeKind);
-  if (!lonText.accepted)
-    return Refusal("wgs84_lon", kLongitudeWarning);
-  return PositionTexts{std::move(latText.text), std::move(lonText.text)};
+  return ChainDatumPosition(wgs84Lat, wgs84Lon, [shift](double latDegrees, double lonDegrees) {
+    return FromWgs84({latDegrees, lonDegrees}, shift);
+  });
 }
 
 Result<void> WriteWgs84(RowResult& result, GeoPosition position, const RowFields& fields,

@@ -11,35 +11,16 @@
 #include "convert/row.h"
 #include "csv/result.h"
 #include "datum/datum_shift.h"
+#include "marks/wgs84_columns.h"
 
 namespace skerrit::cli {
-
-// The warning for a WGS84 column that holds no decimal number.
-inline constexpr std::string_view kDecimalDegreesWarning =
-    "Skal være decimalgrader, f.eks. 56.1494 eller 56,1494";
-
-// The decimal degrees of a typed text: blanks and tabs around it, an optional
-// sign, digits with at most one decimal mark ("." or ","), at least one digit.
-// Nothing else (no exponent, no thousands separator, no degree sign): none.
-std::optional<double> ReadDecimalDegrees(std::string_view text);
 
 // Whether a row's position is to be taken from its WGS84 columns: lat and lon
 // are both empty and wgs84_lat or wgs84_lon is not.
 bool TakesWgs84Position(const RowFields& fields);
 
-// A position as standard angle texts ("56:09.000").
-struct PositionTexts {
-  std::string lat;
-  std::string lon;
-};
-
 // The position on the chains' datum of the WGS84 position typed in
-// `wgs84Lat` and `wgs84Lon`, rounded to the nearest thousandth of a minute
-// (under a metre). Refused, with the column's name, as the row's other
-// fields are: "wgs84_lat: " and kDecimalDegreesWarning for a text that is no
-// number (an empty one too), "wgs84_lat: " and the dialog's latitude warning
-// when the position on the chains' datum lies outside the dialog's range;
-// likewise for wgs84_lon with the longitude warning. Latitude is tested first.
+// `wgs84Lat` and `wgs84Lon` (see marks/wgs84_columns.h), by `shift`.
 Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
                                          DatumShift shift);
 

@@ -24,10 +24,11 @@ constexpr std::array<ColumnNames, kKnownColumnCount> kColumnNames = {{
     {KnownColumn::Wgs84Lon, "wgs84_lon", "wgs84_lon"},
 }};
 
-constexpr std::array<std::string_view, 13> kComputedNames = {
-    "line",           "pair",     "error_m",   "error_minor_m", "error_azimuth",
-    "crossing_angle", "residual", "other_lat", "other_lon",     "other_km",
-    "suggestion",     "status",   "message"};
+constexpr std::array<std::string_view, 18> kComputedNames = {
+    "line",           "pair",           "error_m",          "error_minor_m",     "error_azimuth",
+    "crossing_angle", "residual",       "other_lat",        "other_lon",         "other_km",
+    "suggestion",     "correction_red", "correction_green", "correction_purple", "known_marks",
+    "known_km",       "status",         "message"};
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';

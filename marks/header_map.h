@@ -43,8 +43,8 @@ std::optional<KnownColumn> KnownColumnOf(std::string_view name);
 
 // True for the names of the columns that the converter computes and writes
 // itself from nothing of the input (line, pair, the error and other-crossing
-// columns, suggestion, status, message): an input column of that name is dropped, so that
-// a converted file can be converted again.
+// columns, suggestion, the correction's columns, status, message): an input column of that name is
+// dropped, so that a converted file can be converted again.
 bool IsComputedColumnName(std::string_view name);
 
 struct HeaderMap {

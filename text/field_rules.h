@@ -22,6 +22,8 @@ inline constexpr std::string_view kLongitudeWarning =
 inline constexpr std::string_view kRedWarning = "Skal være imellem A 00,01 og J 23,99";
 inline constexpr std::string_view kGreenWarning = "Skal være imellem A 30,00 og J 47,99";
 inline constexpr std::string_view kPurpleWarning = "Skal være imellem A 50,00 og J 79,99";
+// A chain name that is none of the four (a file's chain column).
+inline constexpr std::string_view kUnknownChainWarning = "Kæde skal være 7B, 10B, 0A eller 9B";
 inline constexpr std::string_view kTwoReadingsWarning = "Skal være minst 2 kæder";
 inline constexpr std::string_view kNoFixWarning = "Kan ikke finde position!";
 inline constexpr std::string_view kReadingsDisagreeWarning = "Aflæsningerne passer ikke sammen";

@@ -3,5 +3,5 @@
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);
   app.InitInstance();
-  return 0;
+  return app.ExitStatus();
 }

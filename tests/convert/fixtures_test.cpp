@@ -11,11 +11,31 @@
 namespace skerrit::cli::test {
 namespace {
 
-const std::vector<std::string> kLeadingColumns = {
-    "line",      "name",      "chain",         "red",           "green",
-    "purple",    "pair",      "lat",           "lon",           "wgs84_lat",
-    "wgs84_lon", "error_m",   "error_minor_m", "error_azimuth", "crossing_angle",
-    "residual",  "other_lat", "other_lon",     "other_km",      "suggestion"};
+const std::vector<std::string> kLeadingColumns = {"line",
+                                                  "name",
+                                                  "chain",
+                                                  "red",
+                                                  "green",
+                                                  "purple",
+                                                  "pair",
+                                                  "lat",
+                                                  "lon",
+                                                  "wgs84_lat",
+                                                  "wgs84_lon",
+                                                  "error_m",
+                                                  "error_minor_m",
+                                                  "error_azimuth",
+                                                  "crossing_angle",
+                                                  "residual",
+                                                  "other_lat",
+                                                  "other_lon",
+                                                  "other_km",
+                                                  "suggestion",
+                                                  "correction_red",
+                                                  "correction_green",
+                                                  "correction_purple",
+                                                  "known_marks",
+                                                  "known_km"};
 
 std::vector<std::string> HeaderWith(const std::vector<std::string>& carried) {
   std::vector<std::string> header = kLeadingColumns;
@@ -291,7 +311,8 @@ TEST(Fixtures, AHeaderAloneGivesAHeaderAlone) {
   EXPECT_EQ(run.out,
             "line,name,chain,red,green,purple,pair,lat,lon,wgs84_lat,wgs84_lon,error_m,"
             "error_minor_m,error_azimuth,crossing_angle,residual,other_lat,other_lon,other_km,"
-            "suggestion,Depth,status,message\n");
+            "suggestion,correction_red,correction_green,correction_purple,known_marks,known_km,"
+            "Depth,status,message\n");
 }
 
 TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {

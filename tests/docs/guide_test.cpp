@@ -15,6 +15,7 @@
 #include "convert/row_conversion.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
+#include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
@@ -54,8 +55,9 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
       kReadingsDisagreeWarning,
       kOutsideCoverageWarning,
       cli::kTwoCrossingsWarning,
-      cli::kUnknownChainWarning,
+      kUnknownChainWarning,
       kWgs84Status,
+      kHandCorrectionWarning,
   };
   for (const std::string_view message : messages)
     EXPECT_NE(Guide().find(message), std::string::npos) << message;
@@ -75,6 +77,14 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const std::vector<ReadingSlip> twoBetter = {
       {Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"},
       {Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713"}};
+  CorrectionAt fromMarks;
+  fromMarks.applies = true;
+  fromMarks.red = 0.12;
+  fromMarks.green = -0.05;
+  fromMarks.knownMarks = 8;
+  fromMarks.nearestKm = 4.0;
+  CorrectionAt byHand = fromMarks;
+  byHand.byHand = true;
   const std::string lines[] = {
       UncertaintyText(ellipse),
       OtherCrossingText(41.1, "56:13.212", "15:26.030"),
@@ -86,6 +96,9 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       SlipsWarning(twoFixes),
       BetterSlipsText(twoBetter),
       SlipSuggestion(purpleTens),
+      CorrectedStatusText(fromMarks, true, true, false),
+      CorrectedStatusText(byHand, true, true, false),
+      KnownMarksReadText(8, 1),
   };
   for (const std::string& line : lines)
     EXPECT_NE(Guide().find(line), std::string::npos) << line;

@@ -37,7 +37,7 @@ constexpr std::size_t kPieceSizes = 67;
 
 // The columns of the output that bracket the carried-through ones.
 constexpr std::string_view kLineColumn = "line";
-constexpr std::string_view kLastComputedColumn = "suggestion";
+constexpr std::string_view kLastComputedColumn = "known_km";
 constexpr std::string_view kStatusColumn = "status";
 constexpr std::string_view kMessageColumn = "message";
 constexpr std::size_t kColumnsAfterCarried = 2;  // status, message
@@ -251,7 +251,7 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
               lastComputed + kColumnsAfterCarried < header.size() &&
               header[header.size() - kColumnsAfterCarried] == kStatusColumn &&
               header.back() == kMessageColumn,
-          "the CSV output's header has line first, then suggestion, and status and message last",
+          "the CSV output's header has line first, then known_km, and status and message last",
           headerText);
 
   // A column is carried through by its name alone, so every input column of

@@ -24,8 +24,9 @@ enum class ControlId : int {
   FixLon = 1010,
   Clear = 1011,
   Wgs84 = 1012,
-  Status = 1013,   // the status line under the buttons, shown only
-  Lattice = 1014,  // "&Gitter", the fifth button of the bottom row
+  Status = 1013,      // the status line under the buttons, shown only
+  Lattice = 1014,     // "&Gitter", the fifth button of the bottom row
+  Correction = 1015,  // "&Korrektion...", above "&Gitter"
 };
 
 class DialogBinding {

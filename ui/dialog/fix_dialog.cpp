@@ -12,6 +12,7 @@
 #include "engine/decimal.h"
 #include "engine/pattern.h"
 #include "text/angle_text.h"
+#include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"
@@ -141,6 +142,8 @@ void CFixDlg::Calculate() {
   request.green = m_green;
   request.purple = m_purple;
   request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  if (fixedErrors_.Any())
+    request.calibration = &fixedErrors_.Current();
   CalculationResult result = skerrit::Calculate(request);
   const bool corrected = OfferCorrection(request, result);
   switch (result.outcome) {
@@ -194,6 +197,16 @@ void CFixDlg::Calculate() {
       m_fixLon.clear();
       break;
   }
+  shownResult_ = true;
+  // The patterns corrected: those typed for a fix, all the chain's for its
+  // readings (taken before the fields show the result).
+  const bool readings = result.outcome == CalculationOutcome::Readings;
+  calibrated_ =
+      result.correction
+          ? CorrectedStatusText(*result.correction, readings || !request.red.empty(),
+                                readings || !request.green.empty(),
+                                HasPurplePattern(*chain) && (readings || !request.purple.empty()))
+          : std::string();
   m_purple = result.purple;
   m_pairName = PairName(result.pair);
   if (corrected) {
@@ -242,7 +255,7 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, CalculationResult& re
 // In a fixed order, one part a line; the parts beyond the last line share it.
 void CFixDlg::ComposeStatus() {
   std::vector<std::string> parts;
-  for (const std::string& part : {uncertainty_, correction_, farFix_})
+  for (const std::string& part : {uncertainty_, calibrated_, correction_, farFix_})
     if (!part.empty())
       parts.push_back(part);
   if (!otherLat_.empty())
@@ -264,6 +277,7 @@ void CFixDlg::OnClear() {
   m_fixLat.clear();
   m_fixLon.clear();
   uncertainty_.clear();
+  calibrated_.clear();
   correction_.clear();
   farFix_.clear();
   otherLat_.clear();
@@ -279,6 +293,7 @@ void CFixDlg::OnClear() {
     pictureAfter_->centre = approximate;
     pictureAfter_->approximate = approximate;
   }
+  shownResult_ = false;
   ComposeStatus();
   binding_.EnableWgs84(false);
   binding_.ShowFields(*this);

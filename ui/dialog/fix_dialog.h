@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/calculation.h"
+#include "ui/dialog/correction_setting.h"
 #include "ui/dialog/dialog_binding.h"
 #include "ui/dialog/lattice_subject.h"
 
@@ -61,6 +63,17 @@ class CFixDlg {
   // approximate position on the member's chain; none when the action changed
   // nothing there (a field refused, no fix found).
   const std::optional<LatticeSubject>& PictureAfterAction() const { return pictureAfter_; }
+  // What corrects the readings for the fixed errors ("&Korrektion..."); each
+  // "&Udregn" from now on applies it.
+  CorrectionSetting& FixedErrors() { return fixedErrors_; }
+  const CorrectionSetting& FixedErrors() const { return fixedErrors_; }
+  // The known marks the correction uses, for the picture.
+  const std::vector<KnownMark>& UsedKnownMarks() const {
+    return fixedErrors_.Current().UsedMarks();
+  }
+  // Whether the last "&Udregn" left a result shown (a fix or readings), which
+  // a changed correction makes stale.
+  bool ShowsResult() const { return shownResult_; }
 
   // The dialog's texts (UTF-8), bound to the controls by the data exchange.
   std::string m_chain = "7B";
@@ -90,6 +103,7 @@ class CFixDlg {
   // fix lies from the approximate position, and the other crossing (angle
   // texts, kilometres from the fix) when there is one.
   std::string uncertainty_;
+  std::string calibrated_;  // the fixed errors' correction applied
   std::string correction_;
   std::string farFix_;
   std::string otherLat_;
@@ -99,6 +113,8 @@ class CFixDlg {
   std::optional<LatticeSubject> lastFix_;
   std::optional<LatticeSubject> lastReadings_;  // the position of the readings shown
   std::optional<LatticeSubject> pictureAfter_;
+  bool shownResult_ = false;
+  CorrectionSetting fixedErrors_;
 
   DialogBinding& binding_;
 };

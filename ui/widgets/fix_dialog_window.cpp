@@ -20,6 +20,7 @@
 #include "ui/dialog/data_exchange.h"
 #include "ui/widgets/about_box.h"
 #include "ui/widgets/app_icon.h"
+#include "ui/widgets/correction_window.h"
 #include "ui/widgets/dialog_units.h"
 #include "ui/widgets/help_file.h"
 #include "ui/widgets/lattice_window.h"
@@ -28,12 +29,13 @@
 namespace skerrit {
 namespace {
 
-// The dialog's layout with "&Gitter" after "E&xit" and the status line below the
-// buttons: the client area in dialog units. The window is wider by the
-// button and the gap before it.
+// The dialog's layout with "&Gitter" after "E&xit", "&Korrektion..." above
+// it, and the status line below the buttons: the client area in dialog
+// units. The window is wider by the column of the two and the gap before it.
 constexpr int kTemplateWidth = 185;
-constexpr int kLatticeButtonX = 184;
-constexpr int kDialogWidth = kTemplateWidth + (kLatticeButtonX + 31 - 178);
+constexpr int kSideButtonX = 184;
+constexpr int kSideButtonWidth = 50;  // "&Korrektion..." in a Danish font
+constexpr int kDialogWidth = kTemplateWidth + (kSideButtonX + kSideButtonWidth - 178);
 constexpr int kTemplateHeight = 110;
 // Room for its lines, and for the last of them wrapped once: that one may
 // carry the parts beyond it (the far fix, the other crossing, the datum).
@@ -141,7 +143,10 @@ const TemplateControl kTemplate[] = {
     {Kind::Mark, kNoId, "", 129, 43, 5, 4, Style::kPlain, Pattern::Purple},
     {Kind::Button, ControlId::Wgs84, "&WGS84", 7, 94, kButtonWidth, kButtonHeight,
      Style::kNeverDefault | Style::kDisabled},
-    {Kind::Button, ControlId::Lattice, "&Gitter", kLatticeButtonX, 94, kButtonWidth, kButtonHeight},
+    {Kind::Button, ControlId::Lattice, "&Gitter", kSideButtonX, 94, kSideButtonWidth,
+     kButtonHeight},
+    {Kind::Button, ControlId::Correction, "&Korrektion...", kSideButtonX, 78, kSideButtonWidth,
+     kButtonHeight},
 };
 
 }  // namespace
@@ -389,6 +394,9 @@ void FixDialogWindow::RunCommand(ControlId control) {
       if (const std::optional<LatticeSubject> subject = controller_.OnLattice())
         OpenLattice(*subject);
       break;
+    case ControlId::Correction:
+      OpenCorrection();
+      break;
     default:
       break;
   }
@@ -419,6 +427,27 @@ void FixDialogWindow::PutMark(const MarkInput& input) {
 void FixDialogWindow::FollowInPicture() {
   if (lattice_ != nullptr && lattice_->isVisible() && controller_.PictureAfterAction())
     lattice_->Follow(*controller_.PictureAfterAction());
+}
+
+// The correction is for the chain the list shows. A result shown is computed
+// again with the new correction, as "&Udregn" would.
+void FixDialogWindow::OpenCorrection() {
+  const std::optional<ChainId> chain = ChainFromName(chain_->currentText().toStdString());
+  if (!chain)
+    return;
+  bool accepted = false;
+  {
+    const DepthGuard open(boxDepth_);
+    CorrectionWindow window(this, controller_.FixedErrors(), *chain);
+    if (knownMarksChooser_)
+      window.SetFileChooser(knownMarksChooser_);
+    accepted = window.exec() == QDialog::Accepted;
+    if (accepted)
+      controller_.FixedErrors() = window.Setting();
+  }
+  activateWindow();
+  if (accepted && controller_.ShowsResult())
+    RunCommand(ControlId::Calculate);
 }
 
 void FixDialogWindow::ShowBox(const QString& text, bool selectable) {

@@ -46,6 +46,11 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   using GuideOpener = std::function<bool(const QString& path)>;
   // How F1 opens the guide: OpenGuideOnDesktop unless a test says otherwise.
   void SetGuideOpener(GuideOpener opener) { openGuide_ = std::move(opener); }
+  // How "Korrektion"'s "&Kendte mærker..." asks for the file: a file dialog
+  // unless a test says otherwise.
+  void SetKnownMarksChooser(std::function<QString()> chooser) {
+    knownMarksChooser_ = std::move(chooser);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,6 +69,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void PutMark(const MarkInput& input);
   // Shows the controller's answer to "&Udregn" or "Slet" in an open picture.
   void FollowInPicture();
+  void OpenCorrection();
   void ShowBox(const QString& text, bool selectable = false);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
@@ -76,6 +82,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   QLabel* status_ = nullptr;
   LatticeWindow* lattice_ = nullptr;
   GuideOpener openGuide_;
+  std::function<QString()> knownMarksChooser_;
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;

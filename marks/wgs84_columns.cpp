@@ -1,0 +1,83 @@
+#include "marks/wgs84_columns.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/decimal.h"
+#include "text/angle_text.h"
+#include "text/field_rules.h"
+
+namespace skerrit::cli {
+namespace {
+
+// A position on the chains' datum is kept as an angle text: to thousandths
+// of a minute.
+constexpr double kThousandthsPerMinute = 1000.0;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+Failure Refusal(std::string_view column, std::string_view warning) {
+  return Failure{std::string(column) + ": " + std::string(warning)};
+}
+
+// The standard angle text nearest to `minutes` in thousandths, accepted when
+// the dialog accepts it as a position of `kind`.
+CheckedText NearestPositionText(double minutes, int kind) {
+  return ValidatedPosition(
+      FormatAngleText(std::round(minutes * kThousandthsPerMinute) / kThousandthsPerMinute), kind);
+}
+
+}  // namespace
+
+std::optional<double> ReadDecimalDegrees(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back()))
+    text.remove_suffix(1);
+  std::string number(text);
+  int marks = 0;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    char& c = number[i];
+    if (c == ',' || c == '.') {
+      c = '.';
+      ++marks;
+    } else if (c == '-' || c == '+') {
+      if (i != 0)
+        return std::nullopt;
+    } else if (c < '0' || c > '9') {
+      return std::nullopt;
+    }
+  }
+  if (marks > 1)
+    return std::nullopt;
+  std::size_t taken = 0;
+  const double degrees = ReadLeadingDecimal(number, &taken);
+  if (taken == 0 || taken != number.size())
+    return std::nullopt;
+  return degrees;
+}
+
+Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
+                                         const FromWgs84Degrees& shift) {
+  const std::optional<double> lat = ReadDecimalDegrees(wgs84Lat);
+  if (!lat)
+    return Refusal("wgs84_lat", kDecimalDegreesWarning);
+  const std::optional<double> lon = ReadDecimalDegrees(wgs84Lon);
+  if (!lon)
+    return Refusal("wgs84_lon", kDecimalDegreesWarning);
+  // A position PROJ cannot take back is far outside the range.
+  const std::optional<GeoPosition> onChains = shift(*lat, *lon);
+  if (!onChains)
+    return Refusal("wgs84_lat", kLatitudeWarning);
+  CheckedText latText = NearestPositionText(onChains->latMinutes, kLatitudeKind);
+  if (!latText.accepted)
+    return Refusal("wgs84_lat", kLatitudeWarning);
+  CheckedText lonText = NearestPositionText(onChains->lonMinutes, kLongitudeKind);
+  if (!lonText.accepted)
+    return Refusal("wgs84_lon", kLongitudeWarning);
+  return PositionTexts{std::move(latText.text), std::move(lonText.text)};
+}
+
+}  // namespace skerrit::cli

@@ -1,0 +1,129 @@
+// The controller's correction of the fixed errors: known marks from a file
+// and hand corrections, applied at "&Udregn" and said in the status line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/ui/recording_binding.h"
+#include "ui/dialog/fix_dialog.h"
+
+namespace skerrit {
+namespace {
+
+using testing::RecordingBinding;
+
+// Ten "7B" marks near 55:40 N 10:50 E whose readings carry fixed errors of
+// +0.10 (red), -0.05 (green) and +0.02 (purple) lanes; K2 lies at
+// 55:39.927 N 10:48.788 E.
+const std::string kKnownMarks =
+    std::string(SKERRIT_SOURCE_DIR) + "/tests/convert/data/known_marks.csv";
+const std::string kMinus = "\xE2\x88\x92";  // U+2212
+
+class CorrectionControllerTest : public ::testing::Test {
+ protected:
+  void Type(ControlId control, const std::string& text) { window.controls[control] = text; }
+  const std::string& Shown(ControlId control) { return window.controls[control]; }
+
+  // The readings noted at K2, with K2's neighbourhood as the approximate position.
+  void TypeK2Readings() {
+    Type(ControlId::Chain, "7B");
+    Type(ControlId::ApproxLat, "55:40");
+    Type(ControlId::ApproxLon, "10:50");
+    Type(ControlId::Red, "1D 2.464");
+    Type(ControlId::Green, "1B 45.679");
+    Type(ControlId::Purple, "1A 51.309");
+  }
+
+  RecordingBinding window;
+  CFixDlg dialog{window};
+};
+
+TEST_F(CorrectionControllerTest, KnownMarksPutTheFixWhereTheMarkLiesAndSaySo) {
+  TypeK2Readings();
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:48.871");  // the theoretical lattice's, 90 m off
+  EXPECT_EQ(dialog.m_status.find("Korrigeret"), std::string::npos) << dialog.m_status;
+
+  ASSERT_EQ(dialog.FixedErrors().LoadKnownMarks(kKnownMarks), std::nullopt);
+  EXPECT_EQ(dialog.FixedErrors().KnownMarkCount(), 10u);
+  EXPECT_EQ(dialog.FixedErrors().KnownMarksLeftOut(), 0u);
+  EXPECT_EQ(dialog.UsedKnownMarks().size(), 10u);
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:39.927");
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:48.788");
+  // The pair's red and green and the third reading: all three typed are corrected.
+  const std::string status = dialog.m_status;
+  EXPECT_TRUE(status.substr(status.find('\n') + 1)
+                  .starts_with("Korrigeret: rød " + kMinus + "0.10, grøn +0.05, violet " + kMinus +
+                               "0.02 (10 kendte mærker, nærmeste "))
+      << status;
+  EXPECT_TRUE(status.starts_with("Usikkerhed ±")) << status;
+
+  // "Slet" clears what the status line said of it; the correction stays.
+  dialog.OnClear();
+  EXPECT_EQ(dialog.m_status, "");
+  EXPECT_TRUE(dialog.FixedErrors().Any());
+  // "Fjern" takes it away.
+  dialog.FixedErrors().Clear();
+  TypeK2Readings();
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:48.871");
+  EXPECT_TRUE(dialog.UsedKnownMarks().empty());
+}
+
+TEST_F(CorrectionControllerTest, AHandCorrectionIsAddedToTheTypedReadings) {
+  ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"-0,10", "+0.05", ""}), std::nullopt);
+  Type(ControlId::Chain, "7B");
+  Type(ControlId::ApproxLat, "55:40");
+  Type(ControlId::ApproxLon, "10:50");
+  Type(ControlId::Red, "1D 2.464");
+  Type(ControlId::Green, "1B 45.679");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:39.927");
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:48.788");
+  EXPECT_EQ(dialog.m_status.substr(dialog.m_status.find('\n') + 1),
+            "Korrigeret: rød " + kMinus + "0.10, grøn +0.05 (fast rettelse)");
+  EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain7B).red, "-0.10");
+  EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain10B).red, "");
+
+  // Another chain is not corrected by it.
+  Type(ControlId::Chain, "10B");
+  Type(ControlId::ApproxLat, "58:30");
+  Type(ControlId::ApproxLon, "11:00");
+  Type(ControlId::Red, "1B 12.549");
+  Type(ControlId::Green, "1A 41.066");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status.find("Korrigeret"), std::string::npos) << dialog.m_status;
+}
+
+TEST_F(CorrectionControllerTest, RefusesATextThatIsNoCorrectionAndKeepsTheOneBefore) {
+  ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"0.1", "", ""}), std::nullopt);
+  EXPECT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"0.2", "1,5", ""}), Pattern::Green);
+  EXPECT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"0.2", "", "x"}), Pattern::Purple);
+  EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain7B).red, "+0.10");
+  // "0A" has no purple pattern: its text is not read.
+  EXPECT_EQ(dialog.FixedErrors().SetHandCorrection(Chain0A, {"0.2", "", "x"}), std::nullopt);
+  // All three empty: no hand correction left.
+  ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"", "", ""}), std::nullopt);
+  EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain7B).red, "");
+}
+
+TEST_F(CorrectionControllerTest, AFileThatCannotBeUsedIsRefusedWithItsReason) {
+  ASSERT_EQ(dialog.FixedErrors().LoadKnownMarks(kKnownMarks), std::nullopt);
+  const std::string path = (std::filesystem::temp_directory_path() / "skerrit_bad_known.csv");
+  std::ofstream(path)
+      << "chain,red,lat,lon\n7B,1D 2.464,55:39.927,10:48.788\n7B,1D 2.464,55:39,30\n";
+  EXPECT_EQ(dialog.FixedErrors().LoadKnownMarks(path),
+            path + ":3: lon: Position skal være imellem 1:00.00 og 20:00.00");
+  std::filesystem::remove(path);
+  EXPECT_EQ(dialog.FixedErrors().LoadKnownMarks(path),
+            path + ": cannot open: No such file or directory");
+  // The marks before stay.
+  EXPECT_EQ(dialog.FixedErrors().KnownFile(), kKnownMarks);
+  EXPECT_EQ(dialog.FixedErrors().KnownMarkCount(), 10u);
+}
+
+}  // namespace
+}  // namespace skerrit

@@ -1,0 +1,210 @@
+// "&Korrektion..." on the real window: the small dialog driven by keys, Tab
+// and clicks, its file chooser replaced, and what the status line says after.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+
+#include "tests/ui/gui_test_support.h"
+#include "ui/widgets/correction_window.h"
+#include "ui/widgets/fix_dialog_window.h"
+
+namespace skerrit {
+namespace {
+
+using testing::BoxAnswerer;
+using testing::Settle;
+using testing::WhenFound;
+
+// Ten "7B" marks near 55:40 N 10:50 E with fixed errors of +0.10 (red), -0.05
+// (green) and +0.02 (purple) lanes; K2 lies at 55:39.927 N 10:48.788 E.
+const QString kKnownMarks =
+    QStringLiteral(SKERRIT_SOURCE_DIR "/tests/convert/data/known_marks.csv");
+
+class CorrectionWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QLineEdit* Edit(ControlId control) { return qobject_cast<QLineEdit*>(window.Control(control)); }
+  QString Status() { return qobject_cast<QLabel*>(window.Control(ControlId::Status))->text(); }
+
+  void TypeInto(ControlId control, const QString& text) {
+    QLineEdit* edit = Edit(control);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    Settle();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+
+  // The readings noted at K2, computed.
+  void CalculateK2() {
+    TypeInto(ControlId::ApproxLat, QStringLiteral("55:40"));
+    TypeInto(ControlId::ApproxLon, QStringLiteral("10:50"));
+    TypeInto(ControlId::Red, QStringLiteral("1D 2.464"));
+    TypeInto(ControlId::Green, QStringLiteral("1B 45.679"));
+    QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
+                      Qt::LeftButton);
+    Settle();
+  }
+
+  // Opens "Korrektion" with Alt+K and lets `act` use it; fails when it does
+  // not open, or stays open after `act`.
+  void InCorrection(std::function<void(CorrectionWindow&)> act) {
+    bool acted = false;
+    WhenFound([] { return qobject_cast<CorrectionWindow*>(QApplication::activeModalWidget()); },
+              [&](QWidget* found) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(found));
+                for (int wait = 0; wait < 100 && (QApplication::focusWidget() == nullptr ||
+                                                  QApplication::focusWidget()->window() != found);
+                     ++wait)
+                  QTest::qWait(10);
+                act(*qobject_cast<CorrectionWindow*>(found));
+                acted = true;
+                // A dialog that `act` left open would hold the test for ever.
+                QTimer::singleShot(3000, found, [found] {
+                  ADD_FAILURE() << "Korrektion stayed open";
+                  qobject_cast<QDialog*>(found)->reject();
+                });
+              });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+    // A mnemonic clicks its button as the mouse would, a moment later.
+    for (int wait = 0; wait < 300 && !(acted && QApplication::activeModalWidget() == nullptr);
+         ++wait)
+      QTest::qWait(10);
+    Settle();
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+
+  FixDialogWindow window;
+  BoxAnswerer answerer;
+};
+
+TEST_F(CorrectionWindowTest, AHandCorrectionTypedIsAppliedAndSaid) {
+  CalculateK2();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.871"));
+  InCorrection([](CorrectionWindow& correction) {
+    EXPECT_EQ(correction.windowTitle(), QStringLiteral("Korrektion"));
+    EXPECT_EQ(correction.KnownMarksText()->text(), QStringLiteral("Ingen fil valgt"));
+    // The focus starts in "Rød"; Tab goes on to "Grøn"; Enter is OK.
+    EXPECT_EQ(QApplication::focusWidget(), correction.HandField(Pattern::Red));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("-0,10"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), correction.HandField(Pattern::Green));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("+0.05"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  // The fix shown is computed again with it.
+  EXPECT_EQ(Edit(ControlId::FixLat)->text(), QStringLiteral("55:39.927"));
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.788"));
+  EXPECT_TRUE(
+      Status().contains(QStringLiteral("\nKorrigeret: rød −0.10, grøn +0.05 (fast rettelse)")))
+      << Status().toStdString();
+
+  // Opened again, it shows what it holds; "Fjern" takes it away.
+  InCorrection([](CorrectionWindow& correction) {
+    EXPECT_EQ(correction.HandField(Pattern::Red)->text(), QStringLiteral("-0.10"));
+    QTest::keyClick(&correction, Qt::Key_F, Qt::AltModifier);
+  });
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.871"));
+  EXPECT_FALSE(Status().contains(QStringLiteral("Korrigeret"))) << Status().toStdString();
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
+  window.SetKnownMarksChooser([] { return kKnownMarks; });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    EXPECT_EQ(correction.KnownMarksText()->text(),
+              QStringLiteral("known_marks.csv\n10 kendte mærker læst, 0 udeladt"));
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  CalculateK2();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.788"));
+  EXPECT_TRUE(Status().contains(
+      QStringLiteral("\nKorrigeret: rød −0.10, grøn +0.05 (10 kendte mærker, nærmeste ")))
+      << Status().toStdString();
+
+  // "Annuller" keeps the correction as it was, whatever was chosen meanwhile.
+  window.SetKnownMarksChooser([] { return QStringLiteral("/no/such/marks.csv"); });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClick(&correction, Qt::Key_Escape);
+  });
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  // The system's reason in the process's language, as the dialog runs under it.
+  EXPECT_EQ(answerer.boxes[0].text,
+            QStringLiteral("Filen med kendte mærker kan ikke bruges:\n/no/such/marks.csv: cannot "
+                           "open: ") +
+                QString::fromLocal8Bit(std::strerror(ENOENT)));
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+}
+
+TEST_F(CorrectionWindowTest, ATextThatIsNoCorrectionIsRefusedAndTheDialogStays) {
+  InCorrection([this](CorrectionWindow& correction) {
+    QTest::keyClicks(correction.HandField(Pattern::Red), QStringLiteral("0.1"));
+    QTest::keyClicks(correction.HandField(Pattern::Green), QStringLiteral("1.5"));
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(answerer.boxes.size(), 1u);
+    EXPECT_EQ(QApplication::activeModalWidget(), &correction);
+    EXPECT_EQ(correction.focusWidget(), correction.HandField(Pattern::Green));
+    QTest::keyClick(&correction, Qt::Key_Escape);
+  });
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text,
+            QStringLiteral("Korrektionen skal være et tal imellem -1,00 og +1,00 lane"));
+  EXPECT_FALSE(window.Controller().FixedErrors().Any());
+}
+
+TEST_F(CorrectionWindowTest, OnChainZeroAThereIsNoVioletToType) {
+  auto* chain = qobject_cast<QComboBox*>(window.Control(ControlId::Chain));
+  chain->setCurrentIndex(chain->findText(QStringLiteral("0A")));
+  InCorrection([](CorrectionWindow& correction) {
+    EXPECT_FALSE(correction.HandField(Pattern::Purple)->isEnabled());
+    QTest::keyClick(&correction, Qt::Key_Escape);
+  });
+}
+
+// A file of known marks that cannot be used stops the program before its
+// window opens, as a command line's mistake does.
+TEST(KnownOnTheCommandLine, AFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
+  struct Case {
+    QStringList arguments;
+    QString message;
+  };
+  // The system's reason in the language the program runs under, as this test does.
+  const QString missing = "skerrit: --known /no/such/marks.csv: cannot open: " +
+                          QString::fromLocal8Bit(std::strerror(ENOENT)) + "\n";
+  const std::vector<Case> cases = {
+      {{"--known", "/no/such/marks.csv"}, missing},
+      {{"--known=/no/such/marks.csv"}, missing},
+      {{"--known"}, "skerrit: --known: a file of known marks is needed\n"},
+  };
+  for (const Case& c : cases) {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::SeparateChannels);
+    program.start(QStringLiteral(SKERRIT_BUILT_DIALOG), c.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.endsWith(c.message)) << errors.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace skerrit

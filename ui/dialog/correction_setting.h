@@ -1,0 +1,63 @@
+// What corrects the dialog's readings for the fixed errors: the known marks
+// of one file and, per chain, a hand correction typed from a correction
+// sheet, built into one calibration (engine/calibration.h). Nothing of it is
+// stored: it lasts as long as the dialog.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "engine/calibration.h"
+#include "engine/chain.h"
+#include "engine/pattern.h"
+
+namespace skerrit {
+
+// The texts of a hand correction, lanes as ReadCorrectionLanes reads them;
+// an empty text corrects nothing.
+struct HandCorrectionTexts {
+  std::string red, green, purple;
+};
+
+class CorrectionSetting {
+ public:
+  // Takes the known marks of `path` (a CSV or GPX file of marks; a GPS's
+  // WGS84 columns by the dialog's fixed shift) in place of any before. Fails
+  // with the reason, in the file's words ("known.csv:7: lat: Position skal
+  // være imellem 40:00.00 og 70:00.00", "known.csv: cannot open: …"); the
+  // marks before then stay.
+  std::optional<std::string> LoadKnownMarks(const std::string& path);
+
+  // The hand correction of `chain` from typed texts, in place of any before:
+  // none when all three are empty. The pattern of the first text refused
+  // (red, green, purple in turn; purple only where the chain has it), and
+  // nothing changed, or none when all passed.
+  std::optional<Pattern> SetHandCorrection(ChainId chain, const HandCorrectionTexts& texts);
+
+  // "Fjern": no known marks and no hand corrections.
+  void Clear();
+
+  // Whether anything corrects any chain.
+  bool Any() const { return !knownFile_.empty() || !hand_.empty(); }
+  const Calibration& Current() const { return calibration_; }
+
+  // The file the known marks came from, empty for none; how many rows it
+  // gave and how many of them the calibration left out.
+  const std::string& KnownFile() const { return knownFile_; }
+  std::size_t KnownMarkCount() const { return known_.size(); }
+  std::size_t KnownMarksLeftOut() const;
+
+  // The hand correction of `chain` as texts (SignedLanesText), empty where none.
+  HandCorrectionTexts HandTexts(ChainId chain) const;
+
+ private:
+  void Rebuild();
+
+  std::string knownFile_;
+  std::vector<KnownMark> known_;
+  std::vector<HandCorrection> hand_;
+  Calibration calibration_;
+};
+
+}  // namespace skerrit
