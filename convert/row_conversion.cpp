@@ -168,12 +168,13 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
   const bool red = readings || !request.red.empty();
   const bool green = readings || !request.green.empty();
   const bool purple = HasPurplePattern(request.chain) && (readings || !request.purple.empty());
-  if (red)
-    result.correctionRed = SignedLanesText(correction.red);
-  if (green)
-    result.correctionGreen = SignedLanesText(correction.green);
-  if (purple)
-    result.correctionPurple = SignedLanesText(correction.purple);
+  // A pattern that nothing corrects here stays empty.
+  if (red && correction.red)
+    result.correctionRed = SignedLanesText(*correction.red);
+  if (green && correction.green)
+    result.correctionGreen = SignedLanesText(*correction.green);
+  if (purple && correction.purple)
+    result.correctionPurple = SignedLanesText(*correction.purple);
   if (!correction.byHand) {
     result.knownMarks = std::to_string(correction.knownMarks);
     if (correction.nearestKm)

@@ -178,25 +178,30 @@ constexpr double kSettledLanes = 0.001;
 // Solves with the correction taken anew at each fix at most this often.
 constexpr int kMostCorrectionSteps = 6;
 
-double CorrectionOf(const CorrectionAt& correction, Pattern pattern) {
-  switch (pattern) {
-    case Pattern::Red:
-      return correction.red;
-    case Pattern::Green:
-      return correction.green;
-    case Pattern::Purple:
-      return correction.purple;
-  }
-  return 0.0;
+// Whether two corrections correct the same patterns by the same lanes, to
+// kSettledLanes, and leave the same lane error: the same fix follows.
+bool Settled(const CorrectionAt& a, const CorrectionAt& b) {
+  if (a.applies != b.applies || a.byHand != b.byHand)
+    return false;
+  const auto close = [](const std::optional<double>& x, const std::optional<double>& y) {
+    return x.has_value() == y.has_value() && (!x || std::fabs(*x - *y) <= kSettledLanes);
+  };
+  for (Pattern pattern : kAllPatterns)
+    if (!close(CorrectionLanes(a, pattern), CorrectionLanes(b, pattern)))
+      return false;
+  return close(a.laneSigma, b.laneSigma);
 }
 
-bool Settled(const CorrectionAt& a, const CorrectionAt& b) {
-  if (a.applies != b.applies)
-    return false;
-  for (Pattern pattern : kAllPatterns)
-    if (!(std::fabs(CorrectionOf(a, pattern) - CorrectionOf(b, pattern)) <= kSettledLanes))
-      return false;
-  return true;
+// The correction a settled fix reports: what it says of the place (the known
+// marks within reach, the nearest) taken at the fix itself, with the lanes
+// and the lane error that the fix was solved with, within kSettledLanes of
+// those there.
+CorrectionAt SettledCorrection(const CorrectionAt& applied, CorrectionAt atFix) {
+  atFix.red = applied.red;
+  atFix.green = applied.green;
+  atFix.purple = applied.purple;
+  atFix.laneSigma = applied.laneSigma;
+  return atFix;
 }
 
 // The reading error that the ellipse is drawn for where the known marks
@@ -223,10 +228,11 @@ double CorrectedAgreementSigma(const CalculationRequest& request, const Correcti
   return AgreementSigma(request.laneSigma);
 }
 
-std::string CorrectedText(const std::string& typed, Pattern pattern, double lanes) {
-  if (typed.empty() || lanes == 0.0)
+std::string CorrectedText(const std::string& typed, Pattern pattern,
+                          const std::optional<double>& lanes) {
+  if (typed.empty() || !lanes || *lanes == 0.0)
     return typed;
-  return LaneReadingText(LaneCountOfReading(typed, pattern) + lanes, pattern);
+  return LaneReadingText(LaneCountOfReading(typed, pattern) + *lanes, pattern);
 }
 
 CalculationRequest CorrectedRequest(const CalculationRequest& request,
@@ -299,30 +305,35 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
   if (!correction.applies)
     return result;
   const std::array<double, 4> counts = LaneCountsAt(chain, *request.position);
-  result.red = LaneReadingText(counts[IndexOf(Pattern::Red)] - correction.red, Pattern::Red);
-  result.green =
-      LaneReadingText(counts[IndexOf(Pattern::Green)] - correction.green, Pattern::Green);
-  if (HasPurplePattern(request.chain))
-    result.purple =
-        LaneReadingText(counts[IndexOf(Pattern::Purple)] - correction.purple, Pattern::Purple);
+  std::string* texts[4] = {nullptr, &result.red, &result.green, &result.purple};
+  for (Pattern pattern : kAllPatterns) {
+    const std::optional<double> lanes = CorrectionLanes(correction, pattern);
+    if (lanes && !texts[IndexOf(pattern)]->empty())
+      *texts[IndexOf(pattern)] = LaneReadingText(counts[IndexOf(pattern)] - *lanes, pattern);
+  }
   result.correction = correction;
   return result;
 }
 
 CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationRequest& request) {
   const Calibration& calibration = *request.calibration;
-  CorrectionAt correction;
+  CorrectionAt applied;
   if (request.position)
-    correction = calibration.At(request.chain, *request.position);
-  CalculationResult result = SolveCorrected(chain, request, correction);
+    applied = calibration.At(request.chain, *request.position);
+  CalculationResult result = SolveCorrected(chain, request, applied);
   for (int step = 0; step < kMostCorrectionSteps; ++step) {
     if (result.outcome != CalculationOutcome::Fix)
       break;
-    const CorrectionAt next = calibration.At(request.chain, result.position);
-    if (Settled(correction, next))
+    const CorrectionAt atFix = calibration.At(request.chain, result.position);
+    if (Settled(applied, atFix)) {
+      // The correction was taken where the fix was before it moved: what it
+      // says of the place is the fix's own.
+      if (result.correction)
+        result.correction = SettledCorrection(applied, atFix);
       break;
-    correction = next;
-    result = SolveCorrected(chain, request, correction);
+    }
+    applied = atFix;
+    result = SolveCorrected(chain, request, applied);
   }
   return result;
 }

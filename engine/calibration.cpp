@@ -567,6 +567,18 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
   return calibration;
 }
 
+std::optional<double> CorrectionLanes(const CorrectionAt& correction, Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return correction.red;
+    case Pattern::Green:
+      return correction.green;
+    case Pattern::Purple:
+      return correction.purple;
+  }
+  return std::nullopt;
+}
+
 bool Calibration::Corrects(ChainId chain) const {
   if (!IsChainInTable(chain))
     return false;
@@ -582,7 +594,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   std::vector<Detail::Neighbour> neighbours =
       Detail::NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
   const double width = Detail::Weigh(neighbours, marks.interpolation);
-  double* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
+  std::optional<double>* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt,
                                            marks.hand ? marks.hand->red : std::nullopt,
                                            marks.hand ? marks.hand->green : std::nullopt,
@@ -593,7 +605,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
     at.applies = true;
     at.byHand = true;
     for (Pattern pattern : PatternsOfChain(chain))
-      *lanes[IndexOf(pattern)] = byHand[IndexOf(pattern)].value_or(0.0);
+      *lanes[IndexOf(pattern)] = byHand[IndexOf(pattern)];
     return at;
   }
   at.applies = true;
@@ -608,7 +620,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
     const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
     *lanes[IndexOf(pattern)] =
-        std::isfinite(predicted) ? -predicted : byHand[IndexOf(pattern)].value_or(0.0);
+        std::isfinite(predicted) ? std::optional<double>(-predicted) : byHand[IndexOf(pattern)];
   }
   if (neighbours.size() >= kMarksForCalibratedError) {
     double sum = 0.0, weights = 0.0;

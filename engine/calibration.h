@@ -12,7 +12,7 @@
 // chain's known marks within kCalibrationReachMetres predict there, or,
 // where no known mark is within reach, the hand correction (none without
 // one). A pattern that no known mark within reach has noted keeps the hand
-// correction, or none. Positions are minutes of arc on the chains' datum;
+// correction, or is not corrected. Positions are minutes of arc on the chains' datum;
 // distances between a position and a mark are taken in the plane of metres
 // east and north at their middle latitude, within a few metres of the
 // ellipsoid's at 50 km. Pure: a built calibration is a value, safe to share
@@ -92,15 +92,22 @@ struct ChainCalibrationSummary {
 // The correction that applies at one position of one chain.
 struct CorrectionAt {
   bool applies = false;  // false: no known mark within reach and no hand correction
-  double red = 0.0, green = 0.0, purple = 0.0;  // lanes added to typed readings
-  bool byHand = false;                          // the hand correction, no known mark within reach
-  std::size_t knownMarks = 0;                   // known marks within reach
-  std::optional<double> nearestKm;              // the nearest known mark, kilometres
+  // Lanes added to typed readings of each pattern; none where nothing
+  // corrects that pattern here (no known mark within reach noted it and the
+  // hand correction gives none, or the chain has no such pattern).
+  std::optional<double> red, green, purple;
+  bool byHand = false;              // the hand correction, no known mark within reach
+  std::size_t knownMarks = 0;       // known marks within reach
+  std::optional<double> nearestKm;  // the nearest known mark, kilometres
   // The lane error left after the correction, from the known marks'
   // leave-one-out spread near the position, lanes; none with fewer than
   // kMarksForCalibratedError known marks within reach.
   std::optional<double> laneSigma;
 };
+
+// The lanes that `correction` adds to readings of `pattern`; none where it
+// does not correct that pattern.
+std::optional<double> CorrectionLanes(const CorrectionAt& correction, Pattern pattern);
 
 class Calibration;
 

@@ -70,20 +70,21 @@ std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool g
   if (!correction.applies)
     return {};
   std::string text = "Korrigeret:";
-  const std::pair<bool, std::pair<Pattern, double>> parts[] = {
-      {red, {Pattern::Red, correction.red}},
-      {green, {Pattern::Green, correction.green}},
-      {purple, {Pattern::Purple, correction.purple}}};
+  const std::pair<bool, Pattern> parts[] = {
+      {red, Pattern::Red}, {green, Pattern::Green}, {purple, Pattern::Purple}};
   bool first = true;
   for (const auto& [shown, pattern] : parts) {
-    if (!shown)
+    const std::optional<double> lanes = CorrectionLanes(correction, pattern);
+    if (!shown || !lanes)
       continue;
     text += first ? " " : ", ";
     first = false;
-    text += LookOf(pattern.first)->danishWord;
+    text += LookOf(pattern)->danishWord;
     text += ' ';
-    text += StatusLanes(pattern.second);
+    text += StatusLanes(*lanes);
   }
+  if (first)
+    return {};
   if (correction.byHand)
     return text + " (fast rettelse)";
   text += " (" + MarksCount(correction.knownMarks);

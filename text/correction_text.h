@@ -32,11 +32,11 @@ std::optional<double> ReadCorrectionLanes(std::string_view text);
 std::string SignedLanesText(double lanes);
 
 // The status line's part for the correction applied at a fix, its patterns
-// those that `red`, `green` and `purple` say were corrected: "Korrigeret:
-// rød +0.12, grøn −0.05 (8 kendte mærker, nærmeste 4 km)", or "(fast
-// rettelse)" for the hand correction; the minus is U+2212, the nearest known
-// mark in whole kilometres ("under 1 km" nearer). Empty when it does not
-// apply.
+// those of `red`, `green` and `purple` (the readings it was applied to) that
+// the correction corrects: "Korrigeret: rød +0.12, grøn −0.05 (8 kendte
+// mærker, nærmeste 4 km)", or "(fast rettelse)" for the hand correction; the
+// minus is U+2212, the nearest known mark in whole kilometres ("under 1 km"
+// nearer). Empty when it does not apply or corrects none of those patterns.
 std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple);
 
 // What a file of known marks gave, for the correction's dialog: the marks

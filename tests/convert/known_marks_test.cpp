@@ -42,7 +42,7 @@ TEST(KnownMarks, TakeOutTheFixedErrorsAndSaySo) {
   EXPECT_EQ(table.At(0, "correction_green"), "+0.05");
   EXPECT_EQ(table.At(0, "correction_purple"), "-0.02");
   EXPECT_EQ(table.At(0, "known_marks"), "10");
-  EXPECT_FALSE(table.At(0, "known_km").empty());
+  EXPECT_EQ(table.At(0, "known_km"), "0.0");  // the fix lies on K2
   EXPECT_EQ(table.At(0, "status"), "ok");
 
   // Another chain, with no known mark: as the lattice has it.
@@ -112,7 +112,10 @@ TEST(HandCorrections, AreAddedWhereNoKnownMarkIsNear) {
   EXPECT_EQ(table.At(1, "known_km"), "");
   // The readings corrected, the fix moves.
   EXPECT_NE(table.At(1, "lon"), OutputTable(RunConvert({kToCorrect}).out, ';').At(1, "lon"));
+  // A pattern the correction names is corrected, one it leaves out is not.
   EXPECT_EQ(table.At(0, "correction_purple"), "+0.00");
+  EXPECT_EQ(table.At(0, "correction_red"), "");
+  EXPECT_EQ(table.At(1, "correction_purple"), "");
 }
 
 TEST(HandCorrections, AreNamedInTheGpxDescription) {
@@ -123,10 +126,8 @@ TEST(HandCorrections, AreNamedInTheGpxDescription) {
   ASSERT_TRUE(gpx.load_string(run.out.c_str()));
   const pugi::xml_node near = gpx.child("gpx").child("wpt");
   const std::string far = near.next_sibling("wpt").child_value("desc");
-  EXPECT_NE(
-      far.find(
-          "Rød/Grøn, korrigeret: rød +0.12, grøn −0.05, violet +0.00 (fast rettelse), usikkerhed"),
-      std::string::npos)
+  EXPECT_NE(far.find("Rød/Grøn, korrigeret: rød +0.12, grøn −0.05 (fast rettelse), usikkerhed"),
+            std::string::npos)
       << far;
   EXPECT_EQ(std::string(near.child_value("desc")).find("korrigeret"), std::string::npos);
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/calculation.h"
@@ -79,9 +81,10 @@ TEST(Calibration, RecoversASmoothFixedErrorBetweenMarks) {
     ASSERT_TRUE(at.applies);
     EXPECT_FALSE(at.byHand);
     EXPECT_GE(at.knownMarks, 20u);
-    EXPECT_NEAR(at.red, -FixedError(Pattern::Red, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
-    EXPECT_NEAR(at.green, -FixedError(Pattern::Green, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
-    EXPECT_NEAR(at.purple, -FixedError(Pattern::Purple, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+    ASSERT_TRUE(at.red && at.green && at.purple);
+    EXPECT_NEAR(*at.red, -FixedError(Pattern::Red, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+    EXPECT_NEAR(*at.green, -FixedError(Pattern::Green, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
+    EXPECT_NEAR(*at.purple, -FixedError(Pattern::Purple, c.kmEast, c.kmNorth), 0.01) << c.kmEast;
   }
   ASSERT_EQ(calibration.Summaries().size(), 1u);
   const ChainCalibrationSummary& summary = calibration.Summaries()[0];
@@ -118,9 +121,9 @@ TEST(Calibration, HandCorrectionsHoldWhereNoMarkReaches) {
   const CorrectionAt anywhere = byHand.At(Chain7B, Offset(100.0, -80.0));
   ASSERT_TRUE(anywhere.applies);
   EXPECT_TRUE(anywhere.byHand);
-  EXPECT_DOUBLE_EQ(anywhere.red, 0.12);
-  EXPECT_DOUBLE_EQ(anywhere.green, -0.05);
-  EXPECT_DOUBLE_EQ(anywhere.purple, 0.0);
+  EXPECT_EQ(anywhere.red, 0.12);
+  EXPECT_EQ(anywhere.green, -0.05);
+  EXPECT_FALSE(anywhere.purple);  // the sheet gives none: not corrected, not "+0.00"
   ASSERT_EQ(byHand.Summaries().size(), 1u);
   EXPECT_TRUE(byHand.Summaries()[0].handCorrection);
 
@@ -128,7 +131,23 @@ TEST(Calibration, HandCorrectionsHoldWhereNoMarkReaches) {
   EXPECT_FALSE(both.At(Chain7B, Offset(0.0, 0.0)).byHand);
   const CorrectionAt beyond = both.At(Chain7B, Offset(0.0, 90.0));
   EXPECT_TRUE(beyond.byHand);
-  EXPECT_DOUBLE_EQ(beyond.red, 0.12);
+  EXPECT_EQ(beyond.red, 0.12);
+
+  // Marks that noted no purple correct red and green; purple keeps the
+  // sheet's, or, without one, is not corrected.
+  std::vector<KnownMark> withoutPurple = GridOfMarks();
+  for (KnownMark& mark : withoutPurple)
+    mark.purple.clear();
+  HandCorrection purpleSheet = sheet;
+  purpleSheet.purple = 0.07;
+  for (const auto& [hand, purple] :
+       {std::pair{std::vector<HandCorrection>{}, std::optional<double>()},
+        std::pair{std::vector<HandCorrection>{purpleSheet}, std::optional<double>(0.07)}}) {
+    const CorrectionAt among = BuildCalibration(withoutPurple, hand).At(Chain7B, Offset(3.0, 3.0));
+    ASSERT_TRUE(among.red && among.green);
+    EXPECT_NEAR(*among.red, -FixedError(Pattern::Red, 3.0, 3.0), 0.01);
+    EXPECT_EQ(among.purple, purple);
+  }
 }
 
 TEST(Calibration, ASlippedMarkIsLeftOutAndDoesNotPoisonItsNeighbours) {
@@ -145,7 +164,8 @@ TEST(Calibration, ASlippedMarkIsLeftOutAndDoesNotPoisonItsNeighbours) {
   EXPECT_NEAR(*out.redLanes, 1.0, 0.05);
   EXPECT_EQ(out.reason, "afviger " + FormatFixed(*out.redLanes, 2) + " lane (rød)");
   const CorrectionAt there = calibration.At(Chain7B, Offset(-14.0, 0.0));
-  EXPECT_NEAR(there.red, -FixedError(Pattern::Red, -14.0, 0.0), 0.02);
+  ASSERT_TRUE(there.red);
+  EXPECT_NEAR(*there.red, -FixedError(Pattern::Red, -14.0, 0.0), 0.02);
 }
 
 TEST(Calibration, AFewMarksAreJudgedByTheirOwnResidual) {
@@ -212,8 +232,50 @@ TEST(Calibration, AFixWithTheCalibrationLandsOnTheTruth) {
     EXPECT_EQ(StatusOf(corrected), CalculationStatus::Ok);
     EXPECT_EQ(corrected.red, sighting.request.red);  // as typed
     EXPECT_EQ(corrected.purple, sighting.request.purple);
-    ASSERT_TRUE(corrected.correction);
-    EXPECT_NEAR(corrected.correction->green, -FixedError(Pattern::Green, 5.0, -9.0), 0.01);
+    ASSERT_TRUE(corrected.correction && corrected.correction->green);
+    EXPECT_NEAR(*corrected.correction->green, -FixedError(Pattern::Green, 5.0, -9.0), 0.01);
+  }
+}
+
+// The correction is taken anew at each fix until it settles; what a fix
+// reports of it is what holds at the fix, and the lanes it reports are those
+// its readings were solved with.
+TEST(Calibration, AFixReportsTheCorrectionAtItselfAsApplied) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  const KnownMark mark = MarkAt(14.0, 0.0);  // one of the grid's
+  for (const std::optional<GeoPosition> start :
+       {std::optional<GeoPosition>(), std::optional<GeoPosition>(Offset(15.0, 0.8))}) {
+    CalculationRequest request;
+    request.chain = Chain7B;
+    request.red = mark.red;
+    request.green = mark.green;
+    request.purple = mark.purple;
+    request.position = start;
+    request.calibration = &calibration;
+    const CalculationResult fix = Calculate(request);
+    ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
+    ASSERT_TRUE(fix.correction);
+    const CorrectionAt there = calibration.At(Chain7B, fix.position);
+    ASSERT_TRUE(fix.correction->nearestKm && there.nearestKm);
+    EXPECT_NEAR(*fix.correction->nearestKm, *there.nearestKm, 1e-6) << start.has_value();
+    // The fix lies by the mark: the plane through the marks passes within a
+    // few hundredths of a lane of each.
+    EXPECT_LT(*fix.correction->nearestKm, 0.03);
+    EXPECT_EQ(fix.correction->knownMarks, there.knownMarks);
+
+    // The reported lanes added by hand to the typed readings give the same fix.
+    CalculationRequest byHand = request;
+    byHand.calibration = nullptr;
+    for (auto [text, pattern] :
+         {std::pair{&byHand.red, Pattern::Red}, std::pair{&byHand.green, Pattern::Green},
+          std::pair{&byHand.purple, Pattern::Purple}}) {
+      const std::optional<double> lanes = CorrectionLanes(*fix.correction, pattern);
+      ASSERT_TRUE(lanes);
+      *text = LaneReadingText(LaneCountOfReading(*text, pattern) + *lanes, pattern);
+    }
+    const CalculationResult again = Calculate(byHand);
+    ASSERT_EQ(again.outcome, CalculationOutcome::Fix);
+    EXPECT_LT(test::MetresBetween(again.position, fix.position), 0.01);
   }
 }
 

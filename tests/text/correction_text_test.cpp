@@ -82,6 +82,20 @@ TEST(CorrectedStatusText, SaysWhatWasAppliedToWhichPatternsAndFromWhat) {
   EXPECT_EQ(CorrectedStatusText(CorrectionAt{}, true, true, true), "");
 }
 
+TEST(CorrectedStatusText, LeavesOutAPatternNothingCorrects) {
+  CorrectionAt hand;
+  hand.applies = true;
+  hand.byHand = true;
+  hand.red = 0.12;
+  hand.green = 0.0;  // given as none: "+0.00", unlike purple, not given at all
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, true),
+            "Korrigeret: rød +0.12, grøn +0.00 (fast rettelse)");
+  hand.red.reset();
+  hand.green.reset();
+  hand.purple = 0.05;
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, false), "");
+}
+
 TEST(KnownMarksReadText, CountsTheMarksUsedAndLeftOut) {
   EXPECT_EQ(KnownMarksReadText(8, 1), "8 kendte mærker læst, 1 udeladt");
   EXPECT_EQ(KnownMarksReadText(1, 0), "1 kendt mærke læst, 0 udeladt");
