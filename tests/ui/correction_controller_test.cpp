@@ -53,12 +53,13 @@ TEST_F(CorrectionControllerTest, KnownMarksPutTheFixWhereTheMarkLiesAndSaySo) {
   dialog.OnCalculate();
   EXPECT_EQ(Shown(ControlId::FixLat), "55:39.927");
   EXPECT_EQ(Shown(ControlId::FixLon), "10:48.788");
-  // The pair's red and green and the third reading: all three typed are corrected.
+  // The pair's red and green and the third reading: all three typed are
+  // corrected. The nearest known mark is K2, under the fix, not one near the
+  // approximate position 1.3 km away.
   const std::string status = dialog.m_status;
-  EXPECT_TRUE(status.substr(status.find('\n') + 1)
-                  .starts_with("Korrigeret: rød " + kMinus + "0.10, grøn +0.05, violet " + kMinus +
-                               "0.02 (10 kendte mærker, nærmeste "))
-      << status;
+  EXPECT_EQ(status.substr(status.find('\n') + 1),
+            "Korrigeret: rød " + kMinus + "0.10, grøn +0.05, violet " + kMinus +
+                "0.02 (10 kendte mærker, nærmeste under 1 km)");
   EXPECT_TRUE(status.starts_with("Usikkerhed ±")) << status;
 
   // "Slet" clears what the status line said of it; the correction stays.
@@ -87,6 +88,13 @@ TEST_F(CorrectionControllerTest, AHandCorrectionIsAddedToTheTypedReadings) {
             "Korrigeret: rød " + kMinus + "0.10, grøn +0.05 (fast rettelse)");
   EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain7B).red, "-0.10");
   EXPECT_EQ(dialog.FixedErrors().HandTexts(Chain10B).red, "");
+  // Purple typed as well: the correction gives none for it, so it is not named.
+  Type(ControlId::Purple, "1A 51.309");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status.find("violet"), std::string::npos) << dialog.m_status;
+  EXPECT_NE(dialog.m_status.find("grøn +0.05 (fast rettelse)"), std::string::npos)
+      << dialog.m_status;
+  Type(ControlId::Purple, "");
 
   // Another chain is not corrected by it.
   Type(ControlId::Chain, "10B");
