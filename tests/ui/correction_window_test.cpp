@@ -135,8 +135,8 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
   CalculateK2();
   EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.788"));
-  EXPECT_TRUE(Status().contains(
-      QStringLiteral("\nKorrigeret: rød −0.10, grøn +0.05 (10 kendte mærker, nærmeste ")))
+  EXPECT_TRUE(Status().contains(QStringLiteral(
+      "\nKorrigeret: rød −0.10, grøn +0.05 (10 kendte mærker, nærmeste under 1 km)")))
       << Status().toStdString();
 
   // "Annuller" keeps the correction as it was, whatever was chosen meanwhile.
