@@ -99,7 +99,9 @@ struct CalculationResult {
   // coverage (InCoverage): the readings tell places there apart badly.
   bool outsideCoverage = false;
   // The correction applied (at the fix, or at the position of the
-  // readings), when one applied. The readings above stay as typed: a
+  // readings), when one applied: its lanes and lane error those the fix was
+  // solved with, its known marks and the nearest those of the fix itself
+  // once the correction settled. The readings above stay as typed: a
   // corrected fix's slips name the typed texts too.
   std::optional<CorrectionAt> correction;
 };
