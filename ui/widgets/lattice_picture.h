@@ -24,6 +24,10 @@ namespace skerrit {
 
 class Coastline;
 
+// The lines and the coast are prepared over the view and this many pixels
+// on every side, so that a drag reuses them.
+double LinesMarginPixels(const MapView& view);
+
 class LatticePicture {
  public:
   // `coast` may be null: the picture is then drawn without a coast.
@@ -34,6 +38,20 @@ class LatticePicture {
 
   // Paints the whole picture of `view` in `font`.
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
+
+  // The same in parts, for a window that keeps what moves with the map as an
+  // image: Prepare computes the lines and the coast over the view and
+  // LinesMarginPixels on every side (unless those of an earlier view cover
+  // it at the same scale), PaintMap paints the coast, the graticule's lines
+  // and the lattice's lines, and PaintOverlay the rest (the stations, the
+  // fix, the texts and the panels) over them. The two paint with what was
+  // prepared last, computing nothing: `view` may then be any view at that
+  // scale inside what was prepared (PaintMap's as wide as all of it).
+  void Prepare(const MapView& view);
+  void PaintMap(QPainter& painter, const MapView& view) const;
+  void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) const;
+  // Whether the lines prepared last are those of `view`'s scale and cover it.
+  bool Covers(const MapView& view) const;
 
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.
@@ -51,6 +69,7 @@ class LatticePicture {
   void UpdateCoast();
   void PaintCoast(QPainter& painter, const MapView& view) const;
   void PaintGraticule(QPainter& painter, const MapView& view) const;
+  void PaintGraticuleLabels(QPainter& painter, const MapView& view) const;
   void PaintLines(QPainter& painter, const MapView& view) const;
   // Lane numbers keep clear of the `taken` areas, pixels.
   void PaintEdgeLabels(QPainter& painter, const MapView& view, std::vector<QRectF> taken) const;
@@ -73,6 +92,11 @@ class LatticePicture {
   QPainterPath coastAreas_[4];
   std::vector<QPolygonF> shores_;
   bool coastValid_ = false;
+  // The graticule's steps, minutes of arc, chosen with the lines.
+  struct {
+    double latStep = 0.0;
+    double lonStep = 0.0;
+  } graticule_;
 };
 
 }  // namespace skerrit
