@@ -9,6 +9,7 @@
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
+#include "ui/widgets/picture_cache.h"
 
 class QPushButton;
 
@@ -25,9 +26,11 @@ class LatticeCanvas : public QWidget {
 
   void SetSubject(const LatticeSubject& subject, bool recentre);
   const MapView& View() const { return view_; }
-  LatticePicture& Picture() { return picture_; }
+  LatticePicture& Picture() { return cache_.Picture(); }
+  // What the canvas paints with: the picture, kept as an image while it fits.
+  PictureCache& Cache() { return cache_; }
 
-  // The picture as the canvas shows it now.
+  // The whole picture of the view, painted directly.
   QImage Render();
 
  protected:
@@ -39,7 +42,7 @@ class LatticeCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  LatticePicture picture_;
+  PictureCache cache_;
   MapView view_;
   QPointF dragFrom_;
   bool dragging_ = false;
