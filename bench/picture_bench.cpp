@@ -198,10 +198,12 @@ void BM_WheelNotch(benchmark::State& state) {
 
 // A window's picture of `view`, its image rendered and taken.
 struct OpenWindow {
-  explicit OpenWindow(const benchmark::State& state) : cache(BenchCoast()), image(Target(state)) {
+  OpenWindow(const benchmark::State& state, MapLayer marks)
+      : cache(BenchCoast()), image(Target(state)) {
     cache.SetSubject(Vrag());
-    cache.SetMapLayer(MarksOf(state));
+    cache.SetMapLayer(std::move(marks));
   }
+  explicit OpenWindow(const benchmark::State& state) : OpenWindow(state, MarksOf(state)) {}
   void Paint(const MapView& view) {
     QPainter painter(&image);
     cache.Paint(painter, view, QApplication::font());
@@ -240,9 +242,10 @@ void BM_WindowNewView(benchmark::State& state) {
 // The first frame of a window, before any image is ready.
 void BM_WindowFirstView(benchmark::State& state) {
   const MapView view = View(state);
+  const MapLayer marks = MarksOf(state);
   for (auto _ : state) {
     state.PauseTiming();
-    auto window = std::make_unique<OpenWindow>(state);
+    auto window = std::make_unique<OpenWindow>(state, marks);
     state.ResumeTiming();
     window->Paint(view);
     state.PauseTiming();
@@ -316,10 +319,11 @@ BENCHMARK(BM_FirstPaint)->Apply(Sizes);
 BENCHMARK(BM_Repaint)->Apply(Sizes);
 BENCHMARK(BM_DragStep)->Apply(Sizes);
 BENCHMARK(BM_WheelNotch)->Apply(Sizes);
-BENCHMARK(BM_WindowNewView)->Apply(Sizes);
-BENCHMARK(BM_WindowFirstView)->Apply(Sizes);
-BENCHMARK(BM_WindowWheelNotch)->Apply(Sizes);
-BENCHMARK(BM_WindowNotchToComplete)->Apply(Sizes);
+// Each frame of these waits, untimed, for the image it asked for.
+BENCHMARK(BM_WindowNewView)->Apply(Sizes)->Iterations(20);
+BENCHMARK(BM_WindowFirstView)->Apply(Sizes)->Iterations(20);
+BENCHMARK(BM_WindowWheelNotch)->Apply(Sizes)->Iterations(20);
+BENCHMARK(BM_WindowNotchToComplete)->Apply(Sizes)->Iterations(20);
 BENCHMARK(BM_WindowDragStep)->Apply(Sizes);
 BENCHMARK(BM_WindowRepaint)->Apply(Sizes);
 
