@@ -213,6 +213,24 @@ bool LatticePicture::Covers(const MapView& view) const {
          Contains(linesRegion_, VisibleRegion(view));
 }
 
+void LatticePicture::AdoptPrepared(LatticePicture&& other) {
+  if (!other.chain_ || (chain_ && other.chain_->id != chain_->id))
+    return;
+  if (!chain_)
+    chain_ = other.chain_;
+  lines_ = std::move(other.lines_);
+  linesRegion_ = other.linesRegion_;
+  linesPixelsPerMapMetre_ = other.linesPixelsPerMapMetre_;
+  for (int k = 0; k < 4; ++k)
+    coastAreas_[k] = std::move(other.coastAreas_[k]);
+  shores_ = std::move(other.shores_);
+  coastValid_ = other.coastValid_;
+  graticule_ = other.graticule_;
+  other.lines_.clear();
+  other.linesPixelsPerMapMetre_ = 0.0;
+  other.coastValid_ = false;
+}
+
 void LatticePicture::PaintMap(QPainter& painter, const MapView& view) const {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);

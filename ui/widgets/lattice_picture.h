@@ -52,6 +52,10 @@ class LatticePicture {
   void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) const;
   // Whether the lines prepared last are those of `view`'s scale and cover it.
   bool Covers(const MapView& view) const;
+  // Takes what `other`, a picture of the same chain, prepared last (its
+  // lines, coast and graticule), as if this one had prepared it; the rest of
+  // this picture stays.
+  void AdoptPrepared(LatticePicture&& other);
 
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.

@@ -177,9 +177,7 @@ void PictureCache::Take() {
     image_ = std::move(job->image);
     imageView_ = job->imageView;
     imageContent_ = job->content;
-    const LatticeSubject subject = picture_.Subject();
-    picture_ = std::move(*job->picture);
-    picture_.SetSubject(subject);
+    picture_.AdoptPrepared(std::move(*job->picture));
   }
   if (wanted_) {
     const auto [view, ratio] = *wanted_;
