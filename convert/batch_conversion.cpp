@@ -10,7 +10,7 @@
 
 #include "convert/csv_output.h"
 #include "convert/gpx_output.h"
-#include "convert/header_map.h"
+#include "marks/header_map.h"
 #include "convert/output_limits.h"
 #include "convert/progress_line.h"
 #include "convert/row_conversion.h"

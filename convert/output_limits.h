@@ -15,7 +15,7 @@
 #include <span>
 #include <string_view>
 
-#include "convert/header_map.h"
+#include "marks/header_map.h"
 #include "csv/result.h"
 
 namespace skerrit::cli {

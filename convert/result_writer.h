@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/header_map.h"
+#include "marks/header_map.h"
 #include "convert/row_conversion.h"
 
 namespace skerrit::cli {

@@ -2,24 +2,27 @@
 # Takes a screenshot of the dialog with a fix and its "Decca-gitter" beside
 # it, under a virtual X display.
 #
-#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large] [--display :98]
+#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large] [--display :98] [--marks FILE]
 #
 # BUILD_DIR is a build tree with tests/ui/lattice_screenshot. --large doubles
-# the font (QT_FONT_DPI=192). Needs xvfb, x11-utils and imagemagick.
+# the font (QT_FONT_DPI=192); --marks opens a file of marks in the picture and
+# clicks its first mark. Needs xvfb, x11-utils and imagemagick.
 set -eu
 . "$(dirname "$0")/virtual_display.sh"
 
-usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large] [--display :N]" >&2; exit 2; }
+usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large] [--display :N] [--marks FILE]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 binary=$1/tests/ui/lattice_screenshot
 output=$2
 shift 2
 display=:98
 dpi=96
+marks=
 while [ $# -gt 0 ]; do
   case $1 in
     --large) dpi=192 ;;
     --display) [ $# -ge 2 ] || usage; display=$2; shift ;;
+    --marks) [ $# -ge 2 ] || usage; marks=$2; shift ;;
     *) usage ;;
   esac
   shift
@@ -28,7 +31,7 @@ done
 
 start_virtual_display "$display" 2600x1600 -wr
 
-QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" 6 &
+QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" 6 ${marks:+"$marks"} &
 app=$!
 sleep 4
 import -window root /tmp/skerrit-lattice-$$.png

@@ -1,8 +1,11 @@
 // For looking at the lattice picture on a real display: the dialog with the
 // README's fix "Vrag" (7B: 1D 3.934, 1B 45.081) computed, its "Decca-gitter"
 // open beside it, for a few seconds. scripts/lattice-screenshot.sh takes the
-// picture of the screen meanwhile.
+// picture of the screen meanwhile. With a file of marks after the seconds,
+// the picture shows them, and the panel of the first one.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,6 +13,7 @@
 #include "ui/widgets/fix_app.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
+#include "ui/widgets/mark_controls.h"
 
 int main(int argc, char** argv) {
   skerrit::CFixApp app(argc, argv);
@@ -28,6 +32,24 @@ int main(int argc, char** argv) {
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
   window.Lattice()->move(window.frameGeometry().right() + 8, 0);
+  if (argc > 2) {
+    skerrit::LatticeWindow* lattice = window.Lattice();
+    lattice->Marks()->OpenFile(QString::fromLocal8Bit(argv[2]));
+    QTimer::singleShot(1500, lattice, [lattice] {
+      skerrit::LatticeCanvas* canvas = lattice->Canvas();
+      for (const skerrit::ChartMark& mark : canvas->Picture().Marks().Marks()) {
+        if (mark.status == skerrit::MarkStatus::Error)
+          continue;
+        const skerrit::ScreenPoint at = skerrit::ToScreen(canvas->View(), mark.position);
+        for (const QEvent::Type kind : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+          QMouseEvent click(kind, QPointF(at.x, at.y), canvas->mapToGlobal(QPointF(at.x, at.y)),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(canvas, &click);
+        }
+        break;
+      }
+    });
+  }
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 4;
   QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
   return app.exec();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -128,6 +129,56 @@ TEST_F(LatticeWindowTest, FollowsANewFixAndZoomsAboutTheMouse) {
   EXPECT_NEAR(MetresPerPixel(canvas->View()), opening, 0.01 * opening);
   ASSERT_TRUE(canvas->Picture().Subject().fix);
   EXPECT_TRUE(canvas->Picture().Subject().ellipse);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// The picture shows what each action left in the dialog: the fix, then after
+// "Slet" nothing of it, then the position whose readings were computed; a
+// chain picked in the list is drawn at once, and "Slet", which shows the
+// chain the dialog last read, takes the picture back to it.
+TEST_F(LatticeWindowTest, FollowsEveryCalculationSletAndTheChainList) {
+  Click(ControlId::Lattice);
+  const LatticePicture& picture = window.Lattice()->Canvas()->Picture();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  TypeInto(ControlId::ApproxLat, "56:05");
+  TypeInto(ControlId::ApproxLon, "11:05");
+  TypeInto(ControlId::Red, "1b 22,149");
+  TypeInto(ControlId::Green, "1a 32,087");
+  Click(ControlId::Calculate);
+  ASSERT_TRUE(picture.Subject().fix);
+
+  Click(ControlId::Clear);
+  EXPECT_FALSE(picture.Subject().fix);
+  EXPECT_FALSE(picture.Subject().ellipse);
+  EXPECT_FALSE(picture.Subject().otherCrossing);
+  ASSERT_TRUE(picture.Subject().approximate);
+  EXPECT_DOUBLE_EQ(Centre().latMinutes, 56 * 60 + 5.0);
+  EXPECT_DOUBLE_EQ(Centre().lonMinutes, 11 * 60 + 5.0);
+
+  TypeInto(ControlId::ApproxLat, "55:50");
+  TypeInto(ControlId::ApproxLon, "10:30");
+  Click(ControlId::Calculate);
+  ASSERT_FALSE(Edit(ControlId::Red)->text().isEmpty());  // the readings of the position
+  ASSERT_TRUE(picture.Subject().readingsAt);
+  EXPECT_DOUBLE_EQ(picture.Subject().readingsAt->latMinutes, 55 * 60 + 50.0);
+  EXPECT_DOUBLE_EQ(Centre().latMinutes, 55 * 60 + 50.0);
+  EXPECT_DOUBLE_EQ(Centre().lonMinutes, 10 * 60 + 30.0);
+  EXPECT_FALSE(picture.Subject().fix);
+
+  // From the position back into the chain list with Shift+Tab, and down to the next chain.
+  QTest::mouseClick(Edit(ControlId::ApproxLat), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  Settle();
+  ASSERT_EQ(QApplication::focusWidget(), window.Control(ControlId::Chain));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(picture.Subject().chain, Chain10B);
+  EXPECT_FALSE(picture.Subject().readingsAt);  // readings of another chain
+  EXPECT_DOUBLE_EQ(Centre().latMinutes, 55 * 60 + 50.0);
+
+  Click(ControlId::Clear);
+  EXPECT_EQ(qobject_cast<QComboBox*>(window.Control(ControlId::Chain))->currentText(), "7B");
+  EXPECT_EQ(picture.Subject().chain, Chain7B);
   EXPECT_TRUE(answerer.boxes.empty());
 }
 

@@ -105,6 +105,27 @@ TEST(MapViewTest, WhatIsShownStaysInsideTheAreaOfPositions) {
               800.0, 1e-6);
 }
 
+// A region fitted into the view fills it the long way, with the margin
+// asked, and a single point keeps the side given around it.
+TEST(MapViewTest, FitsARegionIntoTheView) {
+  const LatticeRegion kattegat{55 * 60.0, 10 * 60.0, 57 * 60.0 + 30.0, 12 * 60.0 + 30.0};
+  const MapView view = ViewFitting(kattegat, 0.1, 40000.0, 800, 650);
+  const ScreenPoint south_west = ToScreen(view, {kattegat.southMinutes, kattegat.westMinutes});
+  const ScreenPoint north_east = ToScreen(view, {kattegat.northMinutes, kattegat.eastMinutes});
+  // Taller than wide on the map: the height decides.
+  EXPECT_NEAR(south_west.y, 0.9 * 650, 1e-6);
+  EXPECT_NEAR(north_east.y, 0.1 * 650, 1e-6);
+  EXPECT_NEAR(south_west.x + north_east.x, 800.0, 1e-6);
+  EXPECT_GT(south_west.x, 0.1 * 800);
+
+  const MapView point = ViewFitting({3360.0, 720.0, 3360.0, 720.0}, 0.1, 40000.0, 800, 650);
+  EXPECT_NEAR(MetresPerPixel(point) * 650, 40000.0, 1.0);
+  EXPECT_NEAR(point.centre.latMinutes, 3360.0, 1e-9);
+  // A region too small for the closest view is shown at that view.
+  const MapView tiny = ViewFitting({3360.0, 720.0, 3360.001, 720.001}, 0.1, 40000.0, 800, 650);
+  EXPECT_NEAR(MetresPerPixel(tiny), kFinestMetresPerPixel, 1e-9);
+}
+
 TEST(MapViewTest, ChoosesGraticuleStepsAndLabels) {
   struct Step {
     double span;

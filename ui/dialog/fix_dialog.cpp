@@ -112,6 +112,7 @@ void CFixDlg::Refuse(const FieldTestRow& field) {
 }
 
 void CFixDlg::OnCalculate() {
+  pictureAfter_.reset();
   binding_.ReadFields(*this);
   // From the keyboard no field has to lose the focus before Calculate, so the
   // texts are tested here too: the engine only ever sees accepted texts.
@@ -166,16 +167,27 @@ void CFixDlg::Calculate() {
       binding_.ShowFields(*this);
       return;
     case CalculationOutcome::Fix:
-      lastFix_ = LatticeSubject{*chain,          result.position, request.position,
-                                result.position, result.ellipse,  std::nullopt};
+      lastFix_.emplace();
+      lastFix_->chain = *chain;
+      lastFix_->centre = result.position;
+      lastFix_->approximate = request.position;
+      lastFix_->fix = result.position;
+      lastFix_->ellipse = result.ellipse;
       if (result.other)
         lastFix_->otherCrossing = result.other->position;
+      lastReadings_.reset();
+      pictureAfter_ = lastFix_;
       m_fixLat = FormatAngleText(result.position.latMinutes);
       m_fixLon = FormatAngleText(result.position.lonMinutes);
       binding_.EnableWgs84(true);
       break;
     case CalculationOutcome::Readings:
       lastFix_.reset();
+      lastReadings_.emplace();
+      lastReadings_->chain = *chain;
+      lastReadings_->centre = result.position;
+      lastReadings_->readingsAt = result.position;
+      pictureAfter_ = lastReadings_;
       m_red = result.red;
       m_green = result.green;
       m_fixLat.clear();
@@ -258,8 +270,28 @@ void CFixDlg::OnClear() {
   otherLon_.clear();
   wgs84Shown_ = false;
   lastFix_.reset();
+  lastReadings_.reset();
+  pictureAfter_.reset();
+  if (const std::optional<ChainId> chain = ChainFromName(m_chain)) {
+    const GeoPosition approximate{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+    pictureAfter_.emplace();
+    pictureAfter_->chain = *chain;
+    pictureAfter_->centre = approximate;
+    pictureAfter_->approximate = approximate;
+  }
   ComposeStatus();
   binding_.EnableWgs84(false);
+  binding_.ShowFields(*this);
+}
+
+void CFixDlg::OnPutFields(const InputTexts& texts) {
+  m_chain = texts.chain;
+  m_approxLat = texts.approxLat;
+  m_approxLon = texts.approxLon;
+  OnClear();
+  m_red = texts.red;
+  m_green = texts.green;
+  m_purple = texts.purple;
   binding_.ShowFields(*this);
 }
 
@@ -292,6 +324,10 @@ std::optional<LatticeSubject> CFixDlg::OnLattice() {
   const GeoPosition approximate{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
   if (lastFix_ && !m_fixLat.empty())
     return lastFix_;
+  // The readings shown are still those of the position typed.
+  if (lastReadings_ && lastReadings_->centre.latMinutes == approximate.latMinutes &&
+      lastReadings_->centre.lonMinutes == approximate.lonMinutes)
+    return lastReadings_;
   const std::optional<ChainId> chain = ChainFromName(m_chain);
   if (!chain)
     return std::nullopt;

@@ -37,6 +37,15 @@ class CFixDlg {
   void OnClear();      // "Slet"
   void OnWgs84();      // "&WGS84"
 
+  // The input fields' texts, as a mark of the lattice picture gives them.
+  struct InputTexts {
+    std::string chain, approxLat, approxLon, red, green, purple;
+  };
+  // Puts `texts` into the input fields as if typed (tested at the next read)
+  // and clears the results as "Slet" does; the picture is to show the new
+  // position on the new chain.
+  void OnPutFields(const InputTexts& texts);
+
   // "E&xit": reads the fields; true when the dialog may close.
   bool OnOK();
 
@@ -44,9 +53,14 @@ class CFixDlg {
   // shows, or none when a field was refused (its warning shown).
   std::optional<LatticeSubject> OnLattice();
 
-  // The subject of the last fix, for the picture to follow; none before a
-  // fix and after "Slet".
+  // The subject of the last fix; none before a fix and after "Slet".
   const std::optional<LatticeSubject>& LastFix() const { return lastFix_; }
+
+  // What the lattice picture is to show after the last "&Udregn" or "Slet":
+  // the fix, the position whose readings were computed, or after "Slet" the
+  // approximate position on the member's chain; none when the action changed
+  // nothing there (a field refused, no fix found).
+  const std::optional<LatticeSubject>& PictureAfterAction() const { return pictureAfter_; }
 
   // The dialog's texts (UTF-8), bound to the controls by the data exchange.
   std::string m_chain = "7B";
@@ -83,6 +97,8 @@ class CFixDlg {
   double otherKm_ = 0.0;
   bool wgs84Shown_ = false;
   std::optional<LatticeSubject> lastFix_;
+  std::optional<LatticeSubject> lastReadings_;  // the position of the readings shown
+  std::optional<LatticeSubject> pictureAfter_;
 
   DialogBinding& binding_;
 };

@@ -117,6 +117,20 @@ MapView ViewAround(GeoPosition centre, double sideMetres, int width, int height)
   return WithinZoom(view);
 }
 
+MapView ViewFitting(const LatticeRegion& region, double marginShare, double sideMetres, int width,
+                    int height) {
+  const MapMetres low = Project({region.southMinutes, region.westMinutes});
+  const MapMetres high = Project({region.northMinutes, region.eastMinutes});
+  MapView view = ViewAround(Unproject({(low.x + high.x) / 2.0, (low.y + high.y) / 2.0}), sideMetres,
+                            width, height);
+  const double usable = 1.0 - 2.0 * marginShare;
+  const double fitX = high.x > low.x ? usable * width / (high.x - low.x) : HUGE_VAL;
+  const double fitY = high.y > low.y ? usable * height / (high.y - low.y) : HUGE_VAL;
+  if (fitX < HUGE_VAL || fitY < HUGE_VAL)
+    view.pixelsPerMapMetre = std::min(fitX, fitY);
+  return KeptInArea(WithinZoom(view));
+}
+
 MapPoint ToMap(GeoPosition position) {
   return Project(position);
 }

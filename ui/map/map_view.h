@@ -32,6 +32,13 @@ struct MapView {
 // The view whose shorter side spans `sideMetres` ground metres around `centre`.
 MapView ViewAround(GeoPosition centre, double sideMetres, int width, int height);
 
+// The closest view centred on `region` (its middle in map metres) that shows
+// all of it with `marginShare` of the view's width and height free on each
+// side; held to the closest and the farthest view and to the area of
+// positions. A region of a single point keeps `sideMetres` around it.
+MapView ViewFitting(const LatticeRegion& region, double marginShare, double sideMetres, int width,
+                    int height);
+
 // A position on the map, map metres: east from the 0 meridian and north
 // from the equator, the isometric latitude times the semi-major axis.
 struct MapPoint {

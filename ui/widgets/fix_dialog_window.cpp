@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "engine/chain.h"
 #include "engine/pattern.h"
 #include "text/field_rules.h"
+#include "ui/chart/chart_mark.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/widgets/about_box.h"
 #include "ui/widgets/app_icon.h"
@@ -74,12 +76,6 @@ class DepthGuard {
  private:
   int& depth_;
 };
-
-bool SameFix(const std::optional<GeoPosition>& a, const std::optional<GeoPosition>& b) {
-  if (!a || !b)
-    return !a && !b;
-  return a->latMinutes == b->latMinutes && a->lonMinutes == b->lonMinutes;
-}
 
 // The identifier of a control that has none.
 constexpr ControlId kNoId = static_cast<ControlId>(-1);
@@ -376,14 +372,11 @@ void FixDialogWindow::RunCommand(ControlId control) {
   switch (control) {
     case ControlId::Calculate:
       controller_.OnCalculate();
-      if (lattice_ != nullptr && lattice_->isVisible() && controller_.LastFix() &&
-          !SameFix(controller_.LastFix()->fix, shownFix_)) {
-        shownFix_ = controller_.LastFix()->fix;
-        lattice_->Follow(*controller_.LastFix());
-      }
+      FollowInPicture();
       break;
     case ControlId::Clear:
       controller_.OnClear();
+      FollowInPicture();
       break;
     case ControlId::Wgs84:
       controller_.OnWgs84();
@@ -402,10 +395,30 @@ void FixDialogWindow::RunCommand(ControlId control) {
 }
 
 void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
-  if (lattice_ == nullptr)
+  if (lattice_ == nullptr) {
     lattice_ = new LatticeWindow(this);
-  shownFix_ = subject.fix;
+    // The picture follows the list at once; the controller reads it at the next read.
+    connect(chain_, &QComboBox::currentTextChanged, lattice_, [this](const QString& name) {
+      if (const std::optional<ChainId> chain = ChainFromName(name.toStdString()))
+        lattice_->ShowChain(*chain);
+    });
+    lattice_->Marks()->SetMarkUser([this](const MarkInput& input) { PutMark(input); });
+  }
   lattice_->Open(subject);
+}
+
+// The picture stays where it is: the mark was picked in it.
+void FixDialogWindow::PutMark(const MarkInput& input) {
+  controller_.OnPutFields(
+      {input.chain, input.lat, input.lon, input.red, input.green, input.purple});
+  if (controller_.PictureAfterAction())
+    lattice_->Canvas()->SetSubject(*controller_.PictureAfterAction(), false);
+  activateWindow();
+}
+
+void FixDialogWindow::FollowInPicture() {
+  if (lattice_ != nullptr && lattice_->isVisible() && controller_.PictureAfterAction())
+    lattice_->Follow(*controller_.PictureAfterAction());
 }
 
 void FixDialogWindow::ShowBox(const QString& text, bool selectable) {

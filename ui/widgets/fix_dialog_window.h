@@ -21,6 +21,7 @@ namespace skerrit {
 
 class DialogUnits;
 class LatticeWindow;
+struct MarkInput;
 struct TemplateControl;
 
 class FixDialogWindow : public QDialog, public DialogBinding {
@@ -59,6 +60,10 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void RunCommand(ControlId control);
 
   void OpenLattice(const LatticeSubject& subject);
+  // "Sæt i dialogen" of a mark in the picture.
+  void PutMark(const MarkInput& input);
+  // Shows the controller's answer to "&Udregn" or "Slet" in an open picture.
+  void FollowInPicture();
   void ShowBox(const QString& text, bool selectable = false);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
@@ -70,7 +75,6 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   QPushButton* wgs84_ = nullptr;
   QLabel* status_ = nullptr;
   LatticeWindow* lattice_ = nullptr;
-  std::optional<GeoPosition> shownFix_;  // the fix the picture was last centred on
   GuideOpener openGuide_;
 
   // Fields left by the user whose test has not run yet, oldest first.

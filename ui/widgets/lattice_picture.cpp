@@ -242,12 +242,13 @@ void LatticePicture::PaintMap(QPainter& painter, const MapView& view) const {
   painter.restore();
 }
 
-void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) const {
+void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(font);
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   PaintGraticuleLabels(painter, view);
+  marks_.Paint(painter, view);
   PaintMarks(painter, view);
   const QRectF scale_bar = PaintScaleBar(painter, view);
   const QRectF legend = PaintLegend(painter, view);
@@ -476,6 +477,8 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view) const {
     HaloText(painter, at + QPointF(kMarkPixels + 2, metrics.ascent() + 2),
              QString::fromUtf8("Anden skæring"), kInk);
   }
+  if (subject_.readingsAt)
+    PaintReadingsPosition(painter, Screen(view, *subject_.readingsAt));
   if (subject_.fix) {
     const QPointF at = Screen(view, *subject_.fix);
     if (subject_.ellipse) {

@@ -17,6 +17,7 @@
 #include "engine/prepared_chain.h"
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
+#include "ui/widgets/mark_painter.h"
 
 class QPainter;
 
@@ -35,6 +36,8 @@ class LatticePicture {
 
   void SetSubject(const LatticeSubject& subject);
   const LatticeSubject& Subject() const { return subject_; }
+  // The marks of a file and the known marks, drawn over the lines.
+  MarkPainter& Marks() { return marks_; }
 
   // Paints the whole picture of `view` in `font`.
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
@@ -43,13 +46,13 @@ class LatticePicture {
   // image: Prepare computes the lines and the coast over the view and
   // LinesMarginPixels on every side (unless those of an earlier view cover
   // it at the same scale), PaintMap paints the coast, the graticule's lines
-  // and the lattice's lines, and PaintOverlay the rest (the stations, the
-  // fix, the texts and the panels) over them. The two paint with what was
+  // and the lattice's lines, and PaintOverlay the rest (the marks, the
+  // stations, the fix, the texts and the panels) over them. The two paint with what was
   // prepared last, computing nothing: `view` may then be any view at that
   // scale inside what was prepared (PaintMap's as wide as all of it).
   void Prepare(const MapView& view);
   void PaintMap(QPainter& painter, const MapView& view) const;
-  void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) const;
+  void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font);
   // Whether the lines prepared last are those of `view`'s scale and cover it.
   bool Covers(const MapView& view) const;
   // Takes what `other`, a picture of the same chain, prepared last (its
@@ -85,6 +88,7 @@ class LatticePicture {
   const Coastline* coast_;
   LatticeSubject subject_;
   std::optional<PreparedChain> chain_;
+  MarkPainter marks_;
 
   // The lines of the last paint, over a region wider than its view, reused
   // while later views stay inside it at the same scale.

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -102,12 +103,16 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(save_, &QPushButton::clicked, this, &LatticeWindow::SaveClicked);
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 
+  marks_ = new MarkControls(this, canvas_);
+
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
+  buttons->addWidget(marks_->OpenButton());
   buttons->addWidget(save_);
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(marks_->StatusLine());
   layout->addLayout(buttons);
   resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
 
@@ -126,7 +131,25 @@ void LatticeWindow::Open(const LatticeSubject& subject) {
 }
 
 void LatticeWindow::Follow(const LatticeSubject& subject) {
-  canvas_->SetSubject(subject, true);
+  const LatticeSubject& shown = canvas_->Picture().Subject();
+  const bool same = shown.chain == subject.chain &&
+                    shown.centre.latMinutes == subject.centre.latMinutes &&
+                    shown.centre.lonMinutes == subject.centre.lonMinutes;
+  canvas_->SetSubject(subject, !same);
+}
+
+void LatticeWindow::ShowChain(ChainId chain) {
+  LatticeSubject subject = canvas_->Picture().Subject();
+  if (subject.chain == chain)
+    return;
+  subject.chain = chain;
+  if (!subject.approximate)
+    subject.approximate = subject.readingsAt;
+  subject.fix.reset();
+  subject.ellipse.reset();
+  subject.otherCrossing.reset();
+  subject.readingsAt.reset();
+  canvas_->SetSubject(subject, false);
 }
 
 bool LatticeWindow::SaveImage(const QString& path) {

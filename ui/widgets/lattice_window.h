@@ -10,6 +10,7 @@
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/picture_cache.h"
+#include "ui/widgets/mark_controls.h"
 
 class QPushButton;
 
@@ -26,6 +27,10 @@ class LatticeCanvas : public QWidget {
 
   void SetSubject(const LatticeSubject& subject, bool recentre);
   const MapView& View() const { return view_; }
+  void SetView(const MapView& view) {
+    view_ = view;
+    update();
+  }
   LatticePicture& Picture() { return cache_.Picture(); }
   // What the canvas paints with: the picture, kept as an image while it fits.
   PictureCache& Cache() { return cache_; }
@@ -56,11 +61,17 @@ class LatticeWindow : public QWidget {
 
   // Shows the picture of `subject` centred on it and brings the window up.
   void Open(const LatticeSubject& subject);
-  // Centres the picture on a new fix, at the opening scale.
+  // Shows what the dialog computed: centred on it at the opening scale, or
+  // where it is, when the chain and the centre are those shown already.
   void Follow(const LatticeSubject& subject);
+  // Draws another chain's lattice where the picture is; what the last
+  // calculation gave belongs to the chain it was computed on and is left out.
+  void ShowChain(ChainId chain);
 
   LatticeCanvas* Canvas() const { return canvas_; }
   QPushButton* SaveButton() const { return save_; }
+  // "&Mærker...", the status line and the panel of a clicked mark.
+  MarkControls* Marks() const { return marks_; }
 
   // Where "Gem billede..." asks for the file name; a test puts its own here.
   void SetFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
@@ -73,6 +84,7 @@ class LatticeWindow : public QWidget {
 
   LatticeCanvas* canvas_;
   QPushButton* save_;
+  MarkControls* marks_;
   std::function<QString()> chooser_;
 };
 

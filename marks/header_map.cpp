@@ -1,4 +1,4 @@
-#include "convert/header_map.h"
+#include "marks/header_map.h"
 
 #include <utility>
 

@@ -1,0 +1,176 @@
+// The reader of files of marks: CSV in either header language and dialect,
+// the converter's own CSV and GPX outputs read back, a GPS's plain GPX, and
+// the files it refuses, with their reasons.
+#include "marks/mark_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_test.h"
+
+namespace skerrit::cli {
+namespace {
+
+using test::DataFile;
+using test::RunConvert;
+using test::ScratchDirectory;
+using test::WriteFile;
+
+MarkFile Read(const std::string& path) {
+  Result<MarkFile> file = ReadMarkFile(path);
+  EXPECT_TRUE(file) << file.Reason();
+  return file ? *file : MarkFile{};
+}
+
+void ExpectRow(const MarkRow& row, long line, const std::string& name, const std::string& chain,
+               const std::string& red, const std::string& green, const std::string& purple) {
+  EXPECT_EQ(row.line, line);
+  EXPECT_EQ(row.name, name);
+  EXPECT_EQ(row.chain, chain);
+  EXPECT_EQ(row.red, red);
+  EXPECT_EQ(row.green, green);
+  EXPECT_EQ(row.purple, purple);
+}
+
+TEST(ReadMarkFile, ReadsEnglishAndDanishHeadersInAnyDialect) {
+  const MarkFile english = Read(DataFile("every_kind.csv"));
+  ASSERT_EQ(english.rows.size(), 12u);
+  ExpectRow(english.rows[0], 2, "Vrag", "7B", "d 3,934", "b 45,081", "a 51,685");
+  ExpectRow(english.rows[1], 3, "Havn, nord", "7b", "", "", "");
+  EXPECT_EQ(english.rows[1].lat, "56:9");
+  EXPECT_EQ(english.rows[1].lon, "10:13");
+  // A row across two lines is known by its first; a short row lacks fields.
+  ExpectRow(english.rows[7], 9, "Linje\r\nskift", "9B", "", "", "");
+  ExpectRow(english.rows[8], 12, "Kort", "7B", "", "", "");
+
+  const MarkFile danish = Read(DataFile("danish_semicolon.csv"));
+  ASSERT_EQ(danish.rows.size(), 4u);
+  ExpectRow(danish.rows[2], 4, "Sten", "10B", "1B 12.549", "1A 41.066", "1A 58.957");
+  EXPECT_EQ(danish.rows[2].lat, "58:00.000");
+
+  ScratchDirectory scratch;
+  const auto path = scratch.Path() / "gps.csv";
+  // Tabs, CRLF, a byte-order mark, a GPS's columns and an empty line.
+  WriteFile(path,
+            "\xEF\xBB\xBFKÆDE\tNavn\tRød\tGrøn\twgs84_lat\twgs84_lon\r\n"
+            "7B\tBøje\tA 1.00\tB 2.00\t57.1\t10.5\r\n\r\n"
+            "7B\t\tA 1.50\tB 2.50\t57.2\t10.6\r\n");
+  const MarkFile gps = Read(path);
+  ASSERT_EQ(gps.rows.size(), 2u);
+  ExpectRow(gps.rows[0], 2, "Bøje", "7B", "A 1.00", "B 2.00", "");
+  EXPECT_EQ(gps.rows[0].wgs84Lat, "57.1");
+  EXPECT_EQ(gps.rows[0].wgs84Lon, "10.5");
+  ExpectRow(gps.rows[1], 4, "", "7B", "A 1.50", "B 2.50", "");
+}
+
+TEST(ReadMarkFile, ReadsWindows1252AsUtf8) {
+  const MarkFile file = Read(DataFile("windows1252.csv"));
+  ASSERT_FALSE(file.rows.empty());
+  bool danishLetter = false;
+  for (const MarkRow& row : file.rows)
+    danishLetter = danishLetter || row.name.find("\xC3") != std::string::npos;
+  EXPECT_TRUE(danishLetter);
+}
+
+// What skerrit-convert writes reads back as the readings and position it
+// was given: its computed columns are not marks' columns.
+TEST(ReadMarkFile, ReadsTheConvertersCsvOutputBack) {
+  ScratchDirectory scratch;
+  const auto output = scratch.Path() / "out.csv";
+  ASSERT_EQ(RunConvert({DataFile("danish_semicolon.csv").string(), "-o", output.string()}).status,
+            0);
+  const MarkFile file = Read(output);
+  ASSERT_EQ(file.rows.size(), 4u);
+  ExpectRow(file.rows[0], 2, "Vrag", "7B", "1D 3.934", "1B 45.081", "");
+  EXPECT_FALSE(file.rows[0].lat.empty());
+  EXPECT_FALSE(file.rows[0].wgs84Lat.empty());
+}
+
+TEST(ReadMarkFile, ReadsTheConvertersGpxOutputBack) {
+  ScratchDirectory scratch;
+  const auto output = scratch.Path() / "out.gpx";
+  const test::RunResult run =
+      RunConvert({DataFile("every_kind.csv").string(), "--format", "gpx", "-o", output.string()});
+  ASSERT_EQ(run.status, 1) << run.err;  // the refused rows are not in the GPX
+  const MarkFile file = Read(output);
+  ASSERT_EQ(file.rows.size(), 6u);
+  ExpectRow(file.rows[0], 3, "Vrag", "7B", "1D 3.934", "1B 45.081", "1A 51.685");
+  EXPECT_FALSE(file.rows[0].wgs84Lat.empty());
+  EXPECT_FALSE(file.rows[0].wgs84Lon.empty());
+  EXPECT_TRUE(file.rows[0].lat.empty());
+  // The readings computed at a position are the waypoint's readings.
+  EXPECT_EQ(file.rows[1].name, "Havn, nord");
+  EXPECT_EQ(file.rows[1].chain, "7B");
+  EXPECT_FALSE(file.rows[1].red.empty());
+  EXPECT_EQ(file.rows[2].chain, "0A");
+  EXPECT_TRUE(file.rows[2].purple.empty());
+  // A row to check: its description begins with the change, its readings
+  // are those typed. Lines are the GPX file's own.
+  ExpectRow(file.rows[3], 9, "Slip?", "7B", "1D 3.934", "1B 45.081", "1A 61.685");
+}
+
+TEST(ReadMarkFile, ReadsAPlainGpxsWaypoints) {
+  ScratchDirectory scratch;
+  const auto path = scratch.Path() / "gps.gpx";
+  WriteFile(path,
+            "\n<?xml version=\"1.0\"?>\n"
+            "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\">\n"
+            "  <wpt lat=\"57.5\" lon=\"10.25\"><name>Vrag</name>"
+            "<desc>Dykket 2019, Kæde ukendt</desc></wpt>\n"
+            "  <rte><rtept lat=\"1\" lon=\"2\"/></rte>\n"
+            "  <wpt lon=\"11\" lat=\"56\"/>\n"
+            "</gpx>\n");
+  const MarkFile file = Read(path);
+  ASSERT_EQ(file.rows.size(), 2u);
+  ExpectRow(file.rows[0], 4, "Vrag", "", "", "", "");
+  EXPECT_EQ(file.rows[0].wgs84Lat, "57.5");
+  EXPECT_EQ(file.rows[0].wgs84Lon, "10.25");
+  ExpectRow(file.rows[1], 6, "", "", "", "", "");
+  EXPECT_EQ(file.rows[1].wgs84Lat, "56");
+}
+
+TEST(ReadMarkFile, RefusesFilesItCannotReadWithTheReason) {
+  ScratchDirectory scratch;
+  struct Case {
+    std::string name, text, reason;
+  };
+  const std::vector<Case> cases = {
+      {"no_chain.csv", "name,red,green\nVrag,A 1,B 2\n",
+       "the header has no chain column (chain or kæde)"},
+      {"twice.csv", "chain,red,Rød\n7B,A 1,B 2\n",
+       "the header names the column red twice (\"red\" and \"Rød\")"},
+      {"quote.csv", "chain,red\n7B,A 1\n7B,\"A 2\n", "line 3: a quoted field is not closed"},
+      {"empty.csv", "", "the file is empty: a header line is needed"},
+      {"broken.gpx", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>\n",
+       "line 3: not well-formed XML (Start-end tags mismatch)"},
+      {"other.xml", "<kml><Placemark/></kml>\n",
+       "neither CSV nor GPX: the XML's root element is <kml>"},
+  };
+  for (const Case& c : cases) {
+    const auto path = scratch.Path() / c.name;
+    WriteFile(path, c.text);
+    const Result<MarkFile> file = ReadMarkFile(path);
+    ASSERT_FALSE(file) << c.name;
+    EXPECT_EQ(file.Reason(), c.reason) << c.name;
+  }
+  const Result<MarkFile> missing = ReadMarkFile((scratch.Path() / "missing.csv").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Reason(), "cannot open: No such file or directory");
+}
+
+TEST(ReadMarkFile, RefusesMoreThanTheMostMarks) {
+  ScratchDirectory scratch;
+  const auto path = scratch.Path() / "many.csv";
+  std::string text = "chain\n";
+  for (std::size_t i = 0; i <= kMostMarks; ++i)
+    text += "7B\n";
+  WriteFile(path, text);
+  const Result<MarkFile> file = ReadMarkFile(path);
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.Reason(), "more than 200000 marks");
+}
+
+}  // namespace
+}  // namespace skerrit::cli

@@ -1,0 +1,243 @@
+// The marks of a file on the window "Decca-gitter", driven as a user would on
+// the offscreen platform: opened with "&Mærker..." and by dropping a file,
+// counted in the status line, fitted by the view, drawn in their status's
+// colour, and a clicked mark put into the dialog's fields.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "tests/ui/gui_test_support.h"
+#include "ui/chart/chart_mark.h"
+#include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/lattice_window.h"
+#include "ui/widgets/mark_controls.h"
+#include "ui/widgets/mark_painter.h"
+
+namespace skerrit {
+namespace {
+
+using testing::BoxAnswerer;
+using testing::Settle;
+
+QString DataFile(const char* name) {
+  return QStringLiteral(SKERRIT_SOURCE_DIR "/tests/ui/data/") + QString::fromUtf8(name);
+}
+
+// Pixels of exactly `colour` in `image`.
+int PixelsOf(const QImage& image, const QColor& colour) {
+  int pixels = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x)
+      pixels += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+  }
+  return pixels;
+}
+
+class LatticeMarksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(window.Control(ControlId::Lattice), Qt::LeftButton);
+    Settle();
+    ASSERT_NE(window.Lattice(), nullptr);
+  }
+
+  MarkControls& Marks() { return *window.Lattice()->Marks(); }
+  LatticeCanvas& Canvas() { return *window.Lattice()->Canvas(); }
+  QLineEdit* Edit(ControlId control) { return qobject_cast<QLineEdit*>(window.Control(control)); }
+
+  void WaitForMarks() {
+    for (int wait = 0; wait < 500 && Marks().Converting(); ++wait)
+      QTest::qWait(10);
+    ASSERT_FALSE(Marks().Converting());
+  }
+
+  // Drags `path` in over the picture and drops it there, as the desktop
+  // does; true when the window took it.
+  bool Drop(const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint middle = Canvas().geometry().center();
+    QDragEnterEvent enter(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Lattice(), &enter);
+    QDropEvent drop(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.Lattice(), &drop);
+    return enter.isAccepted() && drop.isAccepted();
+  }
+
+  const ChartMark& Named(const std::string& name) {
+    for (const ChartMark& mark : Canvas().Picture().Marks().Marks()) {
+      if (mark.name == name)
+        return mark;
+    }
+    ADD_FAILURE() << "no mark " << name;
+    return Canvas().Picture().Marks().Marks().front();
+  }
+
+  FixDialogWindow window;
+  BoxAnswerer answerer;
+};
+
+TEST_F(LatticeMarksTest, OpensAFileCountsItsMarksAndFitsThem) {
+  Marks().SetFileChooser([] { return DataFile("marks.csv"); });
+  QTest::mouseClick(Marks().OpenButton(), Qt::LeftButton);
+  WaitForMarks();
+  EXPECT_TRUE(Marks().StatusLine()->isVisible());
+  EXPECT_EQ(Marks().StatusLine()->text(),
+            QString::fromUtf8("marks.csv: 5 mærker, 1 at kontrollere, 3 afvist: linje 6, linje "
+                              "7, linje 9"));
+  const std::vector<ChartMark>& marks = Canvas().Picture().Marks().Marks();
+  ASSERT_EQ(marks.size(), 8u);
+  // Every converted mark in the view, from 57:30 N on "10B" to 15:03 E on "0A".
+  const LatticeRegion shown = VisibleRegion(Canvas().View());
+  for (const ChartMark& mark : marks) {
+    if (mark.status != MarkStatus::Error) {
+      EXPECT_TRUE(Contains(shown, mark.position)) << mark.name;
+    }
+  }
+  // Drawn in the colours of ok and check, each named but "Slip", whose fix
+  // is that of "Vrag" once its purple reading is corrected.
+  const QImage image = Canvas().Render();
+  EXPECT_GT(PixelsOf(image, QColor(25, 75, 165)), 4 * 9);
+  EXPECT_GT(PixelsOf(image, QColor(225, 120, 0)), 9);
+  const std::vector<QRectF>& labels = Canvas().Picture().Marks().LabelBoxes();
+  EXPECT_EQ(labels.size(), 4u);
+  for (std::size_t a = 0; a < labels.size(); ++a) {
+    for (std::size_t b = a + 1; b < labels.size(); ++b)
+      EXPECT_FALSE(labels[a].intersects(labels[b]));
+  }
+
+  // A chooser given up on keeps the marks.
+  Marks().SetFileChooser([] { return QString(); });
+  QTest::mouseClick(Marks().OpenButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 8u);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+TEST_F(LatticeMarksTest, OpensAFileDroppedOntoTheWindow) {
+  EXPECT_TRUE(Drop(DataFile("marks.gpx")));
+  WaitForMarks();
+  EXPECT_EQ(Marks().StatusLine()->text(), QString::fromUtf8("marks.gpx: 2 mærker"));
+  EXPECT_EQ(Named("Rev").status, MarkStatus::Ok);
+
+  // A file that cannot be read says why in the status line, and the marks stay.
+  EXPECT_TRUE(Drop(DataFile("no-such-file.csv")));
+  WaitForMarks();
+  EXPECT_TRUE(Marks().StatusLine()->text().startsWith(
+      QString::fromUtf8("no-such-file.csv kunne ikke læses: ")))
+      << Marks().StatusLine()->text().toStdString();
+  EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 2u);
+}
+
+// A click on the two-reading fix of "0A" shows its row; "Sæt i dialogen"
+// puts its chain, position and readings into the fields, and "&Udregn" there
+// gives the fix the picture shows.
+TEST_F(LatticeMarksTest, AClickedMarkShowsItsRowAndGoesIntoTheDialog) {
+  Marks().OpenFile(DataFile("marks.csv"));
+  WaitForMarks();
+  const ChartMark mark = Named("To");
+  const ScreenPoint at = ToScreen(Canvas().View(), mark.position);
+  QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+  ASSERT_TRUE(Marks().Panel()->isVisible());
+  const QString text = Marks().PanelText()->text();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("To, linje 5\nKæde 0A, fix ") +
+                              QString::fromStdString(mark.lat)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QString::fromUtf8("Rød 1A 5.808, grøn 1C 41.611")))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Status: ok")));
+
+  ASSERT_TRUE(Marks().PutButton()->isVisible());
+  QTest::mouseClick(Marks().PutButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(qobject_cast<QComboBox*>(window.Control(ControlId::Chain))->currentText(), "0A");
+  EXPECT_EQ(Edit(ControlId::ApproxLat)->text(), "56:32.000");
+  EXPECT_EQ(Edit(ControlId::ApproxLon)->text(), "15:03.000");
+  EXPECT_EQ(Edit(ControlId::Red)->text(), "1A 5.808");
+  EXPECT_EQ(Edit(ControlId::Green)->text(), "1C 41.611");
+  EXPECT_TRUE(Edit(ControlId::FixLat)->text().isEmpty());
+  EXPECT_EQ(Canvas().Picture().Subject().chain, Chain0A);
+
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::mouseClick(window.Control(ControlId::Calculate), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Edit(ControlId::FixLat)->text().toStdString(), mark.lat);
+  EXPECT_EQ(Edit(ControlId::FixLon)->text().toStdString(), mark.lon);
+
+  // A click on open sea closes the panel, and so does a drag.
+  window.Lattice()->activateWindow();
+  QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+  EXPECT_FALSE(Marks().Panel()->isVisible());
+  // The picture went to the fix computed, at the opening scale.
+  const ScreenPoint now = ToScreen(Canvas().View(), mark.position);
+  QTest::mouseClick(&Canvas(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(static_cast<int>(now.x), static_cast<int>(now.y)));
+  ASSERT_TRUE(Marks().Panel()->isVisible());
+  QTest::mousePress(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+  QTest::mouseMove(&Canvas(), QPoint(80, 60));
+  QTest::mouseRelease(&Canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(80, 60));
+  EXPECT_FALSE(Marks().Panel()->isVisible());
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// Marks far apart, at every fraction of a pixel, each with its name; marks
+// on top of each other, one name.
+TEST(MarkPainterTest, NamesEveryMarkWhereNothingIsInTheWay) {
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 40000.0, 800, 600);
+  std::vector<ChartMark> marks;
+  for (int k = 0; k < 40; ++k) {
+    ChartMark mark;
+    mark.status = MarkStatus::Ok;
+    mark.name = "M";
+    mark.name += std::to_string(k);
+    mark.position = FromScreen(view, {20.0 + (k % 8) * 95.0 + k * 0.37, 30.0 + (k / 8) * 110.0});
+    marks.push_back(mark);
+  }
+  marks.push_back(marks.front());
+  marks.back().name = "Under M0";
+  MarkPainter painter;
+  painter.SetMarks(marks);
+  QImage image(view.width, view.height, QImage::Format_RGB32);
+  QPainter on(&image);
+  painter.Paint(on, view);
+  EXPECT_EQ(painter.LabelBoxes().size(), 40u);
+}
+
+TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
+  // Away from the approximate position at the middle.
+  const GeoPosition centre =
+      FromScreen(Canvas().View(), {Canvas().width() / 2.0 + 60.5, Canvas().height() / 2.0 + 40.5});
+  const QImage before = Canvas().Render();
+  KnownMark known;
+  known.position = centre;
+  known.name = "Bøje 7";
+  Marks().SetKnownMarks({known});
+  EXPECT_EQ(Canvas().Picture().Marks().KnownMarkCount(), 1u);
+  const QImage after = Canvas().Render();
+  // The circled dot at the middle, dark on its light ring.
+  const ScreenPoint at = ToScreen(Canvas().View(), centre);
+  const QPoint middle(static_cast<int>(std::round(at.x)), static_cast<int>(std::round(at.y)));
+  EXPECT_LT(qGray(after.pixel(middle)), 90);
+  EXPECT_GT(qGray(after.pixel(middle + QPoint(3, 0))), 200);
+  EXPECT_NE(before, after);
+  Marks().SetKnownMarks({});
+  EXPECT_EQ(Canvas().Render(), before);
+}
+
+}  // namespace
+}  // namespace skerrit

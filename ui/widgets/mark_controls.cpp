@@ -1,0 +1,213 @@
+#include "ui/widgets/mark_controls.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "marks/mark_file.h"
+#include "ui/chart/mark_conversion.h"
+#include "ui/chart/mark_summary.h"
+#include "ui/widgets/lattice_window.h"
+
+namespace skerrit {
+namespace {
+
+// A press and a release closer than this are a click, not a drag, pixels.
+constexpr double kClickPixels = 4.0;
+// The fitted marks keep this share of the view's side free at its edges.
+constexpr double kFitMarginShare = 0.08;
+// The panel keeps this far from the mark it shows, pixels.
+constexpr int kPanelOffset = 12;
+
+// The first local file among the dropped ones; empty without one.
+QString DroppedFile(const QMimeData* data) {
+  if (data == nullptr)
+    return {};
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile())
+      return url.toLocalFile();
+  }
+  return {};
+}
+
+}  // namespace
+
+MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
+    : QObject(window), window_(window), canvas_(canvas) {
+  open_ = new QPushButton(QStringLiteral("&Mærker..."), window);
+  status_ = new QLabel(window);
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);
+  status_->hide();
+  connect(open_, &QPushButton::clicked, this, &MarkControls::ChooseFile);
+
+  panel_ = new QFrame(canvas);
+  panel_->setFrameShape(QFrame::StyledPanel);
+  panel_->setAutoFillBackground(true);
+  panelText_ = new QLabel(panel_);
+  panelText_->setTextFormat(Qt::PlainText);
+  panelText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  put_ = new QPushButton(QStringLiteral("Sæt i dialogen"), panel_);
+  auto* hide = new QPushButton(QStringLiteral("Skjul"), panel_);
+  connect(put_, &QPushButton::clicked, this, &MarkControls::PutClicked);
+  connect(hide, &QPushButton::clicked, panel_, &QWidget::hide);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(put_);
+  buttons->addWidget(hide);
+  auto* layout = new QVBoxLayout(panel_);
+  layout->addWidget(panelText_);
+  layout->addLayout(buttons);
+  put_->hide();
+  panel_->hide();
+
+  window->setAcceptDrops(true);
+  window->installEventFilter(this);
+  canvas->installEventFilter(this);
+
+  chooser_ = [this] {
+    return QFileDialog::getOpenFileName(
+        window_, QStringLiteral("Mærker"), QString(),
+        QStringLiteral("Mærker (*.csv *.txt *.gpx);;Alle filer (*)"));
+  };
+}
+
+MarkControls::~MarkControls() {
+  if (worker_.joinable())
+    worker_.join();
+}
+
+void MarkControls::SetMarkUser(MarkUser user) {
+  user_ = std::move(user);
+  put_->setVisible(static_cast<bool>(user_));
+}
+
+void MarkControls::SetKnownMarks(const std::vector<KnownMark>& known) {
+  canvas_->Picture().Marks().SetKnownMarks(known);
+  canvas_->update();
+}
+
+void MarkControls::ChooseFile() {
+  const QString path = chooser_();
+  if (!path.isEmpty())
+    OpenFile(path);
+}
+
+void MarkControls::OpenFile(const QString& path) {
+  if (worker_.joinable())
+    worker_.join();
+  const QString name = QFileInfo(path).fileName();
+  converting_ = true;
+  status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" ..."));
+  status_->show();
+  const ChainId chain = canvas_->Picture().Subject().chain;
+  const std::string file = QFile::encodeName(path).toStdString();
+  worker_ = std::thread([this, file, chain, name] {
+    const cli::Result<cli::MarkFile> read = cli::ReadMarkFile(file);
+    std::vector<ChartMark> marks;
+    QString failure;
+    if (read)
+      marks = ConvertMarks(read->rows, chain, std::max(1u, std::thread::hardware_concurrency()));
+    else
+      failure = QString::fromStdString(read.Reason());
+    QMetaObject::invokeMethod(
+        this,
+        [this, marks = std::move(marks), name, failure]() mutable {
+          Converted(std::move(marks), name, failure);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void MarkControls::Converted(std::vector<ChartMark> marks, const QString& name,
+                             const QString& failure) {
+  if (worker_.joinable())
+    worker_.join();
+  converting_ = false;
+  if (!failure.isEmpty()) {
+    status_->setText(name + QStringLiteral(" kunne ikke læses: ") + failure);
+    status_->setToolTip(QString());
+    return;
+  }
+  status_->setText(name + QStringLiteral(": ") + QString::fromStdString(MarksSummary(marks)));
+  status_->setToolTip(QString::fromStdString(RefusedReasons(marks)));
+  panel_->hide();
+  shown_.reset();
+  const std::optional<LatticeRegion> region = MarksRegion(marks);
+  canvas_->Picture().Marks().SetMarks(std::move(marks));
+  if (region)
+    canvas_->SetView(ViewFitting(*region, kFitMarginShare, kLatticeViewSideMetres, canvas_->width(),
+                                 canvas_->height()));
+  canvas_->update();
+}
+
+bool MarkControls::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ &&
+      (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    auto* drag = static_cast<QDragMoveEvent*>(event);
+    if (!DroppedFile(drag->mimeData()).isEmpty())
+      drag->acceptProposedAction();
+  } else if (watched == window_ && event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = DroppedFile(drop->mimeData());
+    if (!path.isEmpty()) {
+      drop->acceptProposedAction();
+      OpenFile(path);
+      return true;
+    }
+  } else if (watched == canvas_ && event->type() == QEvent::MouseButtonPress) {
+    pressedAt_ = static_cast<QMouseEvent*>(event)->position();
+  } else if (watched == canvas_ && event->type() == QEvent::MouseButtonRelease) {
+    auto* release = static_cast<QMouseEvent*>(event);
+    const QPointF at = release->position();
+    const bool click =
+        release->button() == Qt::LeftButton && (at - pressedAt_).manhattanLength() < kClickPixels;
+    const std::optional<std::size_t> mark =
+        click ? canvas_->Picture().Marks().MarkAt(canvas_->View(), at) : std::nullopt;
+    // A drag moves the mark away from its panel.
+    if (mark)
+      ShowPanel(*mark, at);
+    else
+      panel_->hide();
+  } else if (watched == canvas_ && event->type() == QEvent::Wheel) {
+    panel_->hide();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void MarkControls::ShowPanel(std::size_t mark, QPointF at) {
+  shown_ = mark;
+  panelText_->setText(
+      QString::fromStdString(MarkDescription(canvas_->Picture().Marks().Marks()[mark])));
+  panel_->adjustSize();
+  // Beside the mark, inside the picture.
+  const QSize size = panel_->size();
+  int x = static_cast<int>(at.x()) + kPanelOffset;
+  int y = static_cast<int>(at.y()) + kPanelOffset;
+  if (x + size.width() > canvas_->width())
+    x = static_cast<int>(at.x()) - kPanelOffset - size.width();
+  if (y + size.height() > canvas_->height())
+    y = static_cast<int>(at.y()) - kPanelOffset - size.height();
+  panel_->move(std::max(0, x), std::max(0, y));
+  panel_->show();
+  panel_->raise();
+}
+
+void MarkControls::PutClicked() {
+  if (!shown_ || !user_)
+    return;
+  user_(canvas_->Picture().Marks().Marks()[*shown_].input);
+}
+
+}  // namespace skerrit

@@ -1,0 +1,286 @@
+#include "ui/widgets/mark_painter.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace skerrit {
+namespace {
+
+constexpr double kDotPixels = 3.5;        // radius of a mark's dot
+constexpr double kKnownPixels = 5.5;      // radius of a known mark's ring
+constexpr double kOtherRingPixels = 4.5;  // radius of the other crossing's ring
+constexpr double kCrossPixels = 9.0;      // half the width of the readings' cross
+constexpr double kLabelGapPixels = 3.0;   // between a dot and its name
+// Names are kept apart on a grid of cells this wide, pixels.
+constexpr int kCellPixels = 4;
+// Marks this far outside the view are still drawn: their ellipse or name may reach in.
+constexpr double kMarginPixels = 40.0;
+
+const QColor kOk(25, 75, 165);
+const QColor kCheck(225, 120, 0);
+const QColor kKnown(20, 20, 20);
+const QColor kHalo(246, 250, 252);
+
+QColor StatusColour(MarkStatus status) {
+  return status == MarkStatus::Check ? kCheck : kOk;
+}
+
+QPointF MapOf(GeoPosition position) {
+  const MapPoint map = ToMap(position);
+  return {map.x, map.y};
+}
+
+// Map metres to pixels of `view`, as ToScreen does.
+struct MapToPixels {
+  explicit MapToPixels(const MapView& view)
+      : scale(view.pixelsPerMapMetre),
+        x0(view.width / 2.0 - ToMap(view.centre).x * scale),
+        y0(view.height / 2.0 + ToMap(view.centre).y * scale) {}
+  QPointF operator()(QPointF map) const { return {x0 + map.x() * scale, y0 - map.y() * scale}; }
+  double scale, x0, y0;
+};
+
+// A text with a halo of the sea's colour, so that it reads over the lines.
+void HaloText(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink) {
+  painter.setPen(kHalo);
+  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+    painter.drawText(baseline + offset, text);
+  painter.setPen(ink);
+  painter.drawText(baseline, text);
+}
+
+void HaloStaticText(QPainter& painter, QPointF topLeft, const QStaticText& text,
+                    const QColor& ink) {
+  painter.setPen(kHalo);
+  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
+    painter.drawStaticText(topLeft + offset, text);
+  painter.setPen(ink);
+  painter.drawStaticText(topLeft, text);
+}
+
+// A symbol drawn once at the device's pixel ratio and stamped at each mark.
+QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
+  const int side = static_cast<int>(std::ceil((2.0 * radius + 3.0) * ratio));
+  QPixmap pixmap(side, side);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.translate(side / ratio / 2.0, side / ratio / 2.0);
+  draw(painter);
+  return pixmap;
+}
+
+void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
+  const QSizeF size = stamp.deviceIndependentSize();
+  painter.drawPixmap(
+      QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
+      stamp);
+}
+
+}  // namespace
+
+void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
+  marks_ = std::move(marks);
+  drawn_.clear();
+  otherMap_.clear();
+  const double none = std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t n = 0; n < marks_.size(); ++n) {
+    const ChartMark& mark = marks_[n];
+    if (mark.status == MarkStatus::Error)
+      continue;
+    drawn_.push_back({MapOf(mark.position), n});
+    otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
+  }
+  names_.assign(drawn_.size(), std::nullopt);
+  nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
+  visible_.clear();
+}
+
+void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
+  known_.clear();
+  for (const KnownMark& mark : known)
+    known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
+}
+
+void MarkPainter::Paint(QPainter& painter, const MapView& view) {
+  visible_.clear();
+  labels_.clear();
+  if (drawn_.empty() && known_.empty())
+    return;
+  painter.save();
+  const MapToPixels toPixels(view);
+  const QRectF area(-kMarginPixels, -kMarginPixels, view.width + 2 * kMarginPixels,
+                    view.height + 2 * kMarginPixels);
+  for (std::size_t n = 0; n < drawn_.size(); ++n) {
+    const QPointF at = toPixels(drawn_[n].map);
+    if (area.contains(at))
+      visible_.emplace_back(at, n);
+  }
+  const double ratio = painter.device()->devicePixelRatioF();
+  const QPixmap ring = Stamp(kOtherRingPixels, ratio, [](QPainter& p) {
+    QColor faint = kOk;
+    faint.setAlpha(110);
+    p.setPen(QPen(faint, 1.0));
+    p.drawEllipse(QPointF(0, 0), kOtherRingPixels, kOtherRingPixels);
+  });
+  const auto dot = [ratio](const QColor& colour) {
+    return Stamp(kDotPixels, ratio, [colour](QPainter& p) {
+      p.setPen(QPen(colour.darker(150), 1.0));
+      p.setBrush(colour);
+      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
+    });
+  };
+  const QPixmap dots[2] = {dot(kOk), dot(kCheck)};
+
+  // The other crossings first, under everything else, wherever their marks are.
+  for (const QPointF& other : otherMap_) {
+    if (std::isnan(other.x()))
+      continue;
+    const QPointF at = toPixels(other);
+    if (area.contains(at))
+      DrawStamp(painter, ring, at);
+  }
+  const double mpp = MetresPerPixel(view);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const auto& [at, n] : visible_) {
+    const ChartMark& mark = marks_[drawn_[n].mark];
+    if (!mark.ellipse || mark.ellipse->semiMajorMetres / mpp < kMarkEllipsePixels)
+      continue;
+    QColor fill = StatusColour(mark.status);
+    const QPen pen(fill, 1.0);
+    fill.setAlpha(35);
+    painter.save();
+    painter.translate(at);
+    // Clockwise from north on the screen is clockwise from up.
+    painter.rotate(mark.ellipse->majorAzimuthDegrees);
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(0, 0), std::max(1.0, mark.ellipse->semiMinorMetres / mpp),
+                        mark.ellipse->semiMajorMetres / mpp);
+    painter.restore();
+  }
+  for (const auto& [at, n] : visible_)
+    DrawStamp(painter, dots[marks_[drawn_[n].mark].status == MarkStatus::Check ? 1 : 0], at);
+
+  if (!known_.empty()) {
+    const QPixmap known = Stamp(kKnownPixels, ratio, [](QPainter& p) {
+      p.setPen(QPen(kKnown, 1.4));
+      p.setBrush(kHalo);
+      p.drawEllipse(QPointF(0, 0), kKnownPixels, kKnownPixels);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kKnown);
+      p.drawEllipse(QPointF(0, 0), 1.6, 1.6);
+    });
+    for (const Known& mark : known_) {
+      const QPointF at = toPixels(mark.map);
+      if (!area.contains(at))
+        continue;
+      DrawStamp(painter, known, at);
+      HaloText(painter, at + QPointF(kKnownPixels + kLabelGapPixels, -kKnownPixels), mark.name,
+               kKnown);
+    }
+  }
+  PaintLabels(painter, view);
+  painter.restore();
+}
+
+// Each name right of its dot where it covers neither another name nor
+// another mark's dot; the marks first in the file first.
+void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
+  const int columns = view.width / kCellPixels + 1;
+  const int rows = view.height / kCellPixels + 1;
+  // What covers each cell: nothing, a name, or the dot of the mark of that index in drawn_.
+  constexpr long kFree = -1;
+  constexpr long kName = -2;
+  std::vector<long> taken(static_cast<std::size_t>(columns * rows), kFree);
+  // Whether `box` is free but for the dot of `own`; or, with an owner, takes it.
+  const auto cells = [&](const QRectF& box, long own, std::optional<long> owner) {
+    const int x0 = std::max(0, static_cast<int>(box.left()) / kCellPixels);
+    const int x1 = std::min(columns - 1, static_cast<int>(box.right()) / kCellPixels);
+    const int y0 = std::max(0, static_cast<int>(box.top()) / kCellPixels);
+    const int y1 = std::min(rows - 1, static_cast<int>(box.bottom()) / kCellPixels);
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) {
+        long& cell = taken[static_cast<std::size_t>(y * columns + x)];
+        if (owner) {
+          // A dot under another keeps the first mark's.
+          if (cell == kFree || *owner == kName)
+            cell = *owner;
+        } else if (cell != kFree && cell != own)
+          return false;
+      }
+    }
+    return true;
+  };
+  // The names' sizes belong to the font they were measured in.
+  if (painter.font() != namesFont_) {
+    namesFont_ = painter.font();
+    names_.assign(drawn_.size(), std::nullopt);
+    nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
+  }
+  const QFontMetricsF metrics(namesFont_);
+  const QRectF view_area(0, 0, view.width, view.height);
+  const QRectF dot_box(-kDotPixels, -kDotPixels, 2 * kDotPixels, 2 * kDotPixels);
+  for (const auto& [at, n] : visible_) {
+    if (view_area.contains(at))
+      cells(dot_box.translated(at), kFree, static_cast<long>(n));
+  }
+  for (const auto& [at, n] : visible_) {
+    const ChartMark& mark = marks_[drawn_[n].mark];
+    if (mark.name.empty() || !view_area.contains(at))
+      continue;
+    // Measured once, laid out only where it is written.
+    double& width = nameWidths_[n];
+    if (std::isnan(width))
+      width = metrics.horizontalAdvance(QString::fromStdString(mark.name));
+    const QRectF box(at.x() + kDotPixels + kLabelGapPixels, at.y() - metrics.height() / 2.0, width,
+                     metrics.height());
+    if (!view_area.contains(box) || !cells(box, static_cast<long>(n), std::nullopt))
+      continue;
+    cells(box, kFree, kName);
+    labels_.push_back(box);
+    std::optional<QStaticText>& name = names_[n];
+    if (!name) {
+      name.emplace(QString::fromStdString(mark.name));
+      name->setTextFormat(Qt::PlainText);
+      name->prepare(QTransform(), painter.font());
+    }
+    HaloStaticText(painter, box.topLeft(), *name, StatusColour(mark.status).darker(140));
+  }
+}
+
+std::optional<std::size_t> MarkPainter::MarkAt(const MapView& view, QPointF at) const {
+  const MapToPixels toPixels(view);
+  std::optional<std::size_t> nearest;
+  double best = kMarkPickPixels * kMarkPickPixels;
+  for (const Drawn& drawn : drawn_) {
+    const QPointF d = toPixels(drawn.map) - at;
+    const double squared = QPointF::dotProduct(d, d);
+    if (squared < best) {
+      best = squared;
+      nearest = drawn.mark;
+    }
+  }
+  return nearest;
+}
+
+void PaintReadingsPosition(QPainter& painter, QPointF at) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(kKnown, 1.6));
+  painter.drawEllipse(at, kCrossPixels * 0.6, kCrossPixels * 0.6);
+  painter.drawLine(at + QPointF(-kCrossPixels, 0), at + QPointF(kCrossPixels, 0));
+  painter.drawLine(at + QPointF(0, -kCrossPixels), at + QPointF(0, kCrossPixels));
+  HaloText(painter, at + QPointF(kCrossPixels + 2, -kCrossPixels * 0.6 - 2),
+           QStringLiteral("Position"), kKnown);
+  painter.restore();
+}
+
+}  // namespace skerrit

@@ -1,0 +1,78 @@
+// The user's marks on the lattice picture: each converted mark of a file as a
+// dot in the colour of its status (ok, check) with its name where the name
+// fits, its 95 % ellipse once the scale shows it, and the other crossing of a
+// two-reading fix as a faint ring; the known marks as circled dots; and the
+// position whose readings the dialog computed. Map points are computed once,
+// when the marks are set, and each paint draws only what lies in the view.
+#pragma once
+
+#include <QFont>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+#include <QStaticText>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/calibration.h"
+#include "ui/chart/chart_mark.h"
+#include "ui/map/map_view.h"
+
+class QPainter;
+
+namespace skerrit {
+
+// A click this close to a mark picks it, pixels.
+inline constexpr double kMarkPickPixels = 8.0;
+// An ellipse is drawn once its semi-major axis spans this much, pixels.
+inline constexpr double kMarkEllipsePixels = 3.0;
+
+class MarkPainter {
+ public:
+  // The marks of a file, refused ones included (they are not drawn).
+  void SetMarks(std::vector<ChartMark> marks);
+  const std::vector<ChartMark>& Marks() const { return marks_; }
+
+  // Known marks: a position and a name each, drawn in a symbol of their own.
+  void SetKnownMarks(const std::vector<KnownMark>& known);
+  std::size_t KnownMarkCount() const { return known_.size(); }
+
+  // Paints the marks that lie in `view`, in the painter's font.
+  void Paint(QPainter& painter, const MapView& view);
+
+  // Where the last paint wrote the marks' names, pixels.
+  const std::vector<QRectF>& LabelBoxes() const { return labels_; }
+
+  // The index in Marks() of the drawn mark nearest to `at` (pixels) within
+  // kMarkPickPixels, or none.
+  std::optional<std::size_t> MarkAt(const MapView& view, QPointF at) const;
+
+ private:
+  struct Drawn {
+    QPointF map;  // map metres (ToMap)
+    std::size_t mark = 0;
+  };
+  struct Known {
+    QPointF map;
+    QString name;
+  };
+  void PaintLabels(QPainter& painter, const MapView& view);
+
+  std::vector<ChartMark> marks_;
+  std::vector<Drawn> drawn_;       // the converted marks
+  std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
+  std::vector<Known> known_;
+  // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
+  QFont namesFont_;
+  std::vector<double> nameWidths_;  // pixels, NaN until measured
+  std::vector<std::optional<QStaticText>> names_;
+  // The screen points of the last paint's marks in the view, by index in drawn_.
+  std::vector<std::pair<QPointF, std::size_t>> visible_;
+  std::vector<QRectF> labels_;
+};
+
+// The position whose readings were computed: a circled cross, "Position".
+void PaintReadingsPosition(QPainter& painter, QPointF at);
+
+}  // namespace skerrit
