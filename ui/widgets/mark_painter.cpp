@@ -85,10 +85,40 @@ void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
 
 }  // namespace
 
+void PaintMarkEllipses(QPainter& painter, const MapView& view, const MarkEllipses& ellipses) {
+  const double mpp = MetresPerPixel(view);
+  const MapToPixels toPixels(view);
+  const QRectF area(-kMarginPixels, -kMarginPixels, view.width + 2 * kMarginPixels,
+                    view.height + 2 * kMarginPixels);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const MarkEllipse& ellipse : ellipses) {
+    if (ellipse.semiMajorMetres / mpp < kMarkEllipsePixels)
+      continue;
+    const QPointF at = toPixels(ellipse.map);
+    if (!area.contains(at))
+      continue;
+    QColor fill = ellipse.check ? kCheck : kOk;
+    const QPen pen(fill, 1.0);
+    fill.setAlpha(35);
+    painter.save();
+    painter.translate(at);
+    // Clockwise from north on the screen is clockwise from up.
+    painter.rotate(ellipse.majorAzimuthDegrees);
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(0, 0), std::max(1.0, ellipse.semiMinorMetres / mpp),
+                        ellipse.semiMajorMetres / mpp);
+    painter.restore();
+  }
+  painter.restore();
+}
+
 void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
   marks_ = std::move(marks);
   drawn_.clear();
   otherMap_.clear();
+  auto ellipses = std::make_shared<MarkEllipses>();
   const double none = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     const ChartMark& mark = marks_[n];
@@ -96,7 +126,12 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
       continue;
     drawn_.push_back({MapOf(mark.position), n});
     otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
+    if (mark.ellipse)
+      ellipses->push_back({drawn_.back().map, mark.ellipse->semiMinorMetres,
+                           mark.ellipse->semiMajorMetres, mark.ellipse->majorAzimuthDegrees,
+                           mark.status == MarkStatus::Check});
   }
+  ellipses_ = std::move(ellipses);
   names_.assign(drawn_.size(), std::nullopt);
   nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   visible_.clear();
@@ -108,7 +143,7 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
     known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
 }
 
-void MarkPainter::Paint(QPainter& painter, const MapView& view) {
+void MarkPainter::Paint(QPainter& painter, const MapView& view, bool ellipses) {
   visible_.clear();
   labels_.clear();
   if (drawn_.empty() && known_.empty())
@@ -146,25 +181,9 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view) {
     if (area.contains(at))
       DrawStamp(painter, ring, at);
   }
-  const double mpp = MetresPerPixel(view);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const auto& [at, n] : visible_) {
-    const ChartMark& mark = marks_[drawn_[n].mark];
-    if (!mark.ellipse || mark.ellipse->semiMajorMetres / mpp < kMarkEllipsePixels)
-      continue;
-    QColor fill = StatusColour(mark.status);
-    const QPen pen(fill, 1.0);
-    fill.setAlpha(35);
-    painter.save();
-    painter.translate(at);
-    // Clockwise from north on the screen is clockwise from up.
-    painter.rotate(mark.ellipse->majorAzimuthDegrees);
-    painter.setPen(pen);
-    painter.setBrush(fill);
-    painter.drawEllipse(QPointF(0, 0), std::max(1.0, mark.ellipse->semiMinorMetres / mpp),
-                        mark.ellipse->semiMajorMetres / mpp);
-    painter.restore();
-  }
+  if (ellipses)
+    PaintMarkEllipses(painter, view, *ellipses_);
   for (const auto& [at, n] : visible_)
     DrawStamp(painter, dots[marks_[drawn_[n].mark].status == MarkStatus::Check ? 1 : 0], at);
 
@@ -234,6 +253,13 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   for (const auto& [at, n] : visible_) {
     const ChartMark& mark = marks_[drawn_[n].mark];
     if (mark.name.empty() || !view_area.contains(at))
+      continue;
+    // Where a box one pixel wide at the name's start is not free, the name's
+    // is not either: a name is measured only where it might be written,
+    // which spares crowded marks (10,000 in a view) some 3 us each.
+    const QRectF start(at.x() + kDotPixels + kLabelGapPixels, at.y() - metrics.height() / 2.0, 1.0,
+                       metrics.height());
+    if (!view_area.contains(start) || !cells(start, static_cast<long>(n), std::nullopt))
       continue;
     // Measured once, laid out only where it is written.
     double& width = nameWidths_[n];

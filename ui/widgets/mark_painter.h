@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStaticText>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,22 @@ inline constexpr double kMarkPickPixels = 8.0;
 // An ellipse is drawn once its semi-major axis spans this much, pixels.
 inline constexpr double kMarkEllipsePixels = 3.0;
 
+// The marks' 95 % ellipses, which move with the map and cost most to draw
+// (some 4 us each): the window keeps them in its image of the map. Made
+// once for the marks of a file and never changed.
+struct MarkEllipse {
+  QPointF map;  // the mark, map metres (ToMap)
+  double semiMinorMetres = 0.0;
+  double semiMajorMetres = 0.0;
+  double majorAzimuthDegrees = 0.0;  // clockwise from north
+  bool check = false;                // in the colour of a mark to be checked
+};
+using MarkEllipses = std::vector<MarkEllipse>;
+
+// Paints the ellipses that the scale of `view` shows (kMarkEllipsePixels)
+// and that lie in it; safe off the GUI thread.
+void PaintMarkEllipses(QPainter& painter, const MapView& view, const MarkEllipses& ellipses);
+
 class MarkPainter {
  public:
   // The marks of a file, refused ones included (they are not drawn).
@@ -38,8 +55,12 @@ class MarkPainter {
   void SetKnownMarks(const std::vector<KnownMark>& known);
   std::size_t KnownMarkCount() const { return known_.size(); }
 
-  // Paints the marks that lie in `view`, in the painter's font.
-  void Paint(QPainter& painter, const MapView& view);
+  // Paints the marks that lie in `view`, in the painter's font: their
+  // ellipses too with `ellipses`, else those are painted by PaintMarkEllipses.
+  void Paint(QPainter& painter, const MapView& view, bool ellipses = true);
+
+  // The ellipses of the marks; a new list with each SetMarks.
+  const std::shared_ptr<const MarkEllipses>& Ellipses() const { return ellipses_; }
 
   // Where the last paint wrote the marks' names, pixels.
   const std::vector<QRectF>& LabelBoxes() const { return labels_; }
@@ -63,6 +84,7 @@ class MarkPainter {
   std::vector<Drawn> drawn_;       // the converted marks
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
+  std::shared_ptr<const MarkEllipses> ellipses_ = std::make_shared<const MarkEllipses>();
   // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
   QFont namesFont_;
   std::vector<double> nameWidths_;  // pixels, NaN until measured
