@@ -12,8 +12,11 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "tests/ui/gui_test_support.h"
+#include "ui/chart/chart_mark.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
 
@@ -145,6 +148,29 @@ TEST_F(PictureCacheTest, DrawsAnotherChainAfresh) {
   Settle();
   ExpectShownIsPainted("opened on 0A");
   EXPECT_GT(DifferingPixels(Shown(), first), first.width() * first.height() / 20);
+}
+
+// The marks' ellipses are in the image: new marks at the same view render it anew.
+TEST_F(PictureCacheTest, DrawsTheEllipsesOfNewMarks) {
+  ExpectShownIsPainted("opened");
+  std::vector<ChartMark> marks;
+  for (int n = 0; n < 4; ++n) {
+    ChartMark mark;
+    mark.name = "Mærke " + std::to_string(n + 1);
+    mark.status = n == 3 ? MarkStatus::Check : MarkStatus::Ok;
+    mark.fix = true;
+    mark.position = FromScreen(
+        canvas->View(), {canvas->width() * (0.2 + 0.2 * n), canvas->height() * (0.3 + 0.1 * n)});
+    // Some 60 pixels long on the opening view.
+    mark.ellipse = ErrorEllipse{5000.0, 2000.0, 30.0 * n, 60.0};
+    marks.push_back(std::move(mark));
+  }
+  const QImage before = Shown();
+  // As a file of marks is opened, at the view shown.
+  canvas->Picture().Marks().SetMarks(marks);
+  canvas->update();
+  ExpectShownIsPainted("with the marks");
+  EXPECT_GT(DifferingPixels(Shown(), before), 500);
 }
 
 }  // namespace

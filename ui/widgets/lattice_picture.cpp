@@ -239,6 +239,7 @@ void LatticePicture::PaintMap(QPainter& painter, const MapView& view) const {
   PaintCoast(painter, view);
   PaintGraticule(painter, view);
   PaintLines(painter, view);
+  PaintMarkEllipses(painter, view, *marks_.Ellipses());
   painter.restore();
 }
 
@@ -248,7 +249,7 @@ void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const 
   painter.setFont(font);
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   PaintGraticuleLabels(painter, view);
-  marks_.Paint(painter, view);
+  marks_.Paint(painter, view, false);
   PaintMarks(painter, view);
   const QRectF scale_bar = PaintScaleBar(painter, view);
   const QRectF legend = PaintLegend(painter, view);

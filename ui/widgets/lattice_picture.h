@@ -38,6 +38,7 @@ class LatticePicture {
   const LatticeSubject& Subject() const { return subject_; }
   // The marks of a file and the known marks, drawn over the lines.
   MarkPainter& Marks() { return marks_; }
+  const MarkPainter& Marks() const { return marks_; }
 
   // Paints the whole picture of `view` in `font`.
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
@@ -45,11 +46,11 @@ class LatticePicture {
   // The same in parts, for a window that keeps what moves with the map as an
   // image: Prepare computes the lines and the coast over the view and
   // LinesMarginPixels on every side (unless those of an earlier view cover
-  // it at the same scale), PaintMap paints the coast, the graticule's lines
-  // and the lattice's lines, and PaintOverlay the rest (the marks, the
-  // stations, the fix, the texts and the panels) over them. The two paint with what was
-  // prepared last, computing nothing: `view` may then be any view at that
-  // scale inside what was prepared (PaintMap's as wide as all of it).
+  // it at the same scale), PaintMap paints the coast, the graticule's lines,
+  // the lattice's lines and the marks' ellipses, and PaintOverlay the rest
+  // (the marks, the stations, the fix, the texts and the panels) over them. The two paint with what
+  // was prepared last, computing nothing: `view` may then be any view at that scale inside what was
+  // prepared (PaintMap's as wide as all of it).
   void Prepare(const MapView& view);
   void PaintMap(QPainter& painter, const MapView& view) const;
   void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font);

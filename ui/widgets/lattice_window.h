@@ -9,8 +9,8 @@
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
-#include "ui/widgets/picture_cache.h"
 #include "ui/widgets/mark_controls.h"
+#include "ui/widgets/picture_cache.h"
 
 class QPushButton;
 

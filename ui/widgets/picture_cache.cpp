@@ -30,10 +30,10 @@ bool NearWhole(double value) {
 struct PictureCache::Job {
   const Coastline* coast = nullptr;
   LatticeSubject subject;
-  MapLayer layer;
   MapView view;
   double pixelRatio = 1.0;
   std::uint64_t content = 0;
+  std::shared_ptr<const MarkEllipses> ellipses;
 
   std::unique_ptr<LatticePicture> picture;  // prepared for `view`
   QImage image;
@@ -56,11 +56,6 @@ void PictureCache::SetSubject(const LatticeSubject& subject) {
   picture_.SetSubject(subject);
 }
 
-void PictureCache::SetMapLayer(MapLayer layer) {
-  layer_ = std::move(layer);
-  ++content_;
-}
-
 std::optional<QPointF> PictureCache::ImageCorner(const MapView& view, double pixelRatio) const {
   if (image_.isNull() || imageContent_ != content_ ||
       imageView_.pixelsPerMapMetre != view.pixelsPerMapMetre ||
@@ -75,7 +70,8 @@ std::optional<QPointF> PictureCache::ImageCorner(const MapView& view, double pix
 
 bool PictureCache::Fits(const MapView& view, double pixelRatio, bool clearOfEdges) const {
   const std::optional<QPointF> corner = ImageCorner(view, pixelRatio);
-  if (!corner || !NearWhole(corner->x() * pixelRatio) || !NearWhole(corner->y() * pixelRatio))
+  if (!corner || imageEllipses_ != picture_.Marks().Ellipses() ||
+      !NearWhole(corner->x() * pixelRatio) || !NearWhole(corner->y() * pixelRatio))
     return false;
   const double keep =
       clearOfEdges ? kRenewShareOfMargin * (imageView_.width - view.width) / 2.0 : 0.0;
@@ -106,8 +102,8 @@ void PictureCache::Paint(QPainter& painter, const MapView& view, const QFont& fo
   picture_.PaintOverlay(painter, view, font);
 }
 
-// The image under the view's transform, wherever it is of the same chain and
-// layer: shifted by a fraction of a pixel, moved out of the view in part, or
+// The image under the view's transform, wherever it is of the same chain:
+// shifted by a fraction of a pixel, moved out of the view in part, or
 // at another scale.
 void PictureCache::PaintStandIn(QPainter& painter, const MapView& view, double pixelRatio) const {
   painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
@@ -140,7 +136,7 @@ void PictureCache::Start(const MapView& view, double pixelRatio) {
   auto job = std::make_shared<Job>();
   job->coast = coast_;
   job->subject = picture_.Subject();
-  job->layer = layer_;
+  job->ellipses = picture_.Marks().Ellipses();
   job->view = view;
   job->pixelRatio = pixelRatio;
   job->content = content_;
@@ -177,6 +173,7 @@ void PictureCache::Take() {
     image_ = std::move(job->image);
     imageView_ = job->imageView;
     imageContent_ = job->content;
+    imageEllipses_ = job->ellipses;
     picture_.AdoptPrepared(std::move(*job->picture));
   }
   if (wanted_) {
@@ -202,8 +199,7 @@ void PictureCache::Render(Job& job) {
   job.image.setDevicePixelRatio(job.pixelRatio);
   QPainter painter(&job.image);
   job.picture->PaintMap(painter, job.imageView);
-  if (job.layer)
-    job.layer(painter, job.imageView);
+  PaintMarkEllipses(painter, job.imageView, *job.ellipses);
 }
 
 }  // namespace skerrit

@@ -1,14 +1,14 @@
 // The lattice picture as the window paints it, each frame in little time.
-// What moves with the map (the coast, the graticule's lines, the lattice's
-// lines and a map layer) is kept as an image of the view and the lines'
+// What moves with the map and costs most (the coast, the graticule's lines,
+// the lattice's lines and the marks' ellipses) is kept as an image of the view and the lines'
 // margin on every side, which a drag or a repaint only shifts into place;
-// what stays put on the screen (the texts, the panels, the stations and the
-// fix) is painted over it each time. A view at another scale, another chain
-// or a new map layer, and a drag that nears the image's edge, have a new
-// image rendered off the GUI thread, while the old one, scaled or shifted,
-// stands in; a new image that no longer fits the view when it is ready is
-// dropped. A printer or a saved image is painted by LatticePicture::Paint
-// itself, not through the image.
+// the rest (the marks' dots and names, the stations, the fix, the texts and
+// the panels) is painted over it each time, as LatticePicture::PaintOverlay
+// does. A view at another scale, of another chain or of other marks, and a
+// drag that nears the image's edge, have a new image rendered off the GUI thread, while the old
+// one, scaled or shifted, stands in; a new image that no longer fits the view when it is ready is
+// dropped. A printer or a saved image is painted by LatticePicture::Paint itself, not through the
+// image.
 #pragma once
 
 #include <QFuture>
@@ -17,7 +17,6 @@
 #include <QObject>
 #include <QPointF>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,10 +31,6 @@ namespace skerrit {
 
 class Coastline;
 
-// Paints a layer that moves with the map in `view`: for the image, off the
-// GUI thread, so it reads only what it holds itself.
-using MapLayer = std::function<void(QPainter& painter, const MapView& view)>;
-
 class PictureCache : public QObject {
   Q_OBJECT
 
@@ -46,8 +41,6 @@ class PictureCache : public QObject {
 
   void SetSubject(const LatticeSubject& subject);
   const LatticeSubject& Subject() const { return picture_.Subject(); }
-  // Painted into the image over the lattice's lines; none by default.
-  void SetMapLayer(MapLayer layer);
 
   // Paints `view` with what is ready and starts rendering what it lacks.
   void Paint(QPainter& painter, const MapView& view, const QFont& font);
@@ -57,8 +50,8 @@ class PictureCache : public QObject {
   // Waits until no image is being rendered and takes the last one.
   void WaitForImage();
 
-  // The picture whose lines the overlay is painted with, for painting it
-  // directly (a saved image): its lines are the image's while it fits.
+  // The picture whose lines the overlay is painted with, and its marks; for
+  // painting it directly (a saved image): its lines are the image's while it fits.
   LatticePicture& Picture() { return picture_; }
 
  signals:
@@ -82,13 +75,13 @@ class PictureCache : public QObject {
 
   const Coastline* coast_;
   LatticePicture picture_;
-  MapLayer layer_;
-  // Counts the changes of what the image shows: the chain, the map layer.
+  // Counts the changes of what the image shows: the chain.
   std::uint64_t content_ = 0;
 
   QImage image_;
   MapView imageView_;  // the view the image is painted of, the margin included
   std::uint64_t imageContent_ = 0;
+  std::shared_ptr<const MarkEllipses> imageEllipses_;  // the marks' ellipses in it
 
   QFutureWatcher<std::shared_ptr<Job>> watcher_;
   QFuture<std::shared_ptr<Job>> running_;
