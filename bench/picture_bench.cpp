@@ -1,6 +1,6 @@
 // Time to paint the lattice picture of the fix "Vrag" on "7B" with the coast,
 // at 800 x 650 pixels (a 40 km view) and at 1600 x 1000 pixels (40 km
-// high) with 10,000 marks over the view, into an image.
+// high) without and with 10,000 marks of a file over the view, into an image.
 //
 // BM_FirstPaint, BM_Repaint, BM_DragStep and BM_WheelNotch paint the whole
 // picture directly, as a printer or a saved image is painted: a new view,
@@ -24,14 +24,13 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-#include <QStaticText>
-#include <QTransform>
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ui/chart/chart_mark.h"
 #include "ui/map/coast_module.h"
 #include "ui/map/coastline.h"
 #include "ui/map/map_view.h"
@@ -77,58 +76,30 @@ MapView View(const benchmark::State& state) {
                     static_cast<int>(state.range(1)));
 }
 
-// Marks as a file of them would put them on the picture, in the simplest
-// form a layer of marks has: a dot in its status's colour and its name.
-// The names are laid out once, as a layer keeps them (QStaticText): laying
-// out 10,000 texts anew takes some 100 ms a painting.
-struct BenchMark {
-  GeoPosition position;
-  QStaticText name;
-  bool ok = true;
-};
-
-std::vector<BenchMark> MarksOver(const MapView& view, int count) {
+// Marks of a file over the view, as the picture draws them
+// (ui/widgets/mark_painter.h): one in seven to be checked, each a fix with
+// the 95 % ellipse of "Vrag", which the scale shows.
+std::vector<ChartMark> MarksOver(const MapView& view, int count) {
   const LatticeRegion region = VisibleRegion(view);
   std::mt19937 random(2024);
   std::uniform_real_distribution<double> lat(region.southMinutes, region.northMinutes);
   std::uniform_real_distribution<double> lon(region.westMinutes, region.eastMinutes);
-  std::vector<BenchMark> marks;
-  for (int n = 0; n < count; ++n)
-    marks.push_back({{lat(random), lon(random)},
-                     QStaticText(QStringLiteral("Mærke %1").arg(n + 1)),
-                     n % 7 != 0});
+  std::vector<ChartMark> marks;
+  for (int n = 0; n < count; ++n) {
+    ChartMark mark;
+    mark.line = n + 2;
+    mark.name = "Mærke " + std::to_string(n + 1);
+    mark.status = n % 7 == 0 ? MarkStatus::Check : MarkStatus::Ok;
+    mark.fix = true;
+    mark.position = {lat(random), lon(random)};
+    mark.ellipse = Vrag().ellipse;
+    marks.push_back(std::move(mark));
+  }
   return marks;
 }
 
-MapLayer MarksLayer(std::vector<BenchMark> marks, const QFont& font) {
-  for (BenchMark& mark : marks) {
-    mark.name.setTextFormat(Qt::PlainText);
-    mark.name.prepare(QTransform(), font);
-  }
-  return [marks = std::move(marks), font](QPainter& painter, const MapView& view) {
-    painter.save();
-    painter.setFont(font);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const QColor ok(20, 120, 40);
-    const QColor check(200, 120, 0);
-    for (const BenchMark& mark : marks) {
-      const ScreenPoint at = ToScreen(view, mark.position);
-      if (at.x < -50 || at.y < -20 || at.x > view.width + 5 || at.y > view.height + 20)
-        continue;
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(mark.ok ? ok : check);
-      painter.drawEllipse(QPointF(at.x, at.y), 3.0, 3.0);
-      painter.setPen(QColor(20, 20, 20));
-      painter.drawStaticText(QPointF(at.x + 5, at.y - 8), mark.name);
-    }
-    painter.restore();
-  };
-}
-
-MapLayer MarksOf(const benchmark::State& state) {
-  if (state.range(2) == 0)
-    return {};
-  return MarksLayer(MarksOver(View(state), static_cast<int>(state.range(2))), QApplication::font());
+std::vector<ChartMark> MarksOf(const benchmark::State& state) {
+  return MarksOver(View(state), static_cast<int>(state.range(2)));
 }
 
 QImage Target(const benchmark::State& state) {
@@ -136,72 +107,69 @@ QImage Target(const benchmark::State& state) {
                 QImage::Format_RGB32);
 }
 
-// The whole picture painted directly, the marks over it.
-void PaintDirectly(QImage& image, LatticePicture& picture, const MapView& view,
-                   const MapLayer& marks) {
+void PaintDirectly(QImage& image, LatticePicture& picture, const MapView& view) {
   QPainter painter(&image);
   picture.Paint(painter, view, QApplication::font());
-  if (marks)
-    marks(painter, view);
 }
 
 void BM_FirstPaint(benchmark::State& state) {
   QImage image = Target(state);
   const MapView view = View(state);
-  const MapLayer marks = MarksOf(state);
+  const std::vector<ChartMark> marks = MarksOf(state);
   for (auto _ : state) {
     LatticePicture picture(BenchCoast());
     picture.SetSubject(Vrag());
-    PaintDirectly(image, picture, view, marks);
+    picture.Marks().SetMarks(marks);
+    PaintDirectly(image, picture, view);
   }
 }
 
 void BM_Repaint(benchmark::State& state) {
   QImage image = Target(state);
   const MapView view = View(state);
-  const MapLayer marks = MarksOf(state);
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
+  picture.Marks().SetMarks(MarksOf(state));
   for (auto _ : state)
-    PaintDirectly(image, picture, view, marks);
+    PaintDirectly(image, picture, view);
 }
 
 // Ten pixels east and back: inside the lines computed for the first view.
 void BM_DragStep(benchmark::State& state) {
   QImage image = Target(state);
-  const MapLayer marks = MarksOf(state);
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
+  picture.Marks().SetMarks(MarksOf(state));
   MapView view = View(state);
   double step = 10.0;
   for (auto _ : state) {
     view = Panned(view, step, 0.0);
     step = -step;
-    PaintDirectly(image, picture, view, marks);
+    PaintDirectly(image, picture, view);
   }
 }
 
 // One notch in and one out in turn: each a new scale, so new lines.
 void BM_WheelNotch(benchmark::State& state) {
   QImage image = Target(state);
-  const MapLayer marks = MarksOf(state);
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
+  picture.Marks().SetMarks(MarksOf(state));
   MapView view = View(state);
   double factor = 1.25;
   for (auto _ : state) {
     view = ZoomedAbout(view, {view.width / 2.0, view.height / 2.0}, factor);
     factor = 1.0 / factor;
-    PaintDirectly(image, picture, view, marks);
+    PaintDirectly(image, picture, view);
   }
 }
 
 // A window's picture of `view`, its image rendered and taken.
 struct OpenWindow {
-  OpenWindow(const benchmark::State& state, MapLayer marks)
+  OpenWindow(const benchmark::State& state, std::vector<ChartMark> marks)
       : cache(BenchCoast()), image(Target(state)) {
     cache.SetSubject(Vrag());
-    cache.SetMapLayer(std::move(marks));
+    cache.Picture().Marks().SetMarks(std::move(marks));
   }
   explicit OpenWindow(const benchmark::State& state) : OpenWindow(state, MarksOf(state)) {}
   void Paint(const MapView& view) {
@@ -242,7 +210,7 @@ void BM_WindowNewView(benchmark::State& state) {
 // The first frame of a window, before any image is ready.
 void BM_WindowFirstView(benchmark::State& state) {
   const MapView view = View(state);
-  const MapLayer marks = MarksOf(state);
+  const std::vector<ChartMark> marks = MarksOf(state);
   for (auto _ : state) {
     state.PauseTiming();
     auto window = std::make_unique<OpenWindow>(state, marks);
