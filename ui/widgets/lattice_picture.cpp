@@ -239,7 +239,7 @@ void LatticePicture::PaintMap(QPainter& painter, const MapView& view) const {
   PaintCoast(painter, view);
   PaintGraticule(painter, view);
   PaintLines(painter, view);
-  PaintMarkEllipses(painter, view, *marks_.Ellipses());
+  PaintMarkSpots(painter, view, *marks_.Spots());
   painter.restore();
 }
 

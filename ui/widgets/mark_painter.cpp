@@ -76,6 +76,19 @@ QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>&
   return pixmap;
 }
 
+// The same as an image, for painting off the GUI thread.
+QImage StampImage(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
+  const int side = static_cast<int>(std::ceil((2.0 * radius + 3.0) * ratio));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.translate(side / ratio / 2.0, side / ratio / 2.0);
+  draw(painter);
+  return image;
+}
+
 void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
   const QSizeF size = stamp.deviceIndependentSize();
   painter.drawPixmap(
@@ -85,31 +98,51 @@ void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
 
 }  // namespace
 
-void PaintMarkEllipses(QPainter& painter, const MapView& view, const MarkEllipses& ellipses) {
+void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots) {
   const double mpp = MetresPerPixel(view);
   const MapToPixels toPixels(view);
   const QRectF area(-kMarginPixels, -kMarginPixels, view.width + 2 * kMarginPixels,
                     view.height + 2 * kMarginPixels);
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const MarkEllipse& ellipse : ellipses) {
-    if (ellipse.semiMajorMetres / mpp < kMarkEllipsePixels)
+  for (const MarkSpot& spot : spots) {
+    if (!spot.ellipse || spot.semiMajorMetres / mpp < kMarkEllipsePixels)
       continue;
-    const QPointF at = toPixels(ellipse.map);
+    const QPointF at = toPixels(spot.map);
     if (!area.contains(at))
       continue;
-    QColor fill = ellipse.check ? kCheck : kOk;
+    QColor fill = spot.check ? kCheck : kOk;
     const QPen pen(fill, 1.0);
     fill.setAlpha(35);
     painter.save();
     painter.translate(at);
     // Clockwise from north on the screen is clockwise from up.
-    painter.rotate(ellipse.majorAzimuthDegrees);
+    painter.rotate(spot.majorAzimuthDegrees);
     painter.setPen(pen);
     painter.setBrush(fill);
-    painter.drawEllipse(QPointF(0, 0), std::max(1.0, ellipse.semiMinorMetres / mpp),
-                        ellipse.semiMajorMetres / mpp);
+    painter.drawEllipse(QPointF(0, 0), std::max(1.0, spot.semiMinorMetres / mpp),
+                        spot.semiMajorMetres / mpp);
     painter.restore();
+  }
+  // Images, not pixmaps: this may run off the GUI thread.
+  const double ratio = painter.device()->devicePixelRatioF();
+  const auto dot = [ratio](const QColor& colour) {
+    return StampImage(kDotPixels, ratio, [colour](QPainter& p) {
+      p.setPen(QPen(colour.darker(150), 1.0));
+      p.setBrush(colour);
+      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
+    });
+  };
+  const QImage dots[2] = {dot(kOk), dot(kCheck)};
+  for (const MarkSpot& spot : spots) {
+    const QPointF at = toPixels(spot.map);
+    if (!area.contains(at))
+      continue;
+    const QImage& stamp = dots[spot.check ? 1 : 0];
+    const QSizeF size = stamp.deviceIndependentSize();
+    painter.drawImage(
+        QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
+        stamp);
   }
   painter.restore();
 }
@@ -118,7 +151,7 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
   marks_ = std::move(marks);
   drawn_.clear();
   otherMap_.clear();
-  auto ellipses = std::make_shared<MarkEllipses>();
+  auto spots = std::make_shared<MarkSpots>();
   const double none = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     const ChartMark& mark = marks_[n];
@@ -126,12 +159,16 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
       continue;
     drawn_.push_back({MapOf(mark.position), n});
     otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
-    if (mark.ellipse)
-      ellipses->push_back({drawn_.back().map, mark.ellipse->semiMinorMetres,
-                           mark.ellipse->semiMajorMetres, mark.ellipse->majorAzimuthDegrees,
-                           mark.status == MarkStatus::Check});
+    MarkSpot spot{drawn_.back().map, mark.status == MarkStatus::Check};
+    if (mark.ellipse) {
+      spot.ellipse = true;
+      spot.semiMinorMetres = mark.ellipse->semiMinorMetres;
+      spot.semiMajorMetres = mark.ellipse->semiMajorMetres;
+      spot.majorAzimuthDegrees = mark.ellipse->majorAzimuthDegrees;
+    }
+    spots->push_back(spot);
   }
-  ellipses_ = std::move(ellipses);
+  spots_ = std::move(spots);
   names_.assign(drawn_.size(), std::nullopt);
   nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   visible_.clear();
@@ -143,7 +180,7 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
     known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
 }
 
-void MarkPainter::Paint(QPainter& painter, const MapView& view, bool ellipses) {
+void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
   visible_.clear();
   labels_.clear();
   if (drawn_.empty() && known_.empty())
@@ -164,15 +201,6 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool ellipses) {
     p.setPen(QPen(faint, 1.0));
     p.drawEllipse(QPointF(0, 0), kOtherRingPixels, kOtherRingPixels);
   });
-  const auto dot = [ratio](const QColor& colour) {
-    return Stamp(kDotPixels, ratio, [colour](QPainter& p) {
-      p.setPen(QPen(colour.darker(150), 1.0));
-      p.setBrush(colour);
-      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
-    });
-  };
-  const QPixmap dots[2] = {dot(kOk), dot(kCheck)};
-
   // The other crossings first, under everything else, wherever their marks are.
   for (const QPointF& other : otherMap_) {
     if (std::isnan(other.x()))
@@ -182,10 +210,8 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool ellipses) {
       DrawStamp(painter, ring, at);
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
-  if (ellipses)
-    PaintMarkEllipses(painter, view, *ellipses_);
-  for (const auto& [at, n] : visible_)
-    DrawStamp(painter, dots[marks_[drawn_[n].mark].status == MarkStatus::Check ? 1 : 0], at);
+  if (spots)
+    PaintMarkSpots(painter, view, *spots_);
 
   if (!known_.empty()) {
     const QPixmap known = Stamp(kKnownPixels, ratio, [](QPainter& p) {

@@ -33,7 +33,7 @@ struct PictureCache::Job {
   MapView view;
   double pixelRatio = 1.0;
   std::uint64_t content = 0;
-  std::shared_ptr<const MarkEllipses> ellipses;
+  std::shared_ptr<const MarkSpots> spots;
 
   std::unique_ptr<LatticePicture> picture;  // prepared for `view`
   QImage image;
@@ -70,8 +70,8 @@ std::optional<QPointF> PictureCache::ImageCorner(const MapView& view, double pix
 
 bool PictureCache::Fits(const MapView& view, double pixelRatio, bool clearOfEdges) const {
   const std::optional<QPointF> corner = ImageCorner(view, pixelRatio);
-  if (!corner || imageEllipses_ != picture_.Marks().Ellipses() ||
-      !NearWhole(corner->x() * pixelRatio) || !NearWhole(corner->y() * pixelRatio))
+  if (!corner || imageSpots_ != picture_.Marks().Spots() || !NearWhole(corner->x() * pixelRatio) ||
+      !NearWhole(corner->y() * pixelRatio))
     return false;
   const double keep =
       clearOfEdges ? kRenewShareOfMargin * (imageView_.width - view.width) / 2.0 : 0.0;
@@ -136,7 +136,7 @@ void PictureCache::Start(const MapView& view, double pixelRatio) {
   auto job = std::make_shared<Job>();
   job->coast = coast_;
   job->subject = picture_.Subject();
-  job->ellipses = picture_.Marks().Ellipses();
+  job->spots = picture_.Marks().Spots();
   job->view = view;
   job->pixelRatio = pixelRatio;
   job->content = content_;
@@ -173,7 +173,7 @@ void PictureCache::Take() {
     image_ = std::move(job->image);
     imageView_ = job->imageView;
     imageContent_ = job->content;
-    imageEllipses_ = job->ellipses;
+    imageSpots_ = job->spots;
     picture_.AdoptPrepared(std::move(*job->picture));
   }
   if (wanted_) {
@@ -199,7 +199,7 @@ void PictureCache::Render(Job& job) {
   job.image.setDevicePixelRatio(job.pixelRatio);
   QPainter painter(&job.image);
   job.picture->PaintMap(painter, job.imageView);
-  PaintMarkEllipses(painter, job.imageView, *job.ellipses);
+  PaintMarkSpots(painter, job.imageView, *job.spots);
 }
 
 }  // namespace skerrit
