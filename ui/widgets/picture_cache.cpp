@@ -120,6 +120,7 @@ void PictureCache::PaintStandIn(QPainter& painter, const MapView& view, double p
   painter.save();
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   painter.setTransform(to_view, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(QPointF(0, 0), image_);
   painter.restore();
 }
