@@ -111,6 +111,9 @@ TEST_F(PictureCacheTest, ShowsThePictureAfterOpeningZoomingAndDragging) {
                         middle + QPoint(-canvas->width() / 3, canvas->height() / 4));
   }
   ExpectShownIsPainted("drags past the image's edge");
+  // A window made larger than the image.
+  window.Lattice()->resize(window.Lattice()->size() * 2);
+  ExpectShownIsPainted("the window made larger");
   EXPECT_TRUE(answerer.boxes.empty());
 }
 

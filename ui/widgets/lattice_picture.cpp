@@ -179,6 +179,10 @@ QString StationName(int station) {
 
 }  // namespace
 
+QColor PictureSeaColour() {
+  return kSea;
+}
+
 double LinesMarginPixels(const MapView& view) {
   return kLinesMarginShare * std::max(view.width, view.height);
 }

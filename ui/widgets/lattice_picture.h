@@ -5,6 +5,7 @@
 // alike.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
@@ -45,6 +46,9 @@ struct PaintStyle {
 // The lines and the coast are prepared over the view and this many pixels
 // on every side, so that a drag reuses them.
 double LinesMarginPixels(const MapView& view);
+
+// The sea's colour, under everything else.
+QColor PictureSeaColour();
 
 class LatticePicture {
  public:

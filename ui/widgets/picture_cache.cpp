@@ -11,9 +11,6 @@
 namespace skerrit {
 namespace {
 
-// The sea, under a stand-in that does not cover the view; as the picture's.
-const QColor kSea(246, 250, 252);
-
 // The image is rendered anew once the view comes closer to its edge than
 // this share of its margin, so that a drag goes on over the new one.
 constexpr double kRenewShareOfMargin = 0.5;
@@ -106,7 +103,7 @@ void PictureCache::Paint(QPainter& painter, const MapView& view, const QFont& fo
 // shifted by a fraction of a pixel, moved out of the view in part, or
 // at another scale.
 void PictureCache::PaintStandIn(QPainter& painter, const MapView& view, double pixelRatio) const {
-  painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
+  painter.fillRect(QRectF(0, 0, view.width, view.height), PictureSeaColour());
   if (image_.isNull() || imageContent_ != content_ || image_.devicePixelRatio() != pixelRatio)
     return;
   const MapPoint image_centre = ToMap(imageView_.centre);
@@ -120,6 +117,7 @@ void PictureCache::PaintStandIn(QPainter& painter, const MapView& view, double p
   painter.save();
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
   painter.setTransform(to_view, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(QPointF(0, 0), image_);
   painter.restore();
 }
