@@ -68,11 +68,14 @@ struct FixedErrorField {
   }
 };
 
-FixedErrorField DrawField(Draws& draws) {
-  constexpr double kAreaHalfDiagonalKm = 170.0;
+// A smooth fixed error over `radiusKm`: an offset of `lowestOffset` to
+// `highestOffset` lanes either way, a gradient of up to 0.05 lane across the
+// radius and a wave of 0.02 to 0.05 lane, 30 to 80 km long.
+FixedErrorField DrawSmoothField(Draws& draws, double lowestOffset, double highestOffset,
+                                double radiusKm) {
   FixedErrorField field;
-  field.offset = draws.Sign() * draws.Uniform(0.15, 0.20);
-  const double slope = draws.Uniform(0.0, 0.05) / kAreaHalfDiagonalKm;
+  field.offset = draws.Sign() * draws.Uniform(lowestOffset, highestOffset);
+  const double slope = draws.Uniform(0.0, 0.05) / radiusKm;
   const double slopeAngle = draws.Uniform(0.0, 2.0 * kPi);
   field.eastPerKm = slope * std::sin(slopeAngle);
   field.northPerKm = slope * std::cos(slopeAngle);
@@ -85,21 +88,14 @@ FixedErrorField DrawField(Draws& draws) {
   return field;
 }
 
+FixedErrorField DrawField(Draws& draws) {
+  constexpr double kAreaHalfDiagonalKm = 170.0;
+  return DrawSmoothField(draws, 0.15, 0.20, kAreaHalfDiagonalKm);
+}
+
 // A ground's fixed error: 0.05 to 0.35 lane in all over its radius.
 FixedErrorField DrawGroundField(Draws& draws, double groundKm) {
-  FixedErrorField field;
-  field.offset = draws.Sign() * draws.Uniform(0.10, 0.25);
-  const double slope = draws.Uniform(0.0, 0.05) / groundKm;
-  const double slopeAngle = draws.Uniform(0.0, 2.0 * kPi);
-  field.eastPerKm = slope * std::sin(slopeAngle);
-  field.northPerKm = slope * std::cos(slopeAngle);
-  field.waveLanes = draws.Uniform(0.02, 0.05);
-  const double waveNumber = 2.0 * kPi / draws.Uniform(30.0, 80.0);
-  const double waveAngle = draws.Uniform(0.0, 2.0 * kPi);
-  field.waveEastPerKm = waveNumber * std::sin(waveAngle);
-  field.waveNorthPerKm = waveNumber * std::cos(waveAngle);
-  field.wavePhase = draws.Uniform(0.0, 2.0 * kPi);
-  return field;
+  return DrawSmoothField(draws, 0.10, 0.25, groundKm);
 }
 
 std::vector<Pattern> PatternsOfChain(ChainId chain) {

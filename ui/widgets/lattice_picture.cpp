@@ -1,6 +1,8 @@
 #include "ui/widgets/lattice_picture.h"
 
 #include <QFontMetricsF>
+#include <QLineF>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -29,6 +31,11 @@ constexpr double kLabelSpacingPixels = 36.0;
 constexpr double kLinesMarginShare = 0.25;
 // No graticule line closer than this to the next, pixels.
 constexpr double kGraticuleSpacingPixels = 90.0;
+// The graticule's dashes and the gaps between them, pixels, counted from
+// the map's origin so that they move with the map and a picture kept as an
+// image, shifted, shows them where a new painting would.
+constexpr double kDashPixels = 4.0;
+constexpr double kDashGapPixels = 2.0;
 constexpr double kMarkPixels = 7.0;  // half the width of a cross
 
 const QColor kSea(246, 250, 252);
@@ -49,6 +56,12 @@ enum LabelPriority : int {
   kLaneLabel,
 };
 
+// A graticule position, in the graticule's own datum, where it lies on the
+// chains' datum.
+GeoPosition GraticuleOnChains(GeoPosition position, bool onWgs84) {
+  return onWgs84 ? FixedShifted(position, ShiftWay::FromWgs84) : position;
+}
+
 QPointF ToPoint(const ScreenPoint& point) {
   return {point.x, point.y};
 }
@@ -65,6 +78,20 @@ QPointF MapOf(GeoPosition position) {
 // The coast's WGS84 back to the chain's datum by the dialog's shift.
 QPointF MapOfWgs84(GeoPosition position) {
   return MapOf(CoastPointOnChainsDatum(position));
+}
+
+// The dashes of a graticule line along one axis of the screen, from `from`
+// to `to` at `across`, counted from `origin`, where the map's 0 falls.
+QVector<QLineF> Dashes(double origin, double from, double to, double across, bool horizontal) {
+  constexpr double kPeriod = kDashPixels + kDashGapPixels;
+  QVector<QLineF> dashes;
+  for (double start = origin + std::floor((from - origin) / kPeriod) * kPeriod; start < to;
+       start += kPeriod) {
+    const double end = start + kDashPixels;
+    dashes.push_back(horizontal ? QLineF(start, across, end, across)
+                                : QLineF(across, start, across, end));
+  }
+  return dashes;
 }
 
 QTransform MapToScreenTransform(const MapView& view) {
@@ -152,6 +179,14 @@ QString StationName(int station) {
 
 }  // namespace
 
+QColor PictureSeaColour() {
+  return kSea;
+}
+
+double LinesMarginPixels(const MapView& view) {
+  return kLinesMarginShare * std::max(view.width, view.height);
+}
+
 LatticePicture::LatticePicture(const Coastline* coast) : coast_(coast) {}
 
 void LatticePicture::SetSubject(const LatticeSubject& subject) {
@@ -171,8 +206,7 @@ void LatticePicture::UpdateLines(const MapView& view) {
   // A drag keeps the map's scale, though the ground's changes with latitude.
   if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Contains(linesRegion_, visible))
     return;
-  const double margin = kLinesMarginShare * std::max(view.width, view.height);
-  linesRegion_ = VisibleRegion(view, margin);
+  linesRegion_ = VisibleRegion(view, LinesMarginPixels(view));
   linesPixelsPerMapMetre_ = view.pixelsPerMapMetre;
   coastValid_ = false;
   lines_.clear();
@@ -214,20 +248,72 @@ void LatticePicture::UpdateLines(const MapView& view) {
 void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& font,
                            const PaintStyle& style) {
   style_ = style;
+  Prepare(view);
+  PaintMap(painter, view);
+  PaintOverlay(painter, view, font);
+  style_ = {};
+}
+
+void LatticePicture::Prepare(const MapView& view) {
+  // The graticule's steps with the lines, so that the parts of one picture agree.
+  if (!Covers(view) || graticule_.latStep == 0.0) {
+    const LatticeRegion region = VisibleRegion(view);
+    graticule_.latStep =
+        GraticuleStepMinutes(region.northMinutes - region.southMinutes,
+                             std::max(1, static_cast<int>(view.height / kGraticuleSpacingPixels)));
+    graticule_.lonStep =
+        GraticuleStepMinutes(region.eastMinutes - region.westMinutes,
+                             std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
+  }
+  UpdateLines(view);
+  UpdateCoast();
+}
+
+bool LatticePicture::Covers(const MapView& view) const {
+  return chain_ && view.pixelsPerMapMetre == linesPixelsPerMapMetre_ &&
+         Contains(linesRegion_, VisibleRegion(view));
+}
+
+void LatticePicture::AdoptPrepared(LatticePicture&& other) {
+  if (!other.chain_ || (chain_ && other.chain_->id != chain_->id))
+    return;
+  if (!chain_)
+    chain_ = other.chain_;
+  lines_ = std::move(other.lines_);
+  linesRegion_ = other.linesRegion_;
+  linesPixelsPerMapMetre_ = other.linesPixelsPerMapMetre_;
+  for (int k = 0; k < 4; ++k)
+    coastAreas_[k] = std::move(other.coastAreas_[k]);
+  shores_ = std::move(other.shores_);
+  coastValid_ = other.coastValid_;
+  graticule_ = other.graticule_;
+  other.lines_.clear();
+  other.linesPixelsPerMapMetre_ = 0.0;
+  other.coastValid_ = false;
+}
+
+void LatticePicture::PaintMap(QPainter& painter, const MapView& view) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
+  painter.setClipRect(QRectF(0, 0, view.width, view.height));
+  PaintCoast(painter, view);
+  PaintGraticule(painter, view);
+  PaintLines(painter, view);
+  PaintMarkSpots(painter, view, *marks_.Spots());
+  painter.restore();
+}
+
+void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const QFont& font) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setFont(font);
-  painter.fillRect(QRectF(0, 0, view.width, view.height), kSea);
   painter.setClipRect(QRectF(0, 0, view.width, view.height));
-  UpdateLines(view);
-  UpdateCoast();
   // The panels and the marks are taken first; the labels then find their places around them.
   LabelPlacer placer(view.width, view.height);
   std::vector<PictureLabel> labels;
-  PaintCoast(painter, view);
-  PaintGraticule(painter, view, labels);
-  PaintLines(painter, view);
-  marks_.Paint(painter, view);
+  AddGraticuleLabels(painter, view, labels);
+  marks_.Paint(painter, view, false);
   for (const QRectF& box : marks_.LabelBoxes())
     placer.Take(ToPixelRect(box));
   PaintMarks(painter, view, placer, labels);
@@ -291,39 +377,48 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
   painter.restore();
 }
 
-void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view,
-                                    std::vector<PictureLabel>& labels) const {
-  // The region and the lines in the graticule's own datum, each line drawn
-  // where its position lies on the chains' datum.
+void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
+  if (!(graticule_.latStep > 0.0 && graticule_.lonStep > 0.0))
+    return;
   const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
-  const auto on_chains = [this](GeoPosition position) {
-    return style_.graticuleOnWgs84 ? FixedShifted(position, ShiftWay::FromWgs84) : position;
-  };
-  const double lat_span = region.northMinutes - region.southMinutes;
-  const double lon_span = region.eastMinutes - region.westMinutes;
-  const double lat_step = GraticuleStepMinutes(
-      lat_span, std::max(1, static_cast<int>(view.height / kGraticuleSpacingPixels)));
-  const double lon_step = GraticuleStepMinutes(
-      lon_span, std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
+  const ScreenPoint origin = MapToScreen(view, {0.0, 0.0});
+  painter.setPen(QPen(kGraticule, 0.8, Qt::SolidLine, Qt::FlatCap));
+  for (double lat = std::ceil(region.southMinutes / graticule_.latStep) * graticule_.latStep;
+       lat <= region.northMinutes; lat += graticule_.latStep) {
+    const double y =
+        Screen(view, GraticuleOnChains({lat, region.westMinutes}, style_.graticuleOnWgs84)).y();
+    painter.drawLines(Dashes(origin.x, 0.0, view.width, y, true));
+  }
+  for (double lon = std::ceil(region.westMinutes / graticule_.lonStep) * graticule_.lonStep;
+       lon <= region.eastMinutes; lon += graticule_.lonStep) {
+    const double x =
+        Screen(view, GraticuleOnChains({view.centre.latMinutes, lon}, style_.graticuleOnWgs84)).x();
+    painter.drawLines(Dashes(origin.y, 0.0, view.height, x, false));
+  }
+}
+
+void LatticePicture::AddGraticuleLabels(const QPainter& painter, const MapView& view,
+                                        std::vector<PictureLabel>& labels) const {
+  if (!(graticule_.latStep > 0.0 && graticule_.lonStep > 0.0))
+    return;
+  const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
   const QFontMetricsF metrics(painter.font());
   // Inside the lane numbers of the left and the top edge.
   const double label_x = 4.0 + metrics.horizontalAdvance(QStringLiteral("00000"));
   const double label_y = 2.0 * metrics.height() + 4.0;
-  for (double lat = std::ceil(region.southMinutes / lat_step) * lat_step;
-       lat <= region.northMinutes; lat += lat_step) {
-    const double y = Screen(view, on_chains({lat, region.westMinutes})).y();
-    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
-    painter.drawLine(QPointF(0, y), QPointF(view.width, y));
+  for (double lat = std::ceil(region.southMinutes / graticule_.latStep) * graticule_.latStep;
+       lat <= region.northMinutes; lat += graticule_.latStep) {
+    const double y =
+        Screen(view, GraticuleOnChains({lat, region.westMinutes}, style_.graticuleOnWgs84)).y();
     // Clear of the lane numbers along the top and the bottom edge.
     if (y > label_y + metrics.height() && y < view.height - 1.5 * metrics.height())
       labels.push_back(FixedLabel(Utf8(GraticuleLabel(lat, true)), kGraticule.darker(160),
                                   kGraticuleLabel, metrics, QPointF(label_x, y - 3)));
   }
-  for (double lon = std::ceil(region.westMinutes / lon_step) * lon_step; lon <= region.eastMinutes;
-       lon += lon_step) {
-    const double x = Screen(view, on_chains({view.centre.latMinutes, lon})).x();
-    painter.setPen(QPen(kGraticule, 0.8, Qt::DashLine));
-    painter.drawLine(QPointF(x, 0), QPointF(x, view.height));
+  for (double lon = std::ceil(region.westMinutes / graticule_.lonStep) * graticule_.lonStep;
+       lon <= region.eastMinutes; lon += graticule_.lonStep) {
+    const double x =
+        Screen(view, GraticuleOnChains({view.centre.latMinutes, lon}, style_.graticuleOnWgs84)).x();
     labels.push_back(FixedLabel(Utf8(GraticuleLabel(lon, false)), kGraticule.darker(160),
                                 kGraticuleLabel, metrics, QPointF(x + 3, label_y)));
   }

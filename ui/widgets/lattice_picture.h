@@ -5,6 +5,7 @@
 // alike.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPainterPath>
 #include <QPointF>
@@ -42,6 +43,13 @@ struct PaintStyle {
   bool linesInPixels = false;
 };
 
+// The lines and the coast are prepared over the view and this many pixels
+// on every side, so that a drag reuses them.
+double LinesMarginPixels(const MapView& view);
+
+// The sea's colour, under everything else.
+QColor PictureSeaColour();
+
 class LatticePicture {
  public:
   // `coast` may be null: the picture is then drawn without a coast.
@@ -51,6 +59,7 @@ class LatticePicture {
   const LatticeSubject& Subject() const { return subject_; }
   // The marks of a file and the known marks, drawn over the lines.
   MarkPainter& Marks() { return marks_; }
+  const MarkPainter& Marks() const { return marks_; }
 
   // Paints the whole picture of `view` in `font`.
   void Paint(QPainter& painter, const MapView& view, const QFont& font,
@@ -60,6 +69,25 @@ class LatticePicture {
   // (the scale bar, the legend), pixels.
   const std::vector<PlacedLabel>& PlacedLabels() const { return placedLabels_; }
   const std::vector<PixelRect>& Panels() const { return panels_; }
+
+  // The same in parts, for a window that keeps what moves with the map as an
+  // image: Prepare computes the lines and the coast over the view and
+  // LinesMarginPixels on every side (unless those of an earlier view cover
+  // it at the same scale), PaintMap paints the coast, the graticule's lines,
+  // the lattice's lines and the marks' dots and ellipses, and PaintOverlay
+  // the rest (the marks' names, the stations, the fix, the texts and the
+  // panels) over them. The two paint with what
+  // was prepared last, computing nothing: `view` may then be any view at that scale inside what was
+  // prepared (PaintMap's as wide as all of it).
+  void Prepare(const MapView& view);
+  void PaintMap(QPainter& painter, const MapView& view) const;
+  void PaintOverlay(QPainter& painter, const MapView& view, const QFont& font);
+  // Whether the lines prepared last are those of `view`'s scale and cover it.
+  bool Covers(const MapView& view) const;
+  // Takes what `other`, a picture of the same chain, prepared last (its
+  // lines, coast and graticule), as if this one had prepared it; the rest of
+  // this picture stays.
+  void AdoptPrepared(LatticePicture&& other);
 
  private:
   // Paths are in map metres (ToMap), drawn through the view's transform.
@@ -76,10 +104,11 @@ class LatticePicture {
   void UpdateLines(const MapView& view);
   void UpdateCoast();
   void PaintCoast(QPainter& painter, const MapView& view) const;
+  void PaintGraticule(QPainter& painter, const MapView& view) const;
   // Each adds its texts to `labels`, to be placed and painted last; the
   // marks take their symbols' areas on `placer`.
-  void PaintGraticule(QPainter& painter, const MapView& view,
-                      std::vector<PictureLabel>& labels) const;
+  void AddGraticuleLabels(const QPainter& painter, const MapView& view,
+                          std::vector<PictureLabel>& labels) const;
   void PaintLines(QPainter& painter, const MapView& view) const;
   void AddEdgeLabels(const QPainter& painter, const MapView& view,
                      std::vector<PictureLabel>& labels) const;
@@ -108,6 +137,11 @@ class LatticePicture {
 
   std::vector<PlacedLabel> placedLabels_;
   std::vector<PixelRect> panels_;
+  // The graticule's steps, minutes of arc, chosen with the lines.
+  struct {
+    double latStep = 0.0;
+    double lonStep = 0.0;
+  } graticule_;
 };
 
 }  // namespace skerrit

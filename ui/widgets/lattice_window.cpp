@@ -27,14 +27,15 @@ constexpr int kCanvasHeight = 270;
 
 }  // namespace
 
-LatticeCanvas::LatticeCanvas(QWidget* parent) : QWidget(parent), picture_(InstalledCoast()) {
+LatticeCanvas::LatticeCanvas(QWidget* parent) : QWidget(parent), cache_(InstalledCoast()) {
+  connect(&cache_, &PictureCache::ImageReady, this, qOverload<>(&QWidget::update));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setCursor(Qt::OpenHandCursor);
   setFocusPolicy(Qt::WheelFocus);
 }
 
 void LatticeCanvas::SetSubject(const LatticeSubject& subject, bool recentre) {
-  picture_.SetSubject(subject);
+  cache_.SetSubject(subject);
   if (recentre || view_.pixelsPerMapMetre == 0.0)
     view_ = ViewAround(subject.centre, kLatticeViewSideMetres, width(), height());
   update();
@@ -43,13 +44,13 @@ void LatticeCanvas::SetSubject(const LatticeSubject& subject, bool recentre) {
 QImage LatticeCanvas::Render() {
   QImage image(size(), QImage::Format_RGB32);
   QPainter painter(&image);
-  picture_.Paint(painter, view_, font());
+  cache_.Picture().Paint(painter, view_, font());
   return image;
 }
 
 void LatticeCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  picture_.Paint(painter, view_, font());
+  cache_.Paint(painter, view_, font());
 }
 
 void LatticeCanvas::resizeEvent(QResizeEvent* event) {

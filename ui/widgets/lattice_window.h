@@ -13,6 +13,7 @@
 #include "ui/widgets/chart_print.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/mark_controls.h"
+#include "ui/widgets/picture_cache.h"
 
 class QPushButton;
 
@@ -33,9 +34,11 @@ class LatticeCanvas : public QWidget {
     view_ = view;
     update();
   }
-  LatticePicture& Picture() { return picture_; }
+  LatticePicture& Picture() { return cache_.Picture(); }
+  // What the canvas paints with: the picture, kept as an image while it fits.
+  PictureCache& Cache() { return cache_; }
 
-  // The picture as the canvas shows it now.
+  // The whole picture of the view, painted directly.
   QImage Render();
 
  protected:
@@ -47,7 +50,7 @@ class LatticeCanvas : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  LatticePicture picture_;
+  PictureCache cache_;
   MapView view_;
   QPointF dragFrom_;
   bool dragging_ = false;

@@ -76,6 +76,19 @@ QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>&
   return pixmap;
 }
 
+// The same as an image, for painting off the GUI thread.
+QImage StampImage(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
+  const int side = static_cast<int>(std::ceil((2.0 * radius + 3.0) * ratio));
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.translate(side / ratio / 2.0, side / ratio / 2.0);
+  draw(painter);
+  return image;
+}
+
 void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
   const QSizeF size = stamp.deviceIndependentSize();
   painter.drawPixmap(
@@ -85,10 +98,60 @@ void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
 
 }  // namespace
 
+void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots) {
+  const double mpp = MetresPerPixel(view);
+  const MapToPixels toPixels(view);
+  const QRectF area(-kMarginPixels, -kMarginPixels, view.width + 2 * kMarginPixels,
+                    view.height + 2 * kMarginPixels);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  for (const MarkSpot& spot : spots) {
+    if (!spot.ellipse || spot.semiMajorMetres / mpp < kMarkEllipsePixels)
+      continue;
+    const QPointF at = toPixels(spot.map);
+    if (!area.contains(at))
+      continue;
+    QColor fill = spot.check ? kCheck : kOk;
+    const QPen pen(fill, 1.0);
+    fill.setAlpha(35);
+    painter.save();
+    painter.translate(at);
+    // Clockwise from north on the screen is clockwise from up.
+    painter.rotate(spot.majorAzimuthDegrees);
+    painter.setPen(pen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QPointF(0, 0), std::max(1.0, spot.semiMinorMetres / mpp),
+                        spot.semiMajorMetres / mpp);
+    painter.restore();
+  }
+  // Images, not pixmaps: this may run off the GUI thread.
+  const double ratio = painter.device()->devicePixelRatioF();
+  const auto dot = [ratio](const QColor& colour) {
+    return StampImage(kDotPixels, ratio, [colour](QPainter& p) {
+      p.setPen(QPen(colour.darker(150), 1.0));
+      p.setBrush(colour);
+      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
+    });
+  };
+  const QImage dots[2] = {dot(kOk), dot(kCheck)};
+  for (const MarkSpot& spot : spots) {
+    const QPointF at = toPixels(spot.map);
+    if (!area.contains(at))
+      continue;
+    const QImage& stamp = dots[spot.check ? 1 : 0];
+    const QSizeF size = stamp.deviceIndependentSize();
+    painter.drawImage(
+        QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
+        stamp);
+  }
+  painter.restore();
+}
+
 void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
   marks_ = std::move(marks);
   drawn_.clear();
   otherMap_.clear();
+  auto spots = std::make_shared<MarkSpots>();
   const double none = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     const ChartMark& mark = marks_[n];
@@ -96,7 +159,16 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
       continue;
     drawn_.push_back({MapOf(mark.position), n});
     otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
+    MarkSpot spot{drawn_.back().map, mark.status == MarkStatus::Check};
+    if (mark.ellipse) {
+      spot.ellipse = true;
+      spot.semiMinorMetres = mark.ellipse->semiMinorMetres;
+      spot.semiMajorMetres = mark.ellipse->semiMajorMetres;
+      spot.majorAzimuthDegrees = mark.ellipse->majorAzimuthDegrees;
+    }
+    spots->push_back(spot);
   }
+  spots_ = std::move(spots);
   names_.assign(drawn_.size(), std::nullopt);
   nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   visible_.clear();
@@ -108,7 +180,7 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
     known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
 }
 
-void MarkPainter::Paint(QPainter& painter, const MapView& view) {
+void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
   visible_.clear();
   labels_.clear();
   if (drawn_.empty() && known_.empty())
@@ -129,15 +201,6 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view) {
     p.setPen(QPen(faint, 1.0));
     p.drawEllipse(QPointF(0, 0), kOtherRingPixels, kOtherRingPixels);
   });
-  const auto dot = [ratio](const QColor& colour) {
-    return Stamp(kDotPixels, ratio, [colour](QPainter& p) {
-      p.setPen(QPen(colour.darker(150), 1.0));
-      p.setBrush(colour);
-      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
-    });
-  };
-  const QPixmap dots[2] = {dot(kOk), dot(kCheck)};
-
   // The other crossings first, under everything else, wherever their marks are.
   for (const QPointF& other : otherMap_) {
     if (std::isnan(other.x()))
@@ -146,27 +209,9 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view) {
     if (area.contains(at))
       DrawStamp(painter, ring, at);
   }
-  const double mpp = MetresPerPixel(view);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const auto& [at, n] : visible_) {
-    const ChartMark& mark = marks_[drawn_[n].mark];
-    if (!mark.ellipse || mark.ellipse->semiMajorMetres / mpp < kMarkEllipsePixels)
-      continue;
-    QColor fill = StatusColour(mark.status);
-    const QPen pen(fill, 1.0);
-    fill.setAlpha(35);
-    painter.save();
-    painter.translate(at);
-    // Clockwise from north on the screen is clockwise from up.
-    painter.rotate(mark.ellipse->majorAzimuthDegrees);
-    painter.setPen(pen);
-    painter.setBrush(fill);
-    painter.drawEllipse(QPointF(0, 0), std::max(1.0, mark.ellipse->semiMinorMetres / mpp),
-                        mark.ellipse->semiMajorMetres / mpp);
-    painter.restore();
-  }
-  for (const auto& [at, n] : visible_)
-    DrawStamp(painter, dots[marks_[drawn_[n].mark].status == MarkStatus::Check ? 1 : 0], at);
+  if (spots)
+    PaintMarkSpots(painter, view, *spots_);
 
   if (!known_.empty()) {
     const QPixmap known = Stamp(kKnownPixels, ratio, [](QPainter& p) {
@@ -234,6 +279,13 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   for (const auto& [at, n] : visible_) {
     const ChartMark& mark = marks_[drawn_[n].mark];
     if (mark.name.empty() || !view_area.contains(at))
+      continue;
+    // Where a box one pixel wide at the name's start is not free, the name's
+    // is not either: a name is measured only where it might be written,
+    // which spares crowded marks (10,000 in a view) some 3 us each.
+    const QRectF start(at.x() + kDotPixels + kLabelGapPixels, at.y() - metrics.height() / 2.0, 1.0,
+                       metrics.height());
+    if (!view_area.contains(start) || !cells(start, static_cast<long>(n), std::nullopt))
       continue;
     // Measured once, laid out only where it is written.
     double& width = nameWidths_[n];

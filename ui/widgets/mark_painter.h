@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QStaticText>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,24 @@ inline constexpr double kMarkPickPixels = 8.0;
 // An ellipse is drawn once its semi-major axis spans this much, pixels.
 inline constexpr double kMarkEllipsePixels = 3.0;
 
+// The drawn marks' dots and 95 % ellipses, which move with the map and cost
+// most to draw (10,000 dots some 4 ms, as many rotated ellipses some 40 ms):
+// the window keeps them in its image of the map. Made once for the marks of
+// a file and never changed.
+struct MarkSpot {
+  QPointF map;           // the mark, map metres (ToMap)
+  bool check = false;    // in the colour of a mark to be checked
+  bool ellipse = false;  // with the ellipse below
+  double semiMinorMetres = 0.0;
+  double semiMajorMetres = 0.0;
+  double majorAzimuthDegrees = 0.0;  // clockwise from north
+};
+using MarkSpots = std::vector<MarkSpot>;
+
+// Paints the ellipses that the scale of `view` shows (kMarkEllipsePixels),
+// then the dots, of the marks in it; safe off the GUI thread.
+void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots);
+
 class MarkPainter {
  public:
   // The marks of a file, refused ones included (they are not drawn).
@@ -38,8 +57,12 @@ class MarkPainter {
   void SetKnownMarks(const std::vector<KnownMark>& known);
   std::size_t KnownMarkCount() const { return known_.size(); }
 
-  // Paints the marks that lie in `view`, in the painter's font.
-  void Paint(QPainter& painter, const MapView& view);
+  // Paints the marks that lie in `view`, in the painter's font: their dots
+  // and ellipses too with `spots`, else those are painted by PaintMarkSpots.
+  void Paint(QPainter& painter, const MapView& view, bool spots = true);
+
+  // The dots and ellipses of the marks; a new list with each SetMarks.
+  const std::shared_ptr<const MarkSpots>& Spots() const { return spots_; }
 
   // Where the last paint wrote the marks' names, pixels.
   const std::vector<QRectF>& LabelBoxes() const { return labels_; }
@@ -63,6 +86,7 @@ class MarkPainter {
   std::vector<Drawn> drawn_;       // the converted marks
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
+  std::shared_ptr<const MarkSpots> spots_ = std::make_shared<const MarkSpots>();
   // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
   QFont namesFont_;
   std::vector<double> nameWidths_;  // pixels, NaN until measured
