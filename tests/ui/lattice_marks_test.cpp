@@ -226,7 +226,7 @@ TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   KnownMark known;
   known.position = centre;
   known.name = "Bøje 7";
-  Marks().SetKnownMarks({known});
+  Canvas().Picture().Marks().SetKnownMarks({known});
   EXPECT_EQ(Canvas().Picture().Marks().KnownMarkCount(), 1u);
   const QImage after = Canvas().Render();
   // The circled dot at the middle, dark on its light ring.
@@ -235,7 +235,7 @@ TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   EXPECT_LT(qGray(after.pixel(middle)), 90);
   EXPECT_GT(qGray(after.pixel(middle + QPoint(3, 0))), 200);
   EXPECT_NE(before, after);
-  Marks().SetKnownMarks({});
+  Canvas().Picture().Marks().SetKnownMarks({});
   EXPECT_EQ(Canvas().Render(), before);
 }
 
