@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -216,6 +217,30 @@ TEST(MarkPainterTest, NamesEveryMarkWhereNothingIsInTheWay) {
   QPainter on(&image);
   painter.Paint(on, view);
   EXPECT_EQ(painter.LabelBoxes().size(), 40u);
+}
+
+// A known mark's name is placed first: a mark of the file on the same spot
+// gives way rather than writing over it.
+TEST(MarkPainterTest, AKnownMarksNameGoesBeforeAMarksOnTheSameSpot) {
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 40000.0, 800, 600);
+  const GeoPosition at = FromScreen(view, {400.0, 300.0});
+  ChartMark mark;
+  mark.status = MarkStatus::Ok;
+  mark.name = "Vrag";
+  mark.position = at;
+  KnownMark known;
+  known.position = at;
+  known.name = "Vrag (kendt)";
+  MarkPainter painter;
+  painter.SetMarks({mark});
+  painter.SetKnownMarks({known});
+  QImage image(view.width, view.height, QImage::Format_RGB32);
+  QPainter on(&image);
+  painter.Paint(on, view);
+  ASSERT_EQ(painter.LabelBoxes().size(), 1u);
+  const QRectF& name = painter.LabelBoxes().front();
+  EXPECT_GT(name.left(), 400.0 + 5.0);  // right of the known mark's ring
+  EXPECT_NEAR(name.width(), QFontMetricsF(on.font()).horizontalAdvance("Vrag (kendt)"), 0.5);
 }
 
 TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {

@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
-#include <QStaticText>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +40,7 @@ class MarkPainter {
   // Paints the marks that lie in `view`, in the painter's font.
   void Paint(QPainter& painter, const MapView& view);
 
-  // Where the last paint wrote the marks' names, pixels.
+  // Where the last paint wrote the marks' names and the known marks', pixels.
   const std::vector<QRectF>& LabelBoxes() const { return labels_; }
 
   // The index in Marks() of the drawn mark nearest to `at` (pixels) within
@@ -63,12 +62,13 @@ class MarkPainter {
   std::vector<Drawn> drawn_;       // the converted marks
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
-  // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
+  // Names measured once in namesFont_, on first use, by index in drawn_.
   QFont namesFont_;
   std::vector<double> nameWidths_;  // pixels, NaN until measured
-  std::vector<std::optional<QStaticText>> names_;
-  // The screen points of the last paint's marks in the view, by index in drawn_.
+  // The screen points of the last paint's marks in the view, by index in
+  // drawn_, and of its known marks, by index in known_.
   std::vector<std::pair<QPointF, std::size_t>> visible_;
+  std::vector<std::pair<QPointF, std::size_t>> knownVisible_;
   std::vector<QRectF> labels_;
 };
 
