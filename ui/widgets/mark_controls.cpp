@@ -58,6 +58,7 @@ MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
   panelText_ = new QLabel(panel_);
   panelText_->setTextFormat(Qt::PlainText);
   panelText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  panelText_->setWordWrap(true);
   put_ = new QPushButton(QStringLiteral("Sæt i dialogen"), panel_);
   auto* hide = new QPushButton(QStringLiteral("Skjul"), panel_);
   connect(put_, &QPushButton::clicked, this, &MarkControls::PutClicked);
@@ -221,6 +222,8 @@ void MarkControls::ShowPanel(std::size_t mark, QPointF at) {
   shown_ = mark;
   panelText_->setText(
       QString::fromStdString(MarkDescription(canvas_->Picture().Marks().Marks()[mark])));
+  // A long line (the correction's) wraps rather than runs out of the picture.
+  panel_->setMaximumWidth(canvas_->width());
   panel_->adjustSize();
   // Beside the mark, inside the picture.
   const QSize size = panel_->size();
