@@ -30,7 +30,7 @@ std::optional<double> ReadCorrectionLanes(std::string_view text) {
   // The minus sign of a printed sheet stands for the keyboard's.
   if (const std::size_t minus = typed.find(kMinusSign);
       minus != std::string::npos && typed.find_first_not_of(" \t") == minus)
-    typed.replace(minus, kMinusSign.size(), "-");
+    typed.replace(minus, kMinusSign.size(), 1, '-');
   const std::optional<double> lanes = ReadTypedDecimal(typed);
   if (!lanes || !(std::fabs(*lanes) <= kMostHandCorrectionLanes))
     return std::nullopt;
