@@ -151,6 +151,36 @@ void BM_MarksFirstPaintFitted(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MarksFirstPaintFitted)->Unit(benchmark::kMillisecond);
+
+// The first paint of a view of 10 km among the marks (at the fitted view
+// and at 40 km no name fits between the marks), with names no paint has
+// written before, as after a new file: what their halo costs once.
+void BM_MarksFirstPaint10KmNewNames(benchmark::State& state) {
+  QImage image(kWidth, kHeight, QImage::Format_RGB32);
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 10000.0, kWidth, kHeight);
+  long file = 0;
+  std::size_t names = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<ChartMark> marks = Marks();
+    // As long as the names before, each first letter new: more names than
+    // the halos keep between two files with the same letter.
+    ++file;
+    const char first = static_cast<char>(file % 2 == 0 ? 'A' + file / 2 % 26 : 'a' + file / 2 % 26);
+    for (ChartMark& mark : marks)
+      mark.name.front() = first;
+    state.ResumeTiming();
+    MarkPainter painter;
+    painter.SetMarks(std::move(marks));
+    QPainter on(&image);
+    on.setRenderHint(QPainter::Antialiasing, true);
+    on.setFont(QApplication::font());
+    painter.Paint(on, view);
+    names = painter.LabelBoxes().size();
+  }
+  state.counters["names"] = static_cast<double>(names);
+}
+BENCHMARK(BM_MarksFirstPaint10KmNewNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarksAlone40Km)->Unit(benchmark::kMillisecond);
 
 // A repaint of the whole picture: its lines and coast already computed.

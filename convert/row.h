@@ -5,21 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace skerrit::cli {
+#include "marks/row_fields.h"
 
-// The texts of the known columns of one row; a missing column is empty.
-struct RowFields {
-  std::string_view chain = {};
-  std::string_view red = {};
-  std::string_view green = {};
-  std::string_view purple = {};
-  std::string_view lat = {};  // angle texts, degrees and minutes north
-  std::string_view lon = {};  // and east
-  // Decimal degrees from a GPS, read only when lat and lon are both empty
-  // (see convert/wgs84_position.h).
-  std::string_view wgs84Lat = {};
-  std::string_view wgs84Lon = {};
-};
+namespace skerrit::cli {
 
 struct RowResult {
   bool ok = false;  // converted: the row has a position or readings

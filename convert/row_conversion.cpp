@@ -12,6 +12,7 @@
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
 #include "text/field_rules.h"
@@ -58,91 +59,6 @@ void WriteEllipse(const ErrorEllipse& ellipse, RowResult& result) {
   WriteRounded(ellipse.crossingAngleDegrees, 0, result.crossingAngle);
 }
 
-// A refusal for one column: its name, ": " and the dialog's warning.
-Failure Refusal(std::string_view column, std::string_view warning) {
-  return Failure{std::string(column) + ": " + std::string(warning)};
-}
-
-// A row whose texts passed their tests: what it asks the engine, and the
-// position in standard form (empty when the fix is sought from the middle).
-struct TestedRow {
-  CalculationRequest request;
-  std::string lat;
-  std::string lon;
-};
-
-// The texts tested in the dialog's tab order, into `row`; the first refused
-// one decides. Filled in place, as ConvertRow's result is, since a move of
-// each short text is a copy.
-Result<void> TestFields(const RowFields& fields, double laneSigma, DatumShift shift,
-                        const Calibration* calibration, TestedRow& row) {
-  const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
-  if (!chain)
-    return Refusal("chain", kUnknownChainWarning);
-
-  const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
-  const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
-
-  CalculationRequest& request = row.request;
-  request.chain = *chain;
-  request.laneSigma = laneSigma;
-  request.calibration = calibration;
-  if (TakesWgs84Position(fields)) {
-    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
-    if (!onChains)
-      return Failure{onChains.Reason()};
-    row.lat = std::move(onChains->lat);
-    row.lon = std::move(onChains->lon);
-    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
-  }
-  const bool withPosition = !TakesWgs84Position(fields) && !fromMiddle;
-  FieldTexts texts = {withPosition ? std::string(fields.lat) : std::string(),
-                      withPosition ? std::string(fields.lon) : std::string(),
-                      std::string(fields.red), std::string(fields.green),
-                      std::string(fields.purple)};
-  const TestedFields tested = skerrit::TestFields(texts, withPosition);
-  if (tested.refused) {
-    // The columns in the order of Field.
-    static constexpr std::string_view kColumns[] = {"lat", "lon", "red", "green", "purple"};
-    return Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
-                   FieldWarning(*tested.refused));
-  }
-  if (withPosition) {
-    row.lat = std::move(TextOf(texts, Field::Latitude));
-    row.lon = std::move(TextOf(texts, Field::Longitude));
-    request.position = tested.position;
-  }
-  request.red = std::move(TextOf(texts, Field::Red));
-  request.green = std::move(TextOf(texts, Field::Green));
-  request.purple = std::move(TextOf(texts, Field::Purple));
-  return {};
-}
-
-// Nothing for the engine's answer, or the warning for a calculation that
-// gives none.
-Result<void> Answered(const RowFields& fields, const CalculationResult& calculation) {
-  switch (calculation.outcome) {
-    case CalculationOutcome::Readings:
-    case CalculationOutcome::Fix:
-      break;
-    case CalculationOutcome::OneReading: {
-      const std::string_view present = !fields.red.empty()     ? "red"
-                                       : !fields.green.empty() ? "green"
-                                                               : "purple";
-      return Refusal(present, kTwoReadingsWarning);
-    }
-    case CalculationOutcome::NoFix:
-      return Failure{std::string(kNoFixWarning)};
-    case CalculationOutcome::ReadingsDisagree:
-      return Failure{std::string(kReadingsDisagreeWarning)};
-    case CalculationOutcome::TwoCrossings:
-      return Failure{std::string(kTwoCrossingsWarning)};
-    case CalculationOutcome::OutsideCoverage:
-      return Failure{std::string(kOutsideCoverageWarning)};
-  }
-  return {};
-}
-
 // How good the position is: its ellipse, the residual of a third reading,
 // the other crossing of two.
 void WriteQuality(const CalculationResult& calculation, RowResult& result) {
@@ -164,10 +80,7 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
   if (!calculation.correction || !calculation.correction->applies)
     return;
   const CorrectionAt& correction = *calculation.correction;
-  const bool readings = calculation.outcome == CalculationOutcome::Readings;
-  const bool red = readings || !request.red.empty();
-  const bool green = readings || !request.green.empty();
-  const bool purple = HasPurplePattern(request.chain) && (readings || !request.purple.empty());
+  const auto [red, green, purple] = CorrectedPatternsOf(request, calculation);
   // A pattern that nothing corrects here stays empty.
   if (red && correction.red)
     result.correctionRed = SignedLanesText(*correction.red);
@@ -186,22 +99,13 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
 // The notes on how good a converted fix is, before the note that WriteWgs84
 // may have written.
 void WriteNotes(const CalculationResult& calculation, RowResult& result) {
-  std::string notes;
-  const auto add = [&notes](std::string_view note) {
-    if (!notes.empty())
-      notes += kNoteSeparator;
-    notes += note;
-  };
-  if (calculation.weakCrossing)
-    add(kWeakCrossingText);
-  if (calculation.outsideCoverage)
-    add(kOutsideCoverageText);
-  if (IsFarFix(calculation))
-    add(FarFixText(*calculation.startDistanceKm));
+  std::string notes = PositionNotes(calculation);
   if (notes.empty())
     return;
-  if (!result.message.empty())
-    add(result.message);
+  if (!result.message.empty()) {
+    notes += kNoteSeparator;
+    notes += result.message;
+  }
   result.message = std::move(notes);
 }
 
@@ -252,13 +156,14 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
   // Every path returns `result`, so that it is built where the caller takes it.
   RowResult result;
   TestedRow tested;
-  if (const Result<void> passed = TestFields(fields, laneSigma, shift, calibration, tested);
+  if (const Result<void> passed =
+          TestRowFields(fields, laneSigma, ShiftFromWgs84(shift), calibration, tested);
       !passed) {
     result = RefusedRow(fields, passed.Reason());
     return result;
   }
   CalculationResult calculation = Calculate(tested.request);
-  if (const Result<void> answered = Answered(fields, calculation); !answered) {
+  if (const Result<void> answered = PositionFound(fields, calculation); !answered) {
     result = RefusedRow(fields, answered.Reason());
     result.suggestion = SlipSuggestions(calculation.slips);
     return result;

@@ -14,11 +14,6 @@
 
 namespace skerrit::cli {
 
-// Two readings without an approximate position whose lines cross twice
-// within reach: either crossing could be the mark.
-inline constexpr std::string_view kTwoCrossingsWarning =
-    "Kan ikke finde position! To positioner passer; angiv lat og lon";
-
 // A row that is refused for a reason of its own, not of one column: the
 // row's texts with `message`.
 RowResult RefusedRow(const RowFields& fields, std::string_view message);

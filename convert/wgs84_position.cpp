@@ -56,16 +56,10 @@ std::string OutrankedNote(std::string_view typedLat, std::string_view typedLon,
 
 }  // namespace
 
-bool TakesWgs84Position(const RowFields& fields) {
-  return fields.lat.empty() && fields.lon.empty() &&
-         (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty());
-}
-
-Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
-                                         DatumShift shift) {
-  return ChainDatumPosition(wgs84Lat, wgs84Lon, [shift](double latDegrees, double lonDegrees) {
+FromWgs84Degrees ShiftFromWgs84(DatumShift shift) {
+  return [shift](double latDegrees, double lonDegrees) {
     return FromWgs84({latDegrees, lonDegrees}, shift);
-  });
+  };
 }
 
 Result<void> WriteWgs84(RowResult& result, GeoPosition position, const RowFields& fields,

@@ -15,14 +15,9 @@
 
 namespace skerrit::cli {
 
-// Whether a row's position is to be taken from its WGS84 columns: lat and lon
-// are both empty and wgs84_lat or wgs84_lon is not.
-bool TakesWgs84Position(const RowFields& fields);
-
-// The position on the chains' datum of the WGS84 position typed in
-// `wgs84Lat` and `wgs84Lon` (see marks/wgs84_columns.h), by `shift`.
-Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
-                                         DatumShift shift);
+// The shift from WGS84 onto the chains' datum of `shift`, as a file's row
+// takes it (marks/wgs84_columns.h).
+FromWgs84Degrees ShiftFromWgs84(DatumShift shift);
 
 // Fills `result`'s wgs84Lat and wgs84Lon from its lat and lon (standard
 // angle texts), which read as `written` (minutes of arc): decimal degrees

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/decimal.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
+#include "text/typed_decimal.h"
 
 namespace skerrit::cli {
 namespace {
@@ -13,10 +13,6 @@ namespace {
 // A position on the chains' datum is kept as an angle text: to thousandths
 // of a minute.
 constexpr double kThousandthsPerMinute = 1000.0;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 Failure Refusal(std::string_view column, std::string_view warning) {
   return Failure{std::string(column) + ": " + std::string(warning)};
@@ -32,31 +28,7 @@ CheckedText NearestPositionText(double minutes, int kind) {
 }  // namespace
 
 std::optional<double> ReadDecimalDegrees(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  std::string number(text);
-  int marks = 0;
-  for (std::size_t i = 0; i < number.size(); ++i) {
-    char& c = number[i];
-    if (c == ',' || c == '.') {
-      c = '.';
-      ++marks;
-    } else if (c == '-' || c == '+') {
-      if (i != 0)
-        return std::nullopt;
-    } else if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-  }
-  if (marks > 1)
-    return std::nullopt;
-  std::size_t taken = 0;
-  const double degrees = ReadLeadingDecimal(number, &taken);
-  if (taken == 0 || taken != number.size())
-    return std::nullopt;
-  return degrees;
+  return ReadTypedDecimal(text);
 }
 
 Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,

@@ -17,9 +17,10 @@ namespace skerrit::cli {
 inline constexpr std::string_view kDecimalDegreesWarning =
     "Skal være decimalgrader, f.eks. 56.1494 eller 56,1494";
 
-// The decimal degrees of a typed text: blanks and tabs around it, an optional
-// sign, digits with at most one decimal mark ("." or ","), at least one digit.
-// Nothing else (no exponent, no thousands separator, no degree sign): none.
+// The decimal degrees of a typed text, as ReadTypedDecimal reads a number:
+// blanks and tabs around it, an optional sign, digits with at most one
+// decimal mark ("." or ","), at least one digit. Nothing else (no exponent,
+// no thousands separator, no degree sign): none.
 std::optional<double> ReadDecimalDegrees(std::string_view text);
 
 // A position as standard angle texts ("56:09.000").

@@ -4,16 +4,13 @@
 
 #include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "text/typed_decimal.h"
 
 namespace skerrit {
 namespace {
 
 constexpr int kLaneDecimals = 2;
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";  // U+2212
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
 
 std::string StatusLanes(double lanes) {
   std::string text = SignedLanesText(lanes);
@@ -29,33 +26,15 @@ std::string MarksCount(std::size_t count) {
 }  // namespace
 
 std::optional<double> ReadCorrectionLanes(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back()))
-    text.remove_suffix(1);
-  bool negative = false;
-  if (text.starts_with(kMinusSign)) {
-    negative = true;
-    text.remove_prefix(kMinusSign.size());
-  } else if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  std::string number(text);
-  int marks = 0;
-  for (char& c : number) {
-    if (c == ',' || c == '.') {
-      c = '.';
-      ++marks;
-    } else if (c < '0' || c > '9') {
-      return std::nullopt;
-    }
-  }
-  std::size_t taken = 0;
-  const double lanes = number.empty() || marks > 1 ? 0.0 : ReadLeadingDecimal(number, &taken);
-  if (taken == 0 || taken != number.size() || !(lanes <= kMostHandCorrectionLanes))
+  std::string typed(text);
+  // The minus sign of a printed sheet stands for the keyboard's.
+  if (const std::size_t minus = typed.find(kMinusSign);
+      minus != std::string::npos && typed.find_first_not_of(" \t") == minus)
+    typed.replace(minus, kMinusSign.size(), 1, '-');
+  const std::optional<double> lanes = ReadTypedDecimal(typed);
+  if (!lanes || !(std::fabs(*lanes) <= kMostHandCorrectionLanes))
     return std::nullopt;
-  return negative ? -lanes : lanes;
+  return lanes;
 }
 
 std::string SignedLanesText(double lanes) {

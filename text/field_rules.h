@@ -30,6 +30,10 @@ inline constexpr std::string_view kReadingsDisagreeWarning = "Aflæsningerne pas
 // A fix so far outside the chain's coverage that its readings fix no place.
 inline constexpr std::string_view kOutsideCoverageWarning =
     "Positionen ligger langt uden for kædens dækning";
+// Two readings without an approximate position whose lines cross twice
+// within reach: either crossing could be the mark (a file's row).
+inline constexpr std::string_view kTwoCrossingsWarning =
+    "Kan ikke finde position! To positioner passer; angiv lat og lon";
 
 // What a refused position field falls back to.
 inline constexpr std::string_view kLatitudeReset = "56:00.000";

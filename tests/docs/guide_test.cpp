@@ -45,18 +45,9 @@ std::string Table(const std::string& id) {
 TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
   ASSERT_FALSE(Guide().empty()) << SKERRIT_GUIDE_FILE;
   const std::string_view messages[] = {
-      kLatitudeWarning,
-      kLongitudeWarning,
-      kRedWarning,
-      kGreenWarning,
-      kPurpleWarning,
-      kTwoReadingsWarning,
-      kNoFixWarning,
-      kReadingsDisagreeWarning,
-      kOutsideCoverageWarning,
-      cli::kTwoCrossingsWarning,
-      kUnknownChainWarning,
-      kWgs84Status,
+      kLatitudeWarning,        kLongitudeWarning,    kRedWarning,          kGreenWarning,
+      kPurpleWarning,          kTwoReadingsWarning,  kNoFixWarning,        kReadingsDisagreeWarning,
+      kOutsideCoverageWarning, kTwoCrossingsWarning, kUnknownChainWarning, kWgs84Status,
       kHandCorrectionWarning,
   };
   for (const std::string_view message : messages)

@@ -13,9 +13,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/calculation.h"
+#include "engine/geometry.h"
 #include "tests/ui/gui_test_support.h"
+#include "ui/chart/chart_mark.h"
 #include "ui/widgets/correction_window.h"
 #include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/lattice_window.h"
+#include "ui/widgets/mark_controls.h"
+#include "ui/widgets/mark_painter.h"
 
 namespace skerrit {
 namespace {
@@ -57,6 +63,14 @@ class CorrectionWindowTest : public ::testing::Test {
     TypeInto(ControlId::Green, QStringLiteral("1B 45.679"));
     QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
                       Qt::LeftButton);
+    Settle();
+  }
+
+  // The dialog active again after the picture was, its focus in a field.
+  void BackToTheDialog() {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(Edit(ControlId::ApproxLat), Qt::LeftButton);
     Settle();
   }
 
@@ -169,6 +183,90 @@ TEST_F(CorrectionWindowTest, ATextThatIsNoCorrectionIsRefusedAndTheDialogStays) 
   EXPECT_EQ(answerer.boxes[0].text,
             QStringLiteral("Korrektionen skal være et tal imellem -1,00 og +1,00 lane"));
   EXPECT_FALSE(window.Controller().FixedErrors().Any());
+}
+
+// "Decca-gitter" shows the known marks of the chain shown, and converts its
+// file of marks with the correction; "Fjern" takes both away. The file of
+// marks is the known file itself: K2 converted from its readings.
+TEST_F(CorrectionWindowTest, TheChartShowsTheKnownMarksAndConvertsWithTheCorrection) {
+  TypeInto(ControlId::ApproxLat, QStringLiteral("55:40"));
+  TypeInto(ControlId::ApproxLon, QStringLiteral("10:50"));
+  QTest::mouseClick(window.Control(ControlId::Lattice), Qt::LeftButton);
+  Settle();
+  ASSERT_NE(window.Lattice(), nullptr);
+  MarkControls& marks = *window.Lattice()->Marks();
+  MarkPainter& painter = window.Lattice()->Canvas()->Picture().Marks();
+  const auto waitForMarks = [&marks] {
+    for (int wait = 0; wait < 500 && marks.Converting(); ++wait)
+      QTest::qWait(10);
+    ASSERT_FALSE(marks.Converting());
+  };
+  const auto k2 = [&painter]() -> const ChartMark& { return painter.Marks().at(2); };
+  marks.OpenFile(kKnownMarks);
+  waitForMarks();
+  ASSERT_EQ(k2().name, "K2");
+  const GeoPosition truth = {55 * 60 + 39.927, 10 * 60 + 48.788};
+  const GeoPosition uncorrected = k2().position;
+  EXPECT_EQ(painter.KnownMarkCount(), 0u);
+  EXPECT_TRUE(k2().correction.empty());
+
+  BackToTheDialog();
+  window.SetKnownMarksChooser([] { return kKnownMarks; });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  waitForMarks();
+  EXPECT_EQ(painter.KnownMarkCount(), 10u);
+  // As Calculate corrects the readings noted at K2, and nearer the truth.
+  CalculationRequest request;
+  request.chain = Chain7B;
+  request.red = "1D 2.464";
+  request.green = "1B 45.679";
+  request.purple = "1A 51.309";
+  request.position = truth;
+  request.calibration = &window.Controller().FixedErrors().Current();
+  const GeoPosition corrected = Calculate(request).position;
+  EXPECT_NEAR(k2().position.latMinutes, corrected.latMinutes, 1e-9);
+  EXPECT_NEAR(k2().position.lonMinutes, corrected.lonMinutes, 1e-9);
+  EXPECT_LT(DistanceMetres(k2().position, truth), DistanceMetres(uncorrected, truth) - 20.0);
+
+  // A click on K2 says the correction applied.
+  window.Lattice()->activateWindow();
+  LatticeCanvas& canvas = *window.Lattice()->Canvas();
+  const ScreenPoint at = ToScreen(canvas.View(), k2().position);
+  QTest::mouseClick(&canvas, Qt::LeftButton, Qt::NoModifier,
+                    QPoint(static_cast<int>(at.x), static_cast<int>(at.y)));
+  ASSERT_TRUE(marks.Panel()->isVisible());
+  EXPECT_TRUE(marks.PanelText()->text().contains(
+      QString::fromUtf8("\nKorrigeret: rød −0.10, grøn +0.05, violet −0.02 (10 kendte mærker, "
+                        "nærmeste under 1 km)\n")))
+      << marks.PanelText()->text().toStdString();
+
+  // Another chain in the list has none of these known marks; back on "7B" they return.
+  auto* chain = qobject_cast<QComboBox*>(window.Control(ControlId::Chain));
+  BackToTheDialog();
+  chain->setFocus();
+  QTest::keyClick(chain, Qt::Key_Down);
+  Settle();
+  ASSERT_NE(chain->currentText(), QStringLiteral("7B"));
+  EXPECT_EQ(painter.KnownMarkCount(), 0u);
+  QTest::keyClick(chain, Qt::Key_Up);
+  Settle();
+  ASSERT_EQ(chain->currentText(), QStringLiteral("7B"));
+  EXPECT_EQ(painter.KnownMarkCount(), 10u);
+
+  // "Fjern" takes the known marks away and converts the file without them.
+  BackToTheDialog();
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::keyClick(&correction, Qt::Key_F, Qt::AltModifier);
+  });
+  waitForMarks();
+  EXPECT_EQ(painter.KnownMarkCount(), 0u);
+  EXPECT_EQ(k2().position.latMinutes, uncorrected.latMinutes);
+  EXPECT_EQ(k2().position.lonMinutes, uncorrected.lonMinutes);
+  EXPECT_TRUE(k2().correction.empty());
+  EXPECT_TRUE(answerer.boxes.empty());
 }
 
 TEST_F(CorrectionWindowTest, OnChainZeroAThereIsNoVioletToType) {

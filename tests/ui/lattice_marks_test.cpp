@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -218,6 +219,30 @@ TEST(MarkPainterTest, NamesEveryMarkWhereNothingIsInTheWay) {
   EXPECT_EQ(painter.LabelBoxes().size(), 40u);
 }
 
+// A known mark's name is placed first: a mark of the file on the same spot
+// gives way rather than writing over it.
+TEST(MarkPainterTest, AKnownMarksNameGoesBeforeAMarksOnTheSameSpot) {
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 40000.0, 800, 600);
+  const GeoPosition at = FromScreen(view, {400.0, 300.0});
+  ChartMark mark;
+  mark.status = MarkStatus::Ok;
+  mark.name = "Vrag";
+  mark.position = at;
+  KnownMark known;
+  known.position = at;
+  known.name = "Vrag (kendt)";
+  MarkPainter painter;
+  painter.SetMarks({mark});
+  painter.SetKnownMarks({known});
+  QImage image(view.width, view.height, QImage::Format_RGB32);
+  QPainter on(&image);
+  painter.Paint(on, view);
+  ASSERT_EQ(painter.LabelBoxes().size(), 1u);
+  const QRectF& name = painter.LabelBoxes().front();
+  EXPECT_GT(name.left(), 400.0 + 5.0);  // right of the known mark's ring
+  EXPECT_NEAR(name.width(), QFontMetricsF(on.font()).horizontalAdvance("Vrag (kendt)"), 0.5);
+}
+
 TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   // Away from the approximate position at the middle.
   const GeoPosition centre =
@@ -226,7 +251,7 @@ TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   KnownMark known;
   known.position = centre;
   known.name = "Bøje 7";
-  Marks().SetKnownMarks({known});
+  Canvas().Picture().Marks().SetKnownMarks({known});
   EXPECT_EQ(Canvas().Picture().Marks().KnownMarkCount(), 1u);
   const QImage after = Canvas().Render();
   // The circled dot at the middle, dark on its light ring.
@@ -235,7 +260,7 @@ TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   EXPECT_LT(qGray(after.pixel(middle)), 90);
   EXPECT_GT(qGray(after.pixel(middle + QPoint(3, 0))), 200);
   EXPECT_NE(before, after);
-  Marks().SetKnownMarks({});
+  Canvas().Picture().Marks().SetKnownMarks({});
   EXPECT_EQ(Canvas().Render(), before);
 }
 

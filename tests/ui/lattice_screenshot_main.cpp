@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
   type(skerrit::ControlId::ApproxLon, "10:45");
   type(skerrit::ControlId::Red, "1D 3.934");
   type(skerrit::ControlId::Green, "1B 45.081");
+  // Known marks after the file of marks: the correction the picture shows.
+  if (argc > 3 && std::strcmp(argv[1], "--print") != 0)
+    window.Controller().FixedErrors().LoadKnownMarks(argv[3]);
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
   window.Lattice()->move(window.frameGeometry().right() + 8, 0);

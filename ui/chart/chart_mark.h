@@ -37,6 +37,10 @@ struct ChartMark {
   std::string pair;                          // the dialog's name of the pair crossed
   std::optional<ErrorEllipse> ellipse;       // 95 %, of the pair
   std::optional<GeoPosition> otherCrossing;  // where the two lines of a fix cross again
+  // The correction of the fixed errors applied, as the dialog's status line
+  // says it ("Korrigeret: rød +0.12, grøn −0.05 (8 kendte mærker, nærmeste 4
+  // km)"); empty without one.
+  std::string correction;
   // Danish: why the row was refused, or the notes on a converted one: the
   // change of one reading made or those that would each fit ("violet 1A
   // 61.685 → 1A 51.685 (ti lanes)"), a weak crossing; may be empty.

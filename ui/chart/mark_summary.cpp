@@ -90,6 +90,8 @@ std::string MarkDescription(const ChartMark& mark) {
                                        : FormatFixed(metres / kMetresPerKilometre, 0) + " km") +
             " (95 %)";
   }
+  if (!mark.correction.empty())
+    text += "\n" + mark.correction;
   text += mark.status == MarkStatus::Check ? "\nStatus: kontrollér" : "\nStatus: ok";
   if (!mark.message.empty())
     text += "\n" + mark.message;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <memory>
 
 #include "engine/chain.h"
 #include "engine/pattern.h"
@@ -407,26 +408,42 @@ void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
     lattice_ = new LatticeWindow(this);
     // The picture follows the list at once; the controller reads it at the next read.
     connect(chain_, &QComboBox::currentTextChanged, lattice_, [this](const QString& name) {
-      if (const std::optional<ChainId> chain = ChainFromName(name.toStdString()))
+      if (const std::optional<ChainId> chain = ChainFromName(name.toStdString())) {
         lattice_->ShowChain(*chain);
+        lattice_->Marks()->ShowKnownMarks();
+      }
     });
     lattice_->Marks()->SetMarkUser([this](const MarkInput& input) { PutMark(input); });
+    CorrectionToPicture();
   }
   lattice_->Open(subject);
+  lattice_->Marks()->ShowKnownMarks();
+}
+
+void FixDialogWindow::CorrectionToPicture() {
+  if (lattice_ == nullptr)
+    return;
+  const CorrectionSetting& setting = controller_.FixedErrors();
+  lattice_->Marks()->SetCorrection(
+      setting.Any() ? std::make_shared<const Calibration>(setting.Current()) : nullptr);
 }
 
 // The picture stays where it is: the mark was picked in it.
 void FixDialogWindow::PutMark(const MarkInput& input) {
   controller_.OnPutFields(
       {input.chain, input.lat, input.lon, input.red, input.green, input.purple});
-  if (controller_.PictureAfterAction())
+  if (controller_.PictureAfterAction()) {
     lattice_->Canvas()->SetSubject(*controller_.PictureAfterAction(), false);
+    lattice_->Marks()->ShowKnownMarks();
+  }
   activateWindow();
 }
 
 void FixDialogWindow::FollowInPicture() {
-  if (lattice_ != nullptr && lattice_->isVisible() && controller_.PictureAfterAction())
+  if (lattice_ != nullptr && lattice_->isVisible() && controller_.PictureAfterAction()) {
     lattice_->Follow(*controller_.PictureAfterAction());
+    lattice_->Marks()->ShowKnownMarks();
+  }
 }
 
 // The correction is for the chain the list shows. A result shown is computed
@@ -446,6 +463,8 @@ void FixDialogWindow::OpenCorrection() {
       controller_.FixedErrors() = window.Setting();
   }
   activateWindow();
+  if (accepted)
+    CorrectionToPicture();
   if (accepted && controller_.ShowsResult())
     RunCommand(ControlId::Calculate);
 }

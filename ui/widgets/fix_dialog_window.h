@@ -70,6 +70,8 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   // Shows the controller's answer to "&Udregn" or "Slet" in an open picture.
   void FollowInPicture();
   void OpenCorrection();
+  // The picture's marks converted with the dialog's correction, its known marks drawn.
+  void CorrectionToPicture();
   void ShowBox(const QString& text, bool selectable = false);
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);

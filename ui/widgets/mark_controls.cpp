@@ -58,6 +58,7 @@ MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
   panelText_ = new QLabel(panel_);
   panelText_->setTextFormat(Qt::PlainText);
   panelText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  panelText_->setWordWrap(true);
   put_ = new QPushButton(QStringLiteral("Sæt i dialogen"), panel_);
   auto* hide = new QPushButton(QStringLiteral("Skjul"), panel_);
   connect(put_, &QPushButton::clicked, this, &MarkControls::PutClicked);
@@ -93,8 +94,23 @@ void MarkControls::SetMarkUser(MarkUser user) {
   put_->setVisible(static_cast<bool>(user_));
 }
 
-void MarkControls::SetKnownMarks(const std::vector<KnownMark>& known) {
-  canvas_->Picture().Marks().SetKnownMarks(known);
+void MarkControls::SetCorrection(std::shared_ptr<const Calibration> calibration) {
+  calibration_ = std::move(calibration);
+  ShowKnownMarks();
+  if (rows_)
+    Convert({}, fileName_, fileChain_, false);
+}
+
+void MarkControls::ShowKnownMarks() {
+  std::vector<KnownMark> shown;
+  if (calibration_) {
+    const ChainId chain = canvas_->Picture().Subject().chain;
+    for (const KnownMark& mark : calibration_->UsedMarks()) {
+      if (mark.chain == chain)
+        shown.push_back(mark);
+    }
+  }
+  canvas_->Picture().Marks().SetKnownMarks(shown);
   canvas_->update();
 }
 
@@ -105,47 +121,63 @@ void MarkControls::ChooseFile() {
 }
 
 void MarkControls::OpenFile(const QString& path) {
-  if (worker_.joinable())
-    worker_.join();
   const QString name = QFileInfo(path).fileName();
-  converting_ = true;
   status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" ..."));
   status_->show();
-  const ChainId chain = canvas_->Picture().Subject().chain;
-  const std::string file = QFile::encodeName(path).toStdString();
-  worker_ = std::thread([this, file, chain, name] {
-    const cli::Result<cli::MarkFile> read = cli::ReadMarkFile(file);
-    std::vector<ChartMark> marks;
+  Convert(QFile::encodeName(path).toStdString(), name, canvas_->Picture().Subject().chain, true);
+}
+
+void MarkControls::Convert(const std::string& file, const QString& name, ChainId chain, bool fit) {
+  if (worker_.joinable())
+    worker_.join();
+  converting_ = true;
+  const unsigned conversion = ++conversion_;
+  // What the worker reads is its own: a correction changed meanwhile leaves it alone.
+  worker_ = std::thread([this, conversion, file, rows = file.empty() ? rows_ : nullptr, chain,
+                         calibration = calibration_, name, fit]() mutable {
     QString failure;
-    if (read)
-      marks = ConvertMarks(read->rows, chain, std::max(1u, std::thread::hardware_concurrency()));
-    else
-      failure = QString::fromStdString(read.Reason());
+    if (!file.empty()) {
+      cli::Result<cli::MarkFile> read = cli::ReadMarkFile(file);
+      if (read)
+        rows = std::make_shared<const std::vector<cli::MarkRow>>(std::move(read->rows));
+      else
+        failure = QString::fromStdString(read.Reason());
+    }
+    std::vector<ChartMark> marks;
+    if (rows)
+      marks = ConvertMarks(*rows, chain, std::max(1u, std::thread::hardware_concurrency()),
+                           calibration.get());
     QMetaObject::invokeMethod(
         this,
-        [this, marks = std::move(marks), name, failure]() mutable {
-          Converted(std::move(marks), name, failure);
+        [this, conversion, rows = std::move(rows), marks = std::move(marks), name, chain, failure,
+         fit]() mutable {
+          Converted({conversion, std::move(rows), std::move(marks), name, chain, failure, fit});
         },
         Qt::QueuedConnection);
   });
 }
 
-void MarkControls::Converted(std::vector<ChartMark> marks, const QString& name,
-                             const QString& failure) {
+void MarkControls::Converted(Conversion done) {
+  if (done.conversion != conversion_)
+    return;
   if (worker_.joinable())
     worker_.join();
   converting_ = false;
-  if (!failure.isEmpty()) {
-    status_->setText(name + QStringLiteral(" kunne ikke læses: ") + failure);
+  if (!done.failure.isEmpty()) {
+    status_->setText(done.name + QStringLiteral(" kunne ikke læses: ") + done.failure);
     status_->setToolTip(QString());
     return;
   }
-  status_->setText(name + QStringLiteral(": ") + QString::fromStdString(MarksSummary(marks)));
-  status_->setToolTip(QString::fromStdString(RefusedReasons(marks)));
+  rows_ = std::move(done.rows);
+  fileName_ = done.name;
+  fileChain_ = done.chain;
+  status_->setText(done.name + QStringLiteral(": ") +
+                   QString::fromStdString(MarksSummary(done.marks)));
+  status_->setToolTip(QString::fromStdString(RefusedReasons(done.marks)));
   panel_->hide();
   shown_.reset();
-  const std::optional<LatticeRegion> region = MarksRegion(marks);
-  canvas_->Picture().Marks().SetMarks(std::move(marks));
+  const std::optional<LatticeRegion> region = done.fit ? MarksRegion(done.marks) : std::nullopt;
+  canvas_->Picture().Marks().SetMarks(std::move(done.marks));
   if (region)
     canvas_->SetView(ViewFitting(*region, kFitMarginShare, kLatticeViewSideMetres, canvas_->width(),
                                  canvas_->height()));
@@ -190,6 +222,8 @@ void MarkControls::ShowPanel(std::size_t mark, QPointF at) {
   shown_ = mark;
   panelText_->setText(
       QString::fromStdString(MarkDescription(canvas_->Picture().Marks().Marks()[mark])));
+  // A long line (the correction's) wraps rather than runs out of the picture.
+  panel_->setMaximumWidth(canvas_->width());
   panel_->adjustSize();
   // Beside the mark, inside the picture.
   const QSize size = panel_->size();

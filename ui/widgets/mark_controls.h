@@ -3,18 +3,23 @@
 // GPX waypoints), read and converted off the GUI thread; the picture then
 // fits them, and the status line under it counts them. A click on a mark
 // opens a small panel with its row, from which "Sæt i dialogen" hands the
-// row's texts to the dialog.
+// row's texts to the dialog. The marks are converted with the dialog's
+// correction of the fixed errors, and its known marks of the chain shown are
+// drawn among them.
 #pragma once
 
 #include <QObject>
 #include <QPointF>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/calibration.h"
+#include "marks/mark_file.h"
 #include "ui/chart/chart_mark.h"
 
 class QFrame;
@@ -48,8 +53,14 @@ class MarkControls : public QObject {
   using MarkUser = std::function<void(const MarkInput&)>;
   void SetMarkUser(MarkUser user);
 
-  // Known marks, drawn in a symbol of their own; an empty list removes them.
-  void SetKnownMarks(const std::vector<KnownMark>& known);
+  // The dialog's correction of the fixed errors (none: no correction): the
+  // file of marks shown is converted again with it, in the background, the
+  // view kept, and its known marks of the chain shown are drawn.
+  void SetCorrection(std::shared_ptr<const Calibration> calibration);
+  // Draws the correction's known marks of the chain the picture shows now,
+  // in a symbol of their own, with their names; for the window to call when
+  // that chain changes.
+  void ShowKnownMarks();
 
   // Reads and converts the marks of `path` on the chain the picture shows;
   // the picture shows them when done.
@@ -62,7 +73,20 @@ class MarkControls : public QObject {
 
  private:
   void ChooseFile();
-  void Converted(std::vector<ChartMark> marks, const QString& name, const QString& failure);
+  // Reads `file` (empty: takes rows_ again) and converts its rows with
+  // calibration_ off the GUI thread, a row without a chain on `chain`;
+  // `fit`: the view then fits the marks.
+  void Convert(const std::string& file, const QString& name, ChainId chain, bool fit);
+  struct Conversion {
+    unsigned conversion = 0;
+    std::shared_ptr<const std::vector<cli::MarkRow>> rows;  // none when the file was not read
+    std::vector<ChartMark> marks;
+    QString name;
+    ChainId chain = Chain7B;
+    QString failure;  // why the file could not be read
+    bool fit = false;
+  };
+  void Converted(Conversion done);
   void ShowPanel(std::size_t mark, QPointF at);
   void PutClicked();
 
@@ -79,6 +103,12 @@ class MarkControls : public QObject {
   QPointF pressedAt_;
   std::thread worker_;
   bool converting_ = false;
+  unsigned conversion_ = 0;  // the latest conversion begun; an older one's marks are stale
+  // The file shown: its rows and name, the chain taken for rows without one.
+  std::shared_ptr<const std::vector<cli::MarkRow>> rows_;
+  QString fileName_;
+  ChainId fileChain_ = Chain7B;
+  std::shared_ptr<const Calibration> calibration_;
 };
 
 }  // namespace skerrit

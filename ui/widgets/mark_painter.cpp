@@ -8,6 +8,8 @@
 #include <functional>
 #include <limits>
 
+#include "ui/widgets/picture_labels.h"
+
 namespace skerrit {
 namespace {
 
@@ -44,24 +46,6 @@ struct MapToPixels {
   QPointF operator()(QPointF map) const { return {x0 + map.x() * scale, y0 - map.y() * scale}; }
   double scale, x0, y0;
 };
-
-// A text with a halo of the sea's colour, so that it reads over the lines.
-void HaloText(QPainter& painter, QPointF baseline, const QString& text, const QColor& ink) {
-  painter.setPen(kHalo);
-  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
-    painter.drawText(baseline + offset, text);
-  painter.setPen(ink);
-  painter.drawText(baseline, text);
-}
-
-void HaloStaticText(QPainter& painter, QPointF topLeft, const QStaticText& text,
-                    const QColor& ink) {
-  painter.setPen(kHalo);
-  for (const QPointF offset : {QPointF(-1, -1), QPointF(1, -1), QPointF(-1, 1), QPointF(1, 1)})
-    painter.drawStaticText(topLeft + offset, text);
-  painter.setPen(ink);
-  painter.drawStaticText(topLeft, text);
-}
 
 // A symbol drawn once at the device's pixel ratio and stamped at each mark.
 QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
@@ -169,7 +153,6 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
     spots->push_back(spot);
   }
   spots_ = std::move(spots);
-  names_.assign(drawn_.size(), std::nullopt);
   nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   visible_.clear();
 }
@@ -182,6 +165,7 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
 
 void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
   visible_.clear();
+  knownVisible_.clear();
   labels_.clear();
   if (drawn_.empty() && known_.empty())
     return;
@@ -222,13 +206,12 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
       p.setBrush(kKnown);
       p.drawEllipse(QPointF(0, 0), 1.6, 1.6);
     });
-    for (const Known& mark : known_) {
-      const QPointF at = toPixels(mark.map);
+    for (std::size_t k = 0; k < known_.size(); ++k) {
+      const QPointF at = toPixels(known_[k].map);
       if (!area.contains(at))
         continue;
       DrawStamp(painter, known, at);
-      HaloText(painter, at + QPointF(kKnownPixels + kLabelGapPixels, -kKnownPixels), mark.name,
-               kKnown);
+      knownVisible_.emplace_back(at, k);
     }
   }
   PaintLabels(painter, view);
@@ -236,7 +219,8 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
 }
 
 // Each name right of its dot where it covers neither another name nor
-// another mark's dot; the marks first in the file first.
+// another mark's dot: the known marks' first, then the marks first in the
+// file first.
 void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   const int columns = view.width / kCellPixels + 1;
   const int rows = view.height / kCellPixels + 1;
@@ -266,7 +250,6 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   // The names' sizes belong to the font they were measured in.
   if (painter.font() != namesFont_) {
     namesFont_ = painter.font();
-    names_.assign(drawn_.size(), std::nullopt);
     nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   }
   const QFontMetricsF metrics(namesFont_);
@@ -275,6 +258,26 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
   for (const auto& [at, n] : visible_) {
     if (view_area.contains(at))
       cells(dot_box.translated(at), kFree, static_cast<long>(n));
+  }
+  // A known mark's ring is owned past the marks' indices.
+  const QRectF ring_box(-kKnownPixels, -kKnownPixels, 2 * kKnownPixels, 2 * kKnownPixels);
+  const auto knownOwner = [this](std::size_t k) { return static_cast<long>(drawn_.size() + k); };
+  for (const auto& [at, k] : knownVisible_) {
+    if (view_area.contains(at))
+      cells(ring_box.translated(at), kFree, knownOwner(k));
+  }
+  HaloTexts& halos = HaloTextsOfThisThread();
+  for (const auto& [at, k] : knownVisible_) {
+    const QString& name = known_[k].name;
+    if (name.isEmpty() || !view_area.contains(at))
+      continue;
+    const QRectF box(at.x() + kKnownPixels + kLabelGapPixels, at.y() - metrics.height() / 2.0,
+                     metrics.horizontalAdvance(name), metrics.height());
+    if (!view_area.contains(box) || !cells(box, knownOwner(k), std::nullopt))
+      continue;
+    cells(box, kFree, kName);
+    labels_.push_back(box);
+    halos.Paint(painter, {box.left(), box.top() + metrics.ascent()}, name, kKnown);
   }
   for (const auto& [at, n] : visible_) {
     const ChartMark& mark = marks_[drawn_[n].mark];
@@ -297,13 +300,8 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
       continue;
     cells(box, kFree, kName);
     labels_.push_back(box);
-    std::optional<QStaticText>& name = names_[n];
-    if (!name) {
-      name.emplace(QString::fromStdString(mark.name));
-      name->setTextFormat(Qt::PlainText);
-      name->prepare(QTransform(), painter.font());
-    }
-    HaloStaticText(painter, box.topLeft(), *name, StatusColour(mark.status).darker(140));
+    halos.Paint(painter, {box.left(), box.top() + metrics.ascent()},
+                QString::fromStdString(mark.name), StatusColour(mark.status).darker(140));
   }
 }
 

@@ -10,7 +10,6 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
-#include <QStaticText>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,7 +63,7 @@ class MarkPainter {
   // The dots and ellipses of the marks; a new list with each SetMarks.
   const std::shared_ptr<const MarkSpots>& Spots() const { return spots_; }
 
-  // Where the last paint wrote the marks' names, pixels.
+  // Where the last paint wrote the marks' names and the known marks', pixels.
   const std::vector<QRectF>& LabelBoxes() const { return labels_; }
 
   // The index in Marks() of the drawn mark nearest to `at` (pixels) within
@@ -87,12 +86,13 @@ class MarkPainter {
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
   std::shared_ptr<const MarkSpots> spots_ = std::make_shared<const MarkSpots>();
-  // Names measured and laid out once in namesFont_, on first use, by index in drawn_.
+  // Names measured once in namesFont_, on first use, by index in drawn_.
   QFont namesFont_;
   std::vector<double> nameWidths_;  // pixels, NaN until measured
-  std::vector<std::optional<QStaticText>> names_;
-  // The screen points of the last paint's marks in the view, by index in drawn_.
+  // The screen points of the last paint's marks in the view, by index in
+  // drawn_, and of its known marks, by index in known_.
   std::vector<std::pair<QPointF, std::size_t>> visible_;
+  std::vector<std::pair<QPointF, std::size_t>> knownVisible_;
   std::vector<QRectF> labels_;
 };
 

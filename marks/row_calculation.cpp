@@ -1,0 +1,120 @@
+#include "marks/row_calculation.h"
+
+#include <optional>
+#include <utility>
+
+#include "engine/chain.h"
+#include "engine/pattern.h"
+#include "text/angle_text.h"
+#include "text/field_rules.h"
+#include "text/slip_text.h"
+
+namespace skerrit::cli {
+namespace {
+
+constexpr std::string_view kNoteSeparator = "; ";
+
+// A refusal for one column: its name, ": " and the dialog's warning.
+Failure Refusal(std::string_view column, std::string_view warning) {
+  return Failure{std::string(column) + ": " + std::string(warning)};
+}
+
+}  // namespace
+
+bool TakesWgs84Position(const RowFields& fields) {
+  return fields.lat.empty() && fields.lon.empty() &&
+         (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty());
+}
+
+Result<void> TestRowFields(const RowFields& fields, double laneSigma, const FromWgs84Degrees& shift,
+                           const Calibration* calibration, TestedRow& row) {
+  const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
+  if (!chain)
+    return Refusal("chain", kUnknownChainWarning);
+
+  const bool anyReading = !fields.red.empty() || !fields.green.empty() || !fields.purple.empty();
+  const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
+
+  CalculationRequest& request = row.request;
+  request.chain = *chain;
+  request.laneSigma = laneSigma;
+  request.calibration = calibration;
+  const bool fromWgs84 = TakesWgs84Position(fields);
+  if (fromWgs84) {
+    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
+    if (!onChains)
+      return Failure{onChains.Reason()};
+    row.lat = std::move(onChains->lat);
+    row.lon = std::move(onChains->lon);
+    request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
+  }
+  const bool withPosition = !fromWgs84 && !fromMiddle;
+  FieldTexts texts = {withPosition ? std::string(fields.lat) : std::string(),
+                      withPosition ? std::string(fields.lon) : std::string(),
+                      std::string(fields.red), std::string(fields.green),
+                      std::string(fields.purple)};
+  const TestedFields tested = TestFields(texts, withPosition);
+  if (tested.refused) {
+    // The columns in the order of Field.
+    static constexpr std::string_view kColumns[] = {"lat", "lon", "red", "green", "purple"};
+    return Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
+                   FieldWarning(*tested.refused));
+  }
+  if (withPosition) {
+    row.lat = std::move(TextOf(texts, Field::Latitude));
+    row.lon = std::move(TextOf(texts, Field::Longitude));
+    request.position = tested.position;
+  }
+  request.red = std::move(TextOf(texts, Field::Red));
+  request.green = std::move(TextOf(texts, Field::Green));
+  request.purple = std::move(TextOf(texts, Field::Purple));
+  return {};
+}
+
+Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation) {
+  switch (calculation.outcome) {
+    case CalculationOutcome::Readings:
+    case CalculationOutcome::Fix:
+      return {};
+    case CalculationOutcome::OneReading: {
+      const std::string_view present = !fields.red.empty()     ? "red"
+                                       : !fields.green.empty() ? "green"
+                                                               : "purple";
+      return Refusal(present, kTwoReadingsWarning);
+    }
+    case CalculationOutcome::NoFix:
+      return Failure{std::string(kNoFixWarning)};
+    case CalculationOutcome::ReadingsDisagree:
+      return Failure{std::string(kReadingsDisagreeWarning)};
+    case CalculationOutcome::TwoCrossings:
+      return Failure{std::string(kTwoCrossingsWarning)};
+    case CalculationOutcome::OutsideCoverage:
+      return Failure{std::string(kOutsideCoverageWarning)};
+  }
+  return Failure{std::string(kNoFixWarning)};
+}
+
+std::string PositionNotes(const CalculationResult& calculation) {
+  std::string notes;
+  const auto add = [&notes](std::string_view note) {
+    if (!notes.empty())
+      notes += kNoteSeparator;
+    notes += note;
+  };
+  if (calculation.weakCrossing)
+    add(kWeakCrossingText);
+  if (calculation.outsideCoverage)
+    add(kOutsideCoverageText);
+  if (IsFarFix(calculation))
+    add(FarFixText(*calculation.startDistanceKm));
+  return notes;
+}
+
+CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
+                                      const CalculationResult& calculation) {
+  const bool readings = calculation.outcome == CalculationOutcome::Readings;
+  return {readings || !request.red.empty(), readings || !request.green.empty(),
+          HasPurplePattern(request.chain) && (readings || !request.purple.empty())};
+}
+
+}  // namespace skerrit::cli

@@ -1,0 +1,56 @@
+// One row of a file of marks through the shared Calculate, as the dialog's
+// "&Udregn" takes its fields: the steps that the converter and the lattice
+// picture both take, each front end writing the result in its own form.
+// Pure: the same row always gives the same answer, from any thread.
+#pragma once
+
+#include <string>
+
+#include "csv/result.h"
+#include "engine/calculation.h"
+#include "marks/row_fields.h"
+#include "marks/wgs84_columns.h"
+
+namespace skerrit::cli {
+
+// A row whose texts passed their tests: what it asks the engine, and the
+// position in standard form (empty when the fix is sought from the middle).
+struct TestedRow {
+  CalculationRequest request;
+  std::string lat;
+  std::string lon;
+};
+
+// The fields tested in the dialog's tab order (chain, lat, lon, red, green,
+// purple) into `row`; the first refused one decides, with the column's name
+// and the dialog's warning ("red: Skal være imellem A 00,01 og J 23,99"). A
+// fix with both lat and lon empty is sought from the middle of the chain's
+// stations; with only one of them empty, that one is refused. With lat and
+// lon empty and a WGS84 column filled, the WGS84 position is taken onto the
+// chains' datum by `shift` and stands in for lat and lon, its columns tested
+// in their place (ChainDatumPosition). The chain name is matched without
+// regard to case. `laneSigma` (lanes) and `calibration` (may be null; it
+// must outlive the calculation) go into the request. Filled in place: a move
+// of each short text is a copy.
+Result<void> TestRowFields(const RowFields& fields, double laneSigma, const FromWgs84Degrees& shift,
+                           const Calibration* calibration, TestedRow& row);
+
+// Nothing for a calculation that gives a position or readings; otherwise the
+// dialog's warning, with the column of the one reading typed ("red: Skal være
+// minst 2 kæder").
+Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation);
+
+// The notes on how good a position is, joined by "; ": "svag skæring" for a
+// flat crossing, the position outside the chain's coverage, a fix far from
+// its approximate position; empty for none.
+std::string PositionNotes(const CalculationResult& calculation);
+
+// The patterns whose readings a correction applied to: those typed for a
+// fix, all the chain's for a position's readings.
+struct CorrectedPatterns {
+  bool red = false, green = false, purple = false;
+};
+CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
+                                      const CalculationResult& calculation);
+
+}  // namespace skerrit::cli
