@@ -498,7 +498,7 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
   for (const HandCorrection& correction : hand) {
     if (!IsChainInTable(correction.chain))
       continue;
-    calibration.chains_[correction.chain].hand = correction;
+    calibration.chains_[IndexOf(correction.chain)].hand = correction;
   }
 
   std::array<ChainCalibrationSummary, 4> summaries;
@@ -506,8 +506,8 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
   for (const KnownMark& mark : marks) {
     if (!IsChainInTable(mark.chain))
       continue;
-    mentioned[mark.chain] = true;
-    ChainCalibrationSummary& summary = summaries[mark.chain];
+    mentioned[IndexOf(mark.chain)] = true;
+    ChainCalibrationSummary& summary = summaries[IndexOf(mark.chain)];
     const PreparedChain& chain = *PreparedChainOf(mark.chain);
     Calibration::MarkResidual residual;
     residual.mark = mark;
@@ -537,12 +537,12 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
       summary.leftOut.push_back(std::move(out));
       continue;
     }
-    calibration.chains_[mark.chain].marks.push_back(std::move(residual));
+    calibration.chains_[IndexOf(mark.chain)].marks.push_back(std::move(residual));
   }
 
   for (ChainId id : {Chain7B, Chain10B, Chain0A, Chain9B}) {
-    Calibration::ChainMarks& chain = calibration.chains_[id];
-    ChainCalibrationSummary& summary = summaries[id];
+    Calibration::ChainMarks& chain = calibration.chains_[IndexOf(id)];
+    ChainCalibrationSummary& summary = summaries[IndexOf(id)];
     summary.chain = id;
     summary.handCorrection = chain.hand.has_value();
     std::vector<Calibration::MarkResidual>& used = chain.marks;
@@ -561,7 +561,7 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
 
     for (const auto& mark : used)
       calibration.used_.push_back(mark.mark);
-    if (mentioned[id] || chain.hand)
+    if (mentioned[IndexOf(id)] || chain.hand)
       calibration.summaries_.push_back(std::move(summary));
   }
   return calibration;
@@ -582,7 +582,7 @@ std::optional<double> CorrectionLanes(const CorrectionAt& correction, Pattern pa
 bool Calibration::Corrects(ChainId chain) const {
   if (!IsChainInTable(chain))
     return false;
-  const ChainMarks& marks = chains_[chain];
+  const ChainMarks& marks = chains_[IndexOf(chain)];
   return !marks.marks.empty() || marks.hand.has_value();
 }
 
@@ -590,7 +590,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   CorrectionAt at;
   if (!IsChainInTable(chain))
     return at;
-  const ChainMarks& marks = chains_[chain];
+  const ChainMarks& marks = chains_[IndexOf(chain)];
   std::vector<Detail::Neighbour> neighbours =
       Detail::NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
   const double width = Detail::Weigh(neighbours, marks.interpolation);

@@ -7,6 +7,7 @@
 // index is also its pattern number (engine/pattern.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,11 @@ enum ChainId : std::int32_t { Chain7B = 0, Chain10B = 1, Chain0A = 2, Chain9B = 
 // True for the four chains of the table; false for any other value a cast made.
 inline constexpr bool IsChainInTable(ChainId chain) {
   return chain >= Chain7B && chain <= Chain9B;
+}
+
+// A chain of the table's place in it, 0 to 3, to index arrays by.
+inline constexpr std::size_t IndexOf(ChainId chain) {
+  return static_cast<std::size_t>(chain);
 }
 
 // Whether the chain has a purple pattern: all but "0A".
