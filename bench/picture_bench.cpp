@@ -37,6 +37,8 @@
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/picture_cache.h"
 
+#include "readme_fix.h"
+
 namespace skerrit {
 namespace {
 
@@ -58,17 +60,6 @@ const Coastline* BenchCoast() {
          kHighestLatitudeMinutes + kMarginMinutes, kHighestLongitudeMinutes + kMarginMinutes});
   }();
   return other ? &*other : InstalledCoast();
-}
-
-// The README's fix "Vrag" on "7B", with its ellipse (minutes of arc, metres).
-LatticeSubject Vrag() {
-  LatticeSubject subject;
-  subject.chain = Chain7B;
-  subject.centre = {55 * 60 + 40.0, 10 * 60 + 50.0};
-  subject.fix = subject.centre;
-  subject.approximate = GeoPosition{55 * 60 + 45.0, 10 * 60 + 45.0};
-  subject.ellipse = ErrorEllipse{125.0, 52.0, 58.0, 58.0};
-  return subject;
 }
 
 MapView View(const benchmark::State& state) {

@@ -20,6 +20,8 @@
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
 
+#include "../readme_fix.h"
+
 namespace skerrit {
 namespace {
 
@@ -53,16 +55,6 @@ const Coastline* CoastOf(const char* resolution) {
   if (added && Reader())
     at->second = Coastline::Load(*Reader(), PathOf(resolution), ReadArea());
   return at->second ? &*at->second : nullptr;
-}
-
-LatticeSubject Vrag() {
-  LatticeSubject subject;
-  subject.chain = Chain7B;
-  subject.centre = {55 * 60 + 40.0, 10 * 60 + 50.0};
-  subject.fix = subject.centre;
-  subject.approximate = GeoPosition{55 * 60 + 45.0, 10 * 60 + 45.0};
-  subject.ellipse = ErrorEllipse{125.0, 52.0, 58.0, 58.0};
-  return subject;
 }
 
 void ReadCoast(benchmark::State& state, const char* resolution) {
