@@ -47,20 +47,8 @@ struct MapToPixels {
   double scale, x0, y0;
 };
 
-// A symbol drawn once at the device's pixel ratio and stamped at each mark.
-QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
-  const int side = static_cast<int>(std::ceil((2.0 * radius + 3.0) * ratio));
-  QPixmap pixmap(side, side);
-  pixmap.setDevicePixelRatio(ratio);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing, true);
-  painter.translate(side / ratio / 2.0, side / ratio / 2.0);
-  draw(painter);
-  return pixmap;
-}
-
-// The same as an image, for painting off the GUI thread.
+// A symbol drawn once at the device's pixel ratio and stamped at each mark,
+// as an image, which can be painted off the GUI thread.
 QImage StampImage(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
   const int side = static_cast<int>(std::ceil((2.0 * radius + 3.0) * ratio));
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -71,6 +59,11 @@ QImage StampImage(double radius, double ratio, const std::function<void(QPainter
   painter.translate(side / ratio / 2.0, side / ratio / 2.0);
   draw(painter);
   return image;
+}
+
+// The same as a pixmap, for the screen.
+QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
+  return QPixmap::fromImage(StampImage(radius, ratio, draw));
 }
 
 void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
