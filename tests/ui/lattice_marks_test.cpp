@@ -21,6 +21,7 @@
 #include "tests/ui/gui_test_support.h"
 #include "ui/chart/chart_mark.h"
 #include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/mark_controls.h"
 #include "ui/widgets/mark_painter.h"
@@ -217,6 +218,38 @@ TEST(MarkPainterTest, NamesEveryMarkWhereNothingIsInTheWay) {
   QPainter on(&image);
   painter.Paint(on, view);
   EXPECT_EQ(painter.LabelBoxes().size(), 40u);
+}
+
+// Marks under the scale bar and the legend: their names are left out rather
+// than written under the panels, and a mark clear of them keeps its name.
+TEST(MarkPainterTest, NamesKeepClearOfThePanels) {
+  LatticeSubject subject;
+  subject.chain = Chain7B;
+  subject.centre = {55 * 60 + 40.0, 10 * 60 + 50.0};
+  LatticePicture picture(nullptr);
+  picture.SetSubject(subject);
+  const MapView view = ViewAround(subject.centre, 40000.0, 800, 600);
+  std::vector<ChartMark> marks;
+  const ScreenPoint places[] = {{30.0, 560.0}, {60.0, 575.0}, {700.0, 560.0}, {400.0, 200.0}};
+  for (const ScreenPoint& at : places) {
+    ChartMark mark;
+    mark.status = MarkStatus::Ok;
+    mark.name = "Mærke " + std::to_string(marks.size());
+    mark.position = FromScreen(view, at);
+    marks.push_back(mark);
+  }
+  picture.Marks().SetMarks(marks);
+  QImage image(view.width, view.height, QImage::Format_RGB32);
+  QPainter on(&image);
+  picture.Paint(on, view, QApplication::font());
+  const std::vector<QRectF>& names = picture.Marks().LabelBoxes();
+  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(picture.Panels().size(), 2u);
+  for (const PixelRect& panel : picture.Panels()) {
+    const QRectF area(panel.left, panel.top, panel.width, panel.height);
+    for (const QRectF& name : names)
+      EXPECT_FALSE(name.intersects(area));
+  }
 }
 
 // A known mark's name is placed first: a mark of the file on the same spot

@@ -56,6 +56,11 @@ enum LabelPriority : int {
   kLaneLabel,
 };
 
+// The legend's heading: "Kæde 7B".
+QString LegendTitle(ChainId chain) {
+  return QStringLiteral("Kæde ") + QString::fromUtf8(std::string(ChainName(chain)));
+}
+
 // A graticule position, in the graticule's own datum, where it lies on the
 // chains' datum.
 GeoPosition GraticuleOnChains(GeoPosition position, bool onWgs84) {
@@ -313,11 +318,16 @@ void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const 
   LabelPlacer placer(view.width, view.height);
   std::vector<PictureLabel> labels;
   AddGraticuleLabels(painter, view, labels);
-  marks_.Paint(painter, view, false);
+  // The marks' names keep clear of the panels, painted over them after.
+  const QFontMetricsF metrics(painter.font());
+  const std::vector<QRectF> panels = {ScaleBarPanel(metrics, view), LegendPanel(metrics, view)};
+  marks_.Paint(painter, view, false, panels);
   for (const QRectF& box : marks_.LabelBoxes())
     placer.Take(ToPixelRect(box));
   PaintMarks(painter, view, placer, labels);
-  panels_ = {ToPixelRect(PaintScaleBar(painter, view)), ToPixelRect(PaintLegend(painter, view))};
+  PaintScaleBar(painter, view);
+  PaintLegend(painter, view);
+  panels_ = {ToPixelRect(panels[0]), ToPixelRect(panels[1])};
   for (const PixelRect& panel : panels_)
     placer.Take(panel);
   AddEdgeLabels(painter, view, labels);
@@ -583,21 +593,42 @@ void LatticePicture::PaintMarks(QPainter& painter, const MapView& view, LabelPla
   }
 }
 
-QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+namespace {
+
+// Where the scale bars go: in km and in nautical miles, a quarter of the
+// view wide at most, in the bottom-left corner; pixels.
+struct ScaleBarLayout {
+  ScaleBar bars[2];
+  double left = 0.0;
+  double y = 0.0;  // of the first bar
+  QRectF panel;
+};
+
+ScaleBarLayout LayOutScaleBar(const QFontMetricsF& metrics, const MapView& view) {
   const double mpp = MetresPerPixel(view);
-  const QFontMetricsF metrics(painter.font());
   const double max_pixels = view.width / 4.0;
-  const ScaleBar bars[] = {ChooseScaleBar(mpp, max_pixels, kMetresPerKilometre, "km"),
-                           ChooseScaleBar(mpp, max_pixels, kMetresPerNauticalMile, "sm")};
-  const double left = 12.0;
-  double y = view.height - 2.5 * metrics.height() - 2.0 * metrics.height();
-  const double label_width = std::max(metrics.horizontalAdvance(Utf8(bars[0].label)),
-                                      metrics.horizontalAdvance(Utf8(bars[1].label)));
-  const QRectF panel(left - 6, y - 0.9 * metrics.height(),
-                     std::max(bars[0].pixels, bars[1].pixels) + label_width + 18,
-                     2.6 * metrics.height());
-  Panel(painter, panel);
-  for (const ScaleBar& bar : bars) {
+  ScaleBarLayout layout{{ChooseScaleBar(mpp, max_pixels, kMetresPerKilometre, "km"),
+                         ChooseScaleBar(mpp, max_pixels, kMetresPerNauticalMile, "sm")},
+                        12.0,
+                        view.height - 2.5 * metrics.height() - 2.0 * metrics.height(),
+                        {}};
+  const double label_width = std::max(metrics.horizontalAdvance(Utf8(layout.bars[0].label)),
+                                      metrics.horizontalAdvance(Utf8(layout.bars[1].label)));
+  layout.panel = QRectF(layout.left - 6, layout.y - 0.9 * metrics.height(),
+                        std::max(layout.bars[0].pixels, layout.bars[1].pixels) + label_width + 18,
+                        2.6 * metrics.height());
+  return layout;
+}
+
+}  // namespace
+
+QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+  const QFontMetricsF metrics(painter.font());
+  const ScaleBarLayout layout = LayOutScaleBar(metrics, view);
+  Panel(painter, layout.panel);
+  double y = layout.y;
+  for (const ScaleBar& bar : layout.bars) {
+    const double left = layout.left;
     painter.setPen(QPen(kInk, 2.0, Qt::SolidLine, Qt::FlatCap));
     painter.drawLine(QPointF(left, y), QPointF(left + bar.pixels, y));
     painter.drawLine(QPointF(left, y - 4), QPointF(left, y + 4));
@@ -607,26 +638,39 @@ QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) con
                                   Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
-  return panel;
+  return layout.panel;
+}
+
+QRectF LatticePicture::ScaleBarPanel(const QFontMetricsF& metrics, const MapView& view) const {
+  return LayOutScaleBar(metrics, view).panel;
+}
+
+QRectF LatticePicture::LegendPanel(const QFontMetricsF& metrics, const MapView& view) const {
+  if (!chain_)
+    return {};
+  const double right = view.width - 12.0;
+  const double y = view.height - metrics.descent() - 2.5 * metrics.height() -
+                   static_cast<double>(lines_.size()) * metrics.height();
+  const double sample = 2.0 * metrics.height();
+  double widest = metrics.horizontalAdvance(LegendTitle(chain_->id));
+  for (const PatternLines& pattern : lines_)
+    widest = std::max(
+        widest,
+        sample + 6 + metrics.horizontalAdvance(StationName(static_cast<int>(pattern.pattern))));
+  return QRectF(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
+                (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
 }
 
 QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
   if (!chain_)
     return {};
   const QFontMetricsF metrics(painter.font());
-  const QString title = QStringLiteral("Kæde ") + Utf8(std::string(ChainName(chain_->id)));
-  const double right = view.width - 12.0;
-  double y = view.height - metrics.descent() - 2.5 * metrics.height() -
-             static_cast<double>(lines_.size()) * metrics.height();
-  const double sample = 2.0 * metrics.height();
-  double widest = metrics.horizontalAdvance(title);
-  for (const PatternLines& pattern : lines_)
-    widest = std::max(
-        widest,
-        sample + 6 + metrics.horizontalAdvance(StationName(static_cast<int>(pattern.pattern))));
-  const QRectF panel(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
-                     (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
+  const QRectF panel = LegendPanel(metrics, view);
   Panel(painter, panel);
+  const QString title = LegendTitle(chain_->id);
+  const double right = view.width - 12.0;
+  const double sample = 2.0 * metrics.height();
+  double y = panel.top() + 4 + metrics.ascent();
   HaloTextsOfThisThread().Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y),
                                 title, kInk);
   for (const PatternLines& pattern : lines_) {

@@ -22,6 +22,7 @@
 #include "ui/widgets/mark_painter.h"
 #include "ui/widgets/picture_labels.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace skerrit {
@@ -114,9 +115,12 @@ class LatticePicture {
                      std::vector<PictureLabel>& labels) const;
   void PaintMarks(QPainter& painter, const MapView& view, LabelPlacer& placer,
                   std::vector<PictureLabel>& labels) const;
-  // Each returns the area of its panel, pixels.
+  // Each returns the area of its panel, pixels, as the one before it gives
+  // it before painting.
   QRectF PaintScaleBar(QPainter& painter, const MapView& view) const;
+  QRectF ScaleBarPanel(const QFontMetricsF& metrics, const MapView& view) const;
   QRectF PaintLegend(QPainter& painter, const MapView& view) const;
+  QRectF LegendPanel(const QFontMetricsF& metrics, const MapView& view) const;
 
   const Coastline* coast_;
   LatticeSubject subject_;

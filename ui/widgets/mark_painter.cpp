@@ -156,7 +156,8 @@ void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
     known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
 }
 
-void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
+void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots,
+                        const std::vector<QRectF>& keepClear) {
   visible_.clear();
   knownVisible_.clear();
   labels_.clear();
@@ -207,14 +208,15 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots) {
       knownVisible_.emplace_back(at, k);
     }
   }
-  PaintLabels(painter, view);
+  PaintLabels(painter, view, keepClear);
   painter.restore();
 }
 
 // Each name right of its dot where it covers neither another name nor
 // another mark's dot: the known marks' first, then the marks first in the
 // file first.
-void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
+void MarkPainter::PaintLabels(QPainter& painter, const MapView& view,
+                              const std::vector<QRectF>& keepClear) {
   const int columns = view.width / kCellPixels + 1;
   const int rows = view.height / kCellPixels + 1;
   // What covers each cell: nothing, a name, or the dot of the mark of that index in drawn_.
@@ -259,6 +261,8 @@ void MarkPainter::PaintLabels(QPainter& painter, const MapView& view) {
     if (view_area.contains(at))
       cells(ring_box.translated(at), kFree, knownOwner(k));
   }
+  for (const QRectF& area : keepClear)
+    cells(area, kFree, kName);
   HaloTexts& halos = HaloTextsOfThisThread();
   for (const auto& [at, k] : knownVisible_) {
     const QString& name = known_[k].name;

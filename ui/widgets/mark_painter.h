@@ -58,7 +58,9 @@ class MarkPainter {
 
   // Paints the marks that lie in `view`, in the painter's font: their dots
   // and ellipses too with `spots`, else those are painted by PaintMarkSpots.
-  void Paint(QPainter& painter, const MapView& view, bool spots = true);
+  // No name is written over `keepClear` (the picture's panels), pixels.
+  void Paint(QPainter& painter, const MapView& view, bool spots = true,
+             const std::vector<QRectF>& keepClear = {});
 
   // The dots and ellipses of the marks; a new list with each SetMarks.
   const std::shared_ptr<const MarkSpots>& Spots() const { return spots_; }
@@ -79,7 +81,7 @@ class MarkPainter {
     QPointF map;
     QString name;
   };
-  void PaintLabels(QPainter& painter, const MapView& view);
+  void PaintLabels(QPainter& painter, const MapView& view, const std::vector<QRectF>& keepClear);
 
   std::vector<ChartMark> marks_;
   std::vector<Drawn> drawn_;       // the converted marks
