@@ -622,7 +622,7 @@ ScaleBarLayout LayOutScaleBar(const QFontMetricsF& metrics, const MapView& view)
 
 }  // namespace
 
-QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
+void LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) const {
   const QFontMetricsF metrics(painter.font());
   const ScaleBarLayout layout = LayOutScaleBar(metrics, view);
   Panel(painter, layout.panel);
@@ -638,7 +638,6 @@ QRectF LatticePicture::PaintScaleBar(QPainter& painter, const MapView& view) con
                                   Utf8(bar.label), kInk);
     y += 1.3 * metrics.height();
   }
-  return layout.panel;
 }
 
 QRectF LatticePicture::ScaleBarPanel(const QFontMetricsF& metrics, const MapView& view) const {
@@ -661,9 +660,9 @@ QRectF LatticePicture::LegendPanel(const QFontMetricsF& metrics, const MapView& 
                 (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
 }
 
-QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
+void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
   if (!chain_)
-    return {};
+    return;
   const QFontMetricsF metrics(painter.font());
   const QRectF panel = LegendPanel(metrics, view);
   Panel(painter, panel);
@@ -682,7 +681,6 @@ QRectF LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const
                      QPointF(right - tw - 6, y - metrics.ascent() / 3.0));
     HaloTextsOfThisThread().Paint(painter, QPointF(right - tw, y), name, kInk);
   }
-  return panel;
 }
 
 }  // namespace skerrit

@@ -115,11 +115,10 @@ class LatticePicture {
                      std::vector<PictureLabel>& labels) const;
   void PaintMarks(QPainter& painter, const MapView& view, LabelPlacer& placer,
                   std::vector<PictureLabel>& labels) const;
-  // Each returns the area of its panel, pixels, as the one before it gives
-  // it before painting.
-  QRectF PaintScaleBar(QPainter& painter, const MapView& view) const;
+  // The panels, and the area each takes, pixels, known before it is painted.
+  void PaintScaleBar(QPainter& painter, const MapView& view) const;
   QRectF ScaleBarPanel(const QFontMetricsF& metrics, const MapView& view) const;
-  QRectF PaintLegend(QPainter& painter, const MapView& view) const;
+  void PaintLegend(QPainter& painter, const MapView& view) const;
   QRectF LegendPanel(const QFontMetricsF& metrics, const MapView& view) const;
 
   const Coastline* coast_;
