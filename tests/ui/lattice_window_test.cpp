@@ -210,6 +210,10 @@ TEST_F(LatticeWindowTest, NoLabelCoversAnotherOrAPanel) {
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
       QApplication::sendEvent(canvas, &wheel);
     }
+    // The picture's lines come off the GUI thread: the labels are those of
+    // the complete picture, once the canvas has painted it by itself.
+    canvas->grab();
+    ASSERT_TRUE(QTest::qWaitFor([canvas] { return canvas->Cache().Complete(); }, 5000));
     canvas->grab();
     const std::vector<PlacedLabel>& labels = canvas->Picture().PlacedLabels();
     const std::vector<PixelRect>& panels = canvas->Picture().Panels();
