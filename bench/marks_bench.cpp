@@ -37,13 +37,13 @@ constexpr double kSouth = 55 * 60.0, kNorth = 57 * 60.0 + 30.0;
 constexpr double kWest = 9 * 60.0 + 30.0, kEast = 12 * 60.0 + 30.0;
 
 // With `twoReadings`, every row gives red and green at the rough position.
-std::vector<cli::MarkRow> Logbook(bool twoReadings = false) {
-  std::vector<cli::MarkRow> rows;
+std::vector<marks::MarkRow> Logbook(bool twoReadings = false) {
+  std::vector<marks::MarkRow> rows;
   for (int i = 0; i < kSide; ++i) {
     for (int j = 0; j < kSide; ++j) {
       const GeoPosition at{kSouth + (kNorth - kSouth) * i / (kSide - 1),
                            kWest + (kEast - kWest) * j / (kSide - 1)};
-      cli::MarkRow row;
+      marks::MarkRow row;
       row.line = static_cast<long>(rows.size()) + 2;
       row.name = "M";
       row.name += std::to_string(rows.size() + 1);
@@ -71,8 +71,8 @@ std::vector<cli::MarkRow> Logbook(bool twoReadings = false) {
   return rows;
 }
 
-const std::vector<cli::MarkRow>& Rows() {
-  static const std::vector<cli::MarkRow> rows = Logbook();
+const std::vector<marks::MarkRow>& Rows() {
+  static const std::vector<marks::MarkRow> rows = Logbook();
   return rows;
 }
 
@@ -104,7 +104,7 @@ BENCHMARK(BM_ConvertMarks)
 
 // Two readings each: every fix seeks its other crossing, the dearest kind of row.
 void BM_ConvertTwoReadings(benchmark::State& state) {
-  const std::vector<cli::MarkRow> rows = Logbook(true);
+  const std::vector<marks::MarkRow> rows = Logbook(true);
   const auto threads = static_cast<unsigned>(state.range(0));
   for (auto _ : state)
     benchmark::DoNotOptimize(ConvertMarks(rows, Chain7B, threads));

@@ -17,11 +17,11 @@
 #include "convert/row_pipeline.h"
 #include "csv/csv_reader.h"
 #include "csv/input_source.h"
-#include "csv/output_file.h"
-#include "csv/reason_text.h"
+#include "files/output_file.h"
+#include "files/reason_text.h"
 #include "marks/header_map.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr std::size_t kReadBytes = 1 << 16;
@@ -33,7 +33,7 @@ void Report(std::FILE* errors, const std::string& file, const std::string& what)
 
 // Takes the rows from the reader: the header first, then each row converted
 // and handed to the writer.
-class ConversionSink final : public CsvRowSink {
+class ConversionSink final : public csv::CsvRowSink {
  public:
   ConversionSink(const ConversionOptions& options, const Calibration* calibration, bool windows1252,
                  std::FILE* output, std::FILE* errors, ProgressLine& progress,
@@ -46,12 +46,13 @@ class ConversionSink final : public CsvRowSink {
         progress_(progress),
         inputName_(std::move(inputName)) {}
 
-  Result<void> OnHeader(long, std::span<const std::string_view> names,
-                        const CsvDialect& dialect) override {
-    Result<HeaderMap> header = MapHeader(std::vector<std::string>(names.begin(), names.end()));
+  files::Result<void> OnHeader(long, std::span<const std::string_view> names,
+                               const csv::CsvDialect& dialect) override {
+    files::Result<marks::HeaderMap> header =
+        marks::MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
-      return Failure{header.Reason()};
-    if (const Result<void> fits = CheckHeaderFits(*header); !fits)
+      return files::Failure{header.Reason()};
+    if (const files::Result<void> fits = CheckHeaderFits(*header); !fits)
       return fits;
     header_ = std::move(*header);
     writer_ = MakeWriter(dialect);
@@ -62,14 +63,14 @@ class ConversionSink final : public CsvRowSink {
     return {};
   }
 
-  Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
-    if (const Result<void> fits = CheckRowFits(line, *header_, fields); !fits)
+  files::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
+    if (const files::Result<void> fits = CheckRowFits(line, *header_, fields); !fits)
       return fits;
     pipeline_->Add(line, fields);
     // The first write that fails stops the reading: nothing more can land.
     if (std::ferror(output_) != 0) {
       writeFailure_ = std::string("cannot write: ") + std::strerror(errno);
-      return Failure{*writeFailure_};
+      return files::Failure{*writeFailure_};
     }
     return {};
   }
@@ -97,7 +98,7 @@ class ConversionSink final : public CsvRowSink {
   }
 
  private:
-  std::unique_ptr<ResultWriter> MakeWriter(const CsvDialect& dialect) {
+  std::unique_ptr<ResultWriter> MakeWriter(const csv::CsvDialect& dialect) {
     if (options_.format == OutputFormat::Gpx) {
       const auto report = [this](const std::string& line) {
         progress_.Clear();  // the line would otherwise run on from the progress line
@@ -114,19 +115,20 @@ class ConversionSink final : public CsvRowSink {
 
   // Run on the pipeline's workers: reads only what OnHeader set.
   RowResult Converted(std::span<const std::string_view> fields) const {
-    const RowFields known = KnownFields(fields);
+    const marks::RowFields known = KnownFields(fields);
     return HasExtraFields(fields)
                ? RefusedRow(known, kExtraFieldsWarning)
                : ConvertRow(known, options_.laneSigma, options_.datumShift, calibration_);
   }
 
-  RowFields KnownFields(std::span<const std::string_view> fields) const {
-    const auto at = [&](KnownColumn column) {
-      return FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
+  marks::RowFields KnownFields(std::span<const std::string_view> fields) const {
+    const auto at = [&](marks::KnownColumn column) {
+      return marks::FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
-    return RowFields{at(KnownColumn::Chain),    at(KnownColumn::Red),     at(KnownColumn::Green),
-                     at(KnownColumn::Purple),   at(KnownColumn::Lat),     at(KnownColumn::Lon),
-                     at(KnownColumn::Wgs84Lat), at(KnownColumn::Wgs84Lon)};
+    return marks::RowFields{at(marks::KnownColumn::Chain),    at(marks::KnownColumn::Red),
+                            at(marks::KnownColumn::Green),    at(marks::KnownColumn::Purple),
+                            at(marks::KnownColumn::Lat),      at(marks::KnownColumn::Lon),
+                            at(marks::KnownColumn::Wgs84Lat), at(marks::KnownColumn::Wgs84Lon)};
   }
 
   bool HasExtraFields(std::span<const std::string_view> fields) const {
@@ -145,44 +147,47 @@ class ConversionSink final : public CsvRowSink {
   ProgressLine& progress_;
   std::string inputName_;
   std::optional<std::string> writeFailure_;
-  std::optional<HeaderMap> header_;
+  std::optional<marks::HeaderMap> header_;
   std::unique_ptr<ResultWriter> writer_;
   std::unique_ptr<RowPipeline> pipeline_;  // after writer_: stopped before it goes
 };
 
 // The notice that some lines are read as Windows-1252, before any row.
-void ReportWindows1252(const InputSource& input, const std::string& inputName, std::FILE* errors) {
+void ReportWindows1252(const csv::InputSource& input, const std::string& inputName,
+                       std::FILE* errors) {
   if (input.FirstWindows1252Line() != 0)
     Report(errors, inputName,
-           AtLine(input.FirstWindows1252Line()) +
+           files::AtLine(input.FirstWindows1252Line()) +
                "not valid UTF-8, read as Windows-1252 (as is any later line like it)");
 }
 
 // Reads the whole input into the sink, the progress drawn on the way. Fails
 // for broken CSV, a header that cannot be used, a read error, or an input
 // without a header line.
-Result<void> ReadRows(const InputSource& input, ConversionSink& sink, ProgressLine& progress) {
-  CsvReader reader(sink);
+files::Result<void> ReadRows(const csv::InputSource& input, ConversionSink& sink,
+                             ProgressLine& progress) {
+  csv::CsvReader reader(sink);
   std::vector<char> chunk(kReadBytes);
   std::uint64_t bytesRead = 0;
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), input.Stream())) > 0) {
     bytesRead += got;
-    const Result<void> fed = reader.Feed(std::string_view(chunk.data(), got));
+    const files::Result<void> fed = reader.Feed(std::string_view(chunk.data(), got));
     progress.Update(bytesRead, sink.Rows());
     if (!fed)
       return fed;
   }
   if (std::ferror(input.Stream()))
-    return Failure{"cannot read"};
+    return files::Failure{"cannot read"};
   // A file cut short while it is read would end in a row cut short.
   if (input.IsRegularFile() && bytesRead < input.BytesToRead())
-    return Failure{"the input ended early, after " + std::to_string(bytesRead) + " of its " +
-                   std::to_string(input.BytesToRead()) + " bytes (was it cut short meanwhile?)"};
-  if (Result<void> finished = reader.Finish(); !finished)
+    return files::Failure{"the input ended early, after " + std::to_string(bytesRead) + " of its " +
+                          std::to_string(input.BytesToRead()) +
+                          " bytes (was it cut short meanwhile?)"};
+  if (files::Result<void> finished = reader.Finish(); !finished)
     return finished;
   if (!sink.SawHeader())
-    return Failure{"no header line"};
+    return files::Failure{"no header line"};
   return {};
 }
 
@@ -233,17 +238,17 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     if (!calibration)
       return kUsageOrInputError;
   }
-  const std::string inputName = InputDisplayName(options.input);
-  InputSource input;
-  if (const Result<void> opened = input.Open(options.input); !opened) {
+  const std::string inputName = csv::InputDisplayName(options.input);
+  csv::InputSource input;
+  if (const files::Result<void> opened = input.Open(options.input); !opened) {
     Report(errors, inputName, opened.Reason());
     return kUsageOrInputError;
   }
   ReportWindows1252(input, inputName, errors);
 
-  OutputFile output;
+  files::OutputFile output;
   const std::string outputName = options.output.empty() ? "-" : options.output;
-  if (const Result<void> opened = output.Open(options.output); !opened) {
+  if (const files::Result<void> opened = output.Open(options.output); !opened) {
     Report(errors, outputName, opened.Reason());
     return kUsageOrInputError;
   }
@@ -264,7 +269,7 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   ConversionSink sink(options, calibration ? &*calibration : nullptr,
                       input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
                       inputName);
-  const Result<void> read = ReadRows(input, sink, progress);
+  const files::Result<void> read = ReadRows(input, sink, progress);
   if (!read)
     sink.Flush();
   progress.Clear();
@@ -277,11 +282,11 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
     return kUsageOrInputError;
   }
   sink.End();
-  if (const Result<void> committed = output.Commit(); !committed) {
+  if (const files::Result<void> committed = output.Commit(); !committed) {
     Report(errors, outputName == "-" ? "standard output" : outputName, committed.Reason());
     return kUsageOrInputError;
   }
   return FinalStatus(sink, options, inputName, errors);
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

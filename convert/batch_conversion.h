@@ -11,7 +11,7 @@
 #include "engine/calibration.h"
 #include "engine/error_ellipse.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 enum class OutputFormat { Csv, Gpx };
 
@@ -25,8 +25,8 @@ struct ConversionOptions {
   std::string input;   // a path, or "-" for standard input
   std::string output;  // a path, or empty or "-" for standard output
   OutputFormat format = OutputFormat::Csv;
-  double laneSigma = kDefaultLaneSigma;       // reading error for the ellipse, lanes (see above)
-  DatumShift datumShift = DatumShift::Fixed;  // between the chains' datum and WGS84
+  double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes (see above)
+  datum::DatumShift datumShift = datum::DatumShift::Fixed;  // between the chains' datum and WGS84
   int jobs = 1;  // threads that convert rows; the output is the same for any number
   // The CSV output's decimal numbers with a comma for the point, as
   // spreadsheets under a Danish locale read them.
@@ -50,4 +50,4 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors);
 // The warning for a row with more non-empty fields than the header has names.
 inline constexpr std::string_view kExtraFieldsWarning = "Rækken har flere felter end overskriften";
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

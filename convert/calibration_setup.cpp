@@ -8,7 +8,7 @@
 #include "marks/mark_file.h"
 #include "text/correction_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr int kLaneDecimals = 2;
@@ -26,8 +26,8 @@ bool SameMark(const KnownMark& a, const KnownMark& b) {
 
 // The line of the file that gave a left-out mark: the first of the same mark
 // not yet named.
-long LineOf(const KnownMark& mark, const KnownMarksRead& read, const std::vector<long>& lines,
-            std::vector<bool>& named) {
+long LineOf(const KnownMark& mark, const marks::KnownMarksRead& read,
+            const std::vector<long>& lines, std::vector<bool>& named) {
   for (std::size_t i = 0; i < read.marks.size(); ++i) {
     if (!named[i] && SameMark(read.marks[i], mark)) {
       named[i] = true;
@@ -53,7 +53,7 @@ std::string HandCorrectionText(const HandCorrection& hand) {
   return text;
 }
 
-std::string SummaryText(const ChainCalibrationSummary& summary, const KnownMarksRead& read,
+std::string SummaryText(const ChainCalibrationSummary& summary, const marks::KnownMarksRead& read,
                         const std::vector<long>& lines, std::vector<bool>& named,
                         const std::vector<HandCorrection>& hand) {
   std::string text;
@@ -95,24 +95,24 @@ std::string SummaryText(const ChainCalibrationSummary& summary, const KnownMarks
 
 std::optional<Calibration> PrepareCalibration(const std::string& knownFile,
                                               const std::vector<HandCorrection>& hand,
-                                              DatumShift shift, std::FILE* errors) {
-  KnownMarksRead read;
+                                              datum::DatumShift shift, std::FILE* errors) {
+  marks::KnownMarksRead read;
   std::vector<long> lines;
   if (!knownFile.empty()) {
-    const Result<MarkFile> file = ReadMarkFile(knownFile);
+    const files::Result<marks::MarkFile> file = marks::ReadMarkFile(knownFile);
     if (!file) {
       Report(errors, knownFile, file.Reason());
       return std::nullopt;
     }
-    read = KnownMarksOf(*file, [shift](double latDegrees, double lonDegrees) {
-      return FromWgs84({latDegrees, lonDegrees}, shift);
+    read = marks::KnownMarksOf(*file, [shift](double latDegrees, double lonDegrees) {
+      return datum::FromWgs84({latDegrees, lonDegrees}, shift);
     });
     if (read.refused) {
       Report(errors, knownFile + ":" + std::to_string(read.refused->line), read.refused->reason);
       return std::nullopt;
     }
     // The rows became marks one for one, in order.
-    for (const MarkRow& row : file->rows)
+    for (const marks::MarkRow& row : file->rows)
       lines.push_back(row.line);
   }
   Calibration calibration = BuildCalibration(read.marks, hand);
@@ -127,4 +127,4 @@ std::optional<Calibration> PrepareCalibration(const std::string& knownFile,
   return calibration;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

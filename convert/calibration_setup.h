@@ -12,7 +12,7 @@
 #include "datum/datum_shift.h"
 #include "engine/calibration.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // Builds the calibration of the known marks of `knownFile` (none when empty:
 // the hand corrections alone) and of `hand`. The file is read with
@@ -25,6 +25,6 @@ namespace skerrit::cli {
 // of the file has no usable known mark and stays uncorrected.
 std::optional<Calibration> PrepareCalibration(const std::string& knownFile,
                                               const std::vector<HandCorrection>& hand,
-                                              DatumShift shift, std::FILE* errors);
+                                              datum::DatumShift shift, std::FILE* errors);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

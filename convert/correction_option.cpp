@@ -6,7 +6,7 @@
 #include "engine/chain.h"
 #include "text/correction_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr std::string_view kForm = " (give it as 7B:red=+0.12,green=-0.05,purple=0)";
@@ -19,13 +19,13 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-Failure Malformed(std::string_view text, std::string_view what) {
-  return Failure{std::string(text) + ": " + std::string(what) + std::string(kForm)};
+files::Failure Malformed(std::string_view text, std::string_view what) {
+  return files::Failure{std::string(text) + ": " + std::string(what) + std::string(kForm)};
 }
 
 }  // namespace
 
-Result<HandCorrection> ParseCorrectionOption(std::string_view text) {
+files::Result<HandCorrection> ParseCorrectionOption(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos)
     return Malformed(text, "no chain before a colon");
@@ -65,4 +65,4 @@ Result<HandCorrection> ParseCorrectionOption(std::string_view text) {
   return correction;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

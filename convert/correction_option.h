@@ -5,15 +5,15 @@
 
 #include <string_view>
 
-#include "csv/result.h"
 #include "engine/calibration.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // The hand correction of one --correction value: the chain's name (any
 // case), a colon, then one or more of red, green and purple, each once, "="
 // and lanes as ReadCorrectionLanes reads them (a point or a comma), the
 // pairs separated by commas; no purple on "0A". Fails with what is wrong.
-Result<HandCorrection> ParseCorrectionOption(std::string_view text);
+files::Result<HandCorrection> ParseCorrectionOption(std::string_view text);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -7,7 +7,7 @@
 
 #include "csv/csv_writer.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 std::string_view StatusWord(const RowResult& result) {
   if (!result.ok)
@@ -23,10 +23,10 @@ CsvOutput::CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMa
       byteOrderMark_(byteOrderMark),
       decimalComma_(decimalComma) {}
 
-void CsvOutput::Begin(const HeaderMap& header) {
+void CsvOutput::Begin(const marks::HeaderMap& header) {
   header_ = header;
   std::string text = byteOrderMark_ ? "\xEF\xBB\xBF" : "";
-  CsvWriter writer(text, delimiter_, crlf_);
+  csv::CsvWriter writer(text, delimiter_, crlf_);
   for (const std::string_view name : {"line",
                                       "name",
                                       "chain",
@@ -63,11 +63,12 @@ void CsvOutput::Begin(const HeaderMap& header) {
 
 bool CsvOutput::Format(long line, std::span<const std::string_view> fields, const RowResult& result,
                        std::string& out) const {
-  CsvWriter writer(out, delimiter_, crlf_);
+  csv::CsvWriter writer(out, delimiter_, crlf_);
   char number[24];  // a long in decimal
   writer.PlainField(
       std::string_view(number, std::to_chars(number, number + sizeof number, line).ptr));
-  writer.Field(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
+  writer.Field(
+      marks::FieldAt(fields, header_.known[static_cast<std::size_t>(marks::KnownColumn::Name)]));
   // A converted row's texts are the program's own, which never need quotes;
   // a refused row keeps the row's own texts, which may, and has no figures
   // of quality (empty texts).
@@ -119,7 +120,7 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
                                            &result.knownKm};
   writeComputed(correction);
   for (const std::size_t index : header_.carried)
-    writer.Field(FieldAt(fields, index));
+    writer.Field(marks::FieldAt(fields, index));
   writer.PlainField(StatusWord(result));
   writer.Field(result.message);
   writer.EndRecord();
@@ -144,4 +145,4 @@ void CsvOutput::Flush() {
   record_.clear();
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -13,7 +13,7 @@
 
 #include "convert/result_writer.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // The status column of a row: "ok", "check" or "error".
 std::string_view StatusWord(const RowResult& result);
@@ -25,7 +25,7 @@ class CsvOutput final : public ResultWriter {
   CsvOutput(std::FILE* out, char delimiter, bool crlf, bool byteOrderMark,
             bool decimalComma = false);
 
-  void Begin(const HeaderMap& header) override;
+  void Begin(const marks::HeaderMap& header) override;
   bool Format(long line, std::span<const std::string_view> fields, const RowResult& result,
               std::string& out) const override;
   void Write(std::string_view text) override;
@@ -39,10 +39,10 @@ class CsvOutput final : public ResultWriter {
   bool crlf_;
   bool byteOrderMark_;
   bool decimalComma_;
-  HeaderMap header_;
+  marks::HeaderMap header_;
   // The rows that Row holds back, written once they hold kWriteBytes.
   static constexpr std::size_t kWriteBytes = 64 * 1024;
   std::string record_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

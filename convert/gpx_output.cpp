@@ -7,7 +7,7 @@
 #include "engine/decimal.h"
 #include "text/angle_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -25,16 +25,16 @@ class FileWriter final : public pugi::xml_writer {
 // The other crossing, given on the chains' datum as angle texts, in WGS84
 // decimal degrees as the waypoint is; on the chains' datum, so labelled,
 // where the shift cannot take it.
-std::string OtherCrossing(const RowResult& result, DatumShift shift) {
+std::string OtherCrossing(const RowResult& result, datum::DatumShift shift) {
   const GeoPosition onChains{ParseAngleText(result.otherLat), ParseAngleText(result.otherLon)};
-  if (const std::optional<Wgs84Position> wgs84 = ToWgs84(onChains, shift))
+  if (const std::optional<datum::Wgs84Position> wgs84 = datum::ToWgs84(onChains, shift))
     return FormatFixed(wgs84->latDegrees, kDegreeDecimals) + " " +
            FormatFixed(wgs84->lonDegrees, kDegreeDecimals) + " (WGS84)";
   return result.otherLat + " " + result.otherLon + " (ED50)";
 }
 
 // A row to check begins with the change it needs.
-std::string Description(const RowResult& result, DatumShift shift) {
+std::string Description(const RowResult& result, datum::DatumShift shift) {
   std::string text = result.check && !result.suggestion.empty() ? result.suggestion + ". " : "";
   text += "Kæde " + result.chain;
   const auto add = [&text](std::string_view label, const std::string& reading) {
@@ -88,13 +88,13 @@ std::string XmlSafeText(std::string_view text) {
 }
 
 GpxOutput::GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
-                     std::string inputName, DatumShift shift)
+                     std::string inputName, datum::DatumShift shift)
     : out_(out),
       reportFailure_(std::move(reportFailure)),
       inputName_(std::move(inputName)),
       shift_(shift) {}
 
-void GpxOutput::Begin(const HeaderMap& header) {
+void GpxOutput::Begin(const marks::HeaderMap& header) {
   header_ = header;
   std::fputs(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -113,7 +113,8 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
     reportFailure_(report);
     return;
   }
-  std::string name(FieldAt(fields, header_.known[static_cast<std::size_t>(KnownColumn::Name)]));
+  std::string name(
+      marks::FieldAt(fields, header_.known[static_cast<std::size_t>(marks::KnownColumn::Name)]));
   if (name.empty())
     name = "line " + std::to_string(line);
   if (result.check)
@@ -127,7 +128,7 @@ void GpxOutput::Row(long line, std::span<const std::string_view> fields, const R
   waypoint.append_child("name").text().set(XmlSafeText(name).c_str());
   std::string description = Description(result, shift_);
   for (std::size_t i = 0; i < header_.carried.size(); ++i) {
-    const std::string_view value = FieldAt(fields, header_.carried[i]);
+    const std::string_view value = marks::FieldAt(fields, header_.carried[i]);
     if (!value.empty())
       description += "\n" + header_.carriedNames[i] + ": " + std::string(value);
   }
@@ -142,4 +143,4 @@ void GpxOutput::End() {
   std::fputs("</gpx>\n", out_);
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -18,7 +18,7 @@
 #include "convert/result_writer.h"
 #include "datum/datum_shift.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // A text made safe for XML 1.0: characters XML cannot carry even escaped
 // (control characters other than tab, LF and CR; U+FFFE and U+FFFF) become
@@ -31,9 +31,9 @@ class GpxOutput final : public ResultWriter {
   // row; `inputName` names the input in it. `shift` takes the other
   // crossing to WGS84 as the waypoints were.
   GpxOutput(std::FILE* out, std::function<void(const std::string&)> reportFailure,
-            std::string inputName, DatumShift shift);
+            std::string inputName, datum::DatumShift shift);
 
-  void Begin(const HeaderMap& header) override;
+  void Begin(const marks::HeaderMap& header) override;
   void Row(long line, std::span<const std::string_view> fields, const RowResult& result) override;
   void End() override;
 
@@ -41,8 +41,8 @@ class GpxOutput final : public ResultWriter {
   std::FILE* out_;
   std::function<void(const std::string&)> reportFailure_;
   std::string inputName_;
-  DatumShift shift_;
-  HeaderMap header_;
+  datum::DatumShift shift_;
+  marks::HeaderMap header_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 inline constexpr std::string_view kHelpDescription =
     "Converts a CSV file of Decca marks, both ways, as the Skerrit dialog's \"Udregn\" does:\n"
@@ -209,4 +209,4 @@ Example:
   $ skerrit-convert --format gpx marks.csv -o marks.gpx
 )help";
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -17,21 +17,21 @@
 #include "convert/correction_option.h"
 #include "convert/help_text.h"
 #include "convert/row_pipeline.h"
-#include "csv/result.h"
 #include "datum/datum_shift.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/error_ellipse.h"
+#include "files/result.h"
 #include "res/version.h"
 
 namespace {
 
-using skerrit::cli::Failure;
-using skerrit::cli::OutputFormat;
-using skerrit::cli::Result;
+using skerrit::convert::OutputFormat;
+using skerrit::files::Failure;
+using skerrit::files::Result;
 
-using skerrit::cli::kHighestLaneSigma;
-using skerrit::cli::kLowestLaneSigma;
+using skerrit::convert::kHighestLaneSigma;
+using skerrit::convert::kLowestLaneSigma;
 
 std::string LaneSigmaRange() {
   return "from " + skerrit::FormatFixed(kLowestLaneSigma, 3) + " to " +
@@ -57,18 +57,18 @@ Result<OutputFormat> FormatOf(const std::string& text) {
   return Failure{text + " is neither csv nor gpx"};
 }
 
-Result<skerrit::cli::DatumShift> DatumShiftOf(const std::string& text) {
+Result<skerrit::datum::DatumShift> DatumShiftOf(const std::string& text) {
   if (text == "fixed")
-    return skerrit::cli::DatumShift::Fixed;
+    return skerrit::datum::DatumShift::Fixed;
   if (text == "proj")
-    return skerrit::cli::DatumShift::Proj;
+    return skerrit::datum::DatumShift::Proj;
   return Failure{text + " is neither fixed nor proj"};
 }
 
 // The message for a refused option, which points to the help.
 int RefuseOption(std::string_view option, const std::string& reason) {
   std::cerr << "skerrit-convert: " << option << ": " << reason << " (see --help)\n";
-  return skerrit::cli::kUsageOrInputError;
+  return skerrit::convert::kUsageOrInputError;
 }
 
 // A standard descriptor that was closed (`>&-`) is opened on /dev/null before
@@ -95,11 +95,11 @@ bool ReserveStandardDescriptors() {
 
 int main(int argc, char** argv) {
   if (!ReserveStandardDescriptors())
-    return skerrit::cli::kUsageOrInputError;
-  skerrit::cli::ConversionOptions options;
+    return skerrit::convert::kUsageOrInputError;
+  skerrit::convert::ConversionOptions options;
 
-  CLI::App app{std::string(skerrit::cli::kHelpDescription), "skerrit-convert"};
-  app.footer(std::string(skerrit::cli::kHelpDetails));
+  CLI::App app{std::string(skerrit::convert::kHelpDescription), "skerrit-convert"};
+  app.footer(std::string(skerrit::convert::kHelpDetails));
   app.set_version_flag("--version", std::string("skerrit-convert ") + skerrit::kApplicationVersion);
   app.add_option("input", options.input, "CSV file to convert, or - for standard input")
       ->required();
@@ -132,16 +132,16 @@ int main(int argc, char** argv) {
       ->type_name("CHAIN:red=L,green=L,purple=L")
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  options.jobs = skerrit::cli::DefaultJobs();
+  options.jobs = skerrit::convert::DefaultJobs();
   app.add_option("--jobs", options.jobs,
                  "convert on N threads (default: the cores, at most " +
-                     std::to_string(skerrit::cli::kDefaultJobsCap) +
+                     std::to_string(skerrit::convert::kDefaultJobsCap) +
                      "); the output is the same for any N")
       ->type_name("N")
-      ->check(CLI::Range(1, skerrit::cli::kMostJobs).description(""));
+      ->check(CLI::Range(1, skerrit::convert::kMostJobs).description(""));
 
   if (const std::optional<int> status = skerrit::cli::ParseCommandLine(
-          app, argc, argv, "skerrit-convert", skerrit::cli::kUsageOrInputError))
+          app, argc, argv, "skerrit-convert", skerrit::convert::kUsageOrInputError))
     return *status;
   const Result<OutputFormat> chosenFormat = FormatOf(format);
   if (!chosenFormat)
@@ -153,18 +153,18 @@ int main(int argc, char** argv) {
       return RefuseOption("--lane-error", sigma.Reason());
     options.laneSigma = *sigma;
   }
-  const Result<skerrit::cli::DatumShift> shift = DatumShiftOf(datumShift);
+  const Result<skerrit::datum::DatumShift> shift = DatumShiftOf(datumShift);
   if (!shift)
     return RefuseOption("--datum-shift", shift.Reason());
-  if (const Result<void> prepared = skerrit::cli::PrepareDatumShift(*shift); !prepared) {
+  if (const Result<void> prepared = skerrit::datum::PrepareDatumShift(*shift); !prepared) {
     // Not a mistyped option but a missing piece of the installation.
     std::cerr << "skerrit-convert: --datum-shift " << datumShift << ": " << prepared.Reason()
               << "\n";
-    return skerrit::cli::kUsageOrInputError;
+    return skerrit::convert::kUsageOrInputError;
   }
   options.datumShift = *shift;
   for (const std::string& text : corrections) {
-    Result<skerrit::HandCorrection> correction = skerrit::cli::ParseCorrectionOption(text);
+    Result<skerrit::HandCorrection> correction = skerrit::convert::ParseCorrectionOption(text);
     if (!correction)
       return RefuseOption("--correction", correction.Reason());
     for (const skerrit::HandCorrection& earlier : options.corrections) {
@@ -174,5 +174,5 @@ int main(int argc, char** argv) {
     }
     options.corrections.push_back(*correction);
   }
-  return skerrit::cli::RunConversion(options, stderr);
+  return skerrit::convert::RunConversion(options, stderr);
 }

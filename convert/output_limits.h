@@ -15,10 +15,10 @@
 #include <span>
 #include <string_view>
 
-#include "csv/result.h"
+#include "files/result.h"
 #include "marks/header_map.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // Columns kept free in a row for the converter's own (line, pair, the
 // figures of quality, status, message, and any added later), with room to
@@ -39,14 +39,14 @@ std::size_t MostCarriedColumns();
 std::size_t MostTakenBytes();
 
 // Fails when the header carries through more than MostCarriedColumns().
-Result<void> CheckHeaderFits(const HeaderMap& header);
+files::Result<void> CheckHeaderFits(const marks::HeaderMap& header);
 
 // The bytes the output row takes from the input row `fields`: the name, each
 // other known field (at least kKnownTextRoom) and the carried fields.
-std::size_t TakenBytes(const HeaderMap& header, std::span<const std::string_view> fields);
+std::size_t TakenBytes(const marks::HeaderMap& header, std::span<const std::string_view> fields);
 
 // Fails, naming `line`, when the row gives more than MostTakenBytes().
-Result<void> CheckRowFits(long line, const HeaderMap& header,
-                          std::span<const std::string_view> fields);
+files::Result<void> CheckRowFits(long line, const marks::HeaderMap& header,
+                                 std::span<const std::string_view> fields);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

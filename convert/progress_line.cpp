@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval{250};
@@ -42,4 +42,4 @@ void ProgressLine::Clear() {
   drawn_ = false;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 class ProgressLine {
  public:
@@ -30,4 +30,4 @@ class ProgressLine {
   Clock::time_point nextDraw_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -9,12 +9,12 @@
 #include "convert/row_conversion.h"
 #include "marks/header_map.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 class ResultWriter {
  public:
   virtual ~ResultWriter() = default;
-  virtual void Begin(const HeaderMap& header) = 0;
+  virtual void Begin(const marks::HeaderMap& header) = 0;
   // Appends the text of one row to `out`, and is safe from several threads
   // at once after Begin; false, with nothing appended, for a writer that
   // writes each row itself with Row.
@@ -33,4 +33,4 @@ class ResultWriter {
   virtual void End() = 0;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -7,7 +7,7 @@
 
 #include "marks/row_fields.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 struct RowResult {
   bool ok = false;  // converted: the row has a position or readings
@@ -59,4 +59,4 @@ struct RowResult {
   std::string message;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

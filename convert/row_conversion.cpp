@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "convert/wgs84_position.h"
-#include "csv/result.h"
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "files/result.h"
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
@@ -19,7 +19,7 @@
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr int kResidualDecimals = 2;
@@ -80,7 +80,7 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
   if (!calculation.correction || !calculation.correction->applies)
     return;
   const CorrectionAt& correction = *calculation.correction;
-  const auto [red, green, purple] = CorrectedPatternsOf(request, calculation);
+  const auto [red, green, purple] = marks::CorrectedPatternsOf(request, calculation);
   // A pattern that nothing corrects here stays empty.
   if (red && correction.red)
     result.correctionRed = SignedLanesText(*correction.red);
@@ -99,7 +99,7 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
 // The notes on how good a converted fix is, before the note that WriteWgs84
 // may have written.
 void WriteNotes(const CalculationResult& calculation, RowResult& result) {
-  std::string notes = PositionNotes(calculation);
+  std::string notes = marks::PositionNotes(calculation);
   if (notes.empty())
     return;
   if (!result.message.empty()) {
@@ -110,7 +110,7 @@ void WriteNotes(const CalculationResult& calculation, RowResult& result) {
 }
 
 // `written` is set to what the result's lat and lon read as.
-void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result,
+void Converted(marks::TestedRow& row, CalculationResult& calculation, RowResult& result,
                GeoPosition& written) {
   result.ok = true;
   result.chain = ChainName(row.request.chain);
@@ -137,7 +137,7 @@ void Converted(TestedRow& row, CalculationResult& calculation, RowResult& result
 
 }  // namespace
 
-RowResult RefusedRow(const RowFields& fields, std::string_view message) {
+RowResult RefusedRow(const marks::RowFields& fields, std::string_view message) {
   RowResult result;
   result.chain = fields.chain;
   result.red = fields.red;
@@ -151,19 +151,19 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message) {
   return result;
 }
 
-RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift,
+RowResult ConvertRow(const marks::RowFields& fields, double laneSigma, datum::DatumShift shift,
                      const Calibration* calibration) {
   // Every path returns `result`, so that it is built where the caller takes it.
   RowResult result;
-  TestedRow tested;
-  if (const Result<void> passed =
-          TestRowFields(fields, laneSigma, ShiftFromWgs84(shift), calibration, tested);
+  marks::TestedRow tested;
+  if (const files::Result<void> passed =
+          marks::TestRowFields(fields, laneSigma, ShiftFromWgs84(shift), calibration, tested);
       !passed) {
     result = RefusedRow(fields, passed.Reason());
     return result;
   }
   CalculationResult calculation = Calculate(tested.request);
-  if (const Result<void> answered = PositionFound(fields, calculation); !answered) {
+  if (const files::Result<void> answered = marks::PositionFound(fields, calculation); !answered) {
     result = RefusedRow(fields, answered.Reason());
     result.suggestion = SlipSuggestions(calculation.slips);
     return result;
@@ -171,7 +171,7 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
   GeoPosition written;
   WriteCorrection(tested.request, calculation, result);
   Converted(tested, calculation, result, written);
-  if (const Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
+  if (const files::Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
     result = RefusedRow(fields, shifted.Reason());
     return result;
   }
@@ -179,4 +179,4 @@ RowResult ConvertRow(const RowFields& fields, double laneSigma, DatumShift shift
   return result;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -12,11 +12,11 @@
 #include "engine/calibration.h"
 #include "engine/error_ellipse.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // A row that is refused for a reason of its own, not of one column: the
 // row's texts with `message`.
-RowResult RefusedRow(const RowFields& fields, std::string_view message);
+RowResult RefusedRow(const marks::RowFields& fields, std::string_view message);
 
 // The fields are tested in the dialog's tab order: chain, lat, lon, red,
 // green, purple; the first refused one decides the message. A fix with both
@@ -30,8 +30,8 @@ RowResult RefusedRow(const RowFields& fields, std::string_view message);
 // `shift` also gives the output's WGS84 degrees. With `calibration`, the
 // readings are corrected for the fixed errors where it corrects them, and the
 // result says by how much.
-RowResult ConvertRow(const RowFields& fields, double laneSigma = kDefaultLaneSigma,
-                     DatumShift shift = DatumShift::Fixed,
+RowResult ConvertRow(const marks::RowFields& fields, double laneSigma = kDefaultLaneSigma,
+                     datum::DatumShift shift = datum::DatumShift::Fixed,
                      const Calibration* calibration = nullptr);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

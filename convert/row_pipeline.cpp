@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 RowToCheck ToCheck(long line, const RowResult& result) {
   return {line, result.suggestion.empty() ? result.message : result.suggestion};
@@ -219,4 +219,4 @@ void RowPipeline::Work() {
   }
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -25,7 +25,7 @@
 #include "convert/result_writer.h"
 #include "convert/row_conversion.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // The most jobs that --jobs takes, and the default's cap on the cores used.
 inline constexpr int kMostJobs = 64;
@@ -109,4 +109,4 @@ class RowPipeline {
   std::vector<std::thread> workers_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -9,7 +9,7 @@
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 constexpr int kDegreeDecimals = 6;
@@ -36,9 +36,9 @@ double Radians(double degrees) {
 // `typedLat` and `typedLon`, when these name no place on the globe or
 // another place than `written`; empty when they name the same place.
 std::string OutrankedNote(std::string_view typedLat, std::string_view typedLon,
-                          Wgs84Position written) {
-  const std::optional<double> lat = ReadDecimalDegrees(typedLat);
-  const std::optional<double> lon = ReadDecimalDegrees(typedLon);
+                          datum::Wgs84Position written) {
+  const std::optional<double> lat = marks::ReadDecimalDegrees(typedLat);
+  const std::optional<double> lon = marks::ReadDecimalDegrees(typedLon);
   if (!lat || !lon || !(std::abs(*lat) <= kMostLatitudeDegrees) ||
       !(std::abs(*lon) <= kMostLongitudeDegrees))
     return std::string(kOutrankedNote) + std::string(kNoPlaceNote);
@@ -56,39 +56,39 @@ std::string OutrankedNote(std::string_view typedLat, std::string_view typedLon,
 
 }  // namespace
 
-FromWgs84Degrees ShiftFromWgs84(DatumShift shift) {
+marks::FromWgs84Degrees ShiftFromWgs84(datum::DatumShift shift) {
   return [shift](double latDegrees, double lonDegrees) {
-    return FromWgs84({latDegrees, lonDegrees}, shift);
+    return datum::FromWgs84({latDegrees, lonDegrees}, shift);
   };
 }
 
-Result<void> WriteWgs84(RowResult& result, GeoPosition position, const RowFields& fields,
-                        DatumShift shift) {
-  std::optional<Wgs84Position> wgs84;
-  if (shift == DatumShift::Fixed) {
+files::Result<void> WriteWgs84(RowResult& result, GeoPosition position,
+                               const marks::RowFields& fields, datum::DatumShift shift) {
+  std::optional<datum::Wgs84Position> wgs84;
+  if (shift == datum::DatumShift::Fixed) {
     // The dialog's shift written from whole thousandths of a minute, as
     // FormatFixed writes ToWgs84's degrees, without its texts.
-    result.wgs84Lat = FixedWgs84LatDegrees(position.latMinutes);
-    result.wgs84Lon = FixedWgs84LonDegrees(position.lonMinutes);
+    result.wgs84Lat = datum::FixedWgs84LatDegrees(position.latMinutes);
+    result.wgs84Lon = datum::FixedWgs84LonDegrees(position.lonMinutes);
   } else {
-    wgs84 = ToWgs84(position, shift);
+    wgs84 = datum::ToWgs84(position, shift);
     if (!wgs84)
-      return Failure{std::string(kNoWgs84Warning)};
+      return files::Failure{std::string(kNoWgs84Warning)};
     result.wgs84Lat = FormatFixed(wgs84->latDegrees, kDegreeDecimals);
     result.wgs84Lon = FormatFixed(wgs84->lonDegrees, kDegreeDecimals);
   }
-  if (TakesWgs84Position(fields)) {
+  if (marks::TakesWgs84Position(fields)) {
     result.message = Wgs84InputNote(shift);
   } else if (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty()) {
     if (!wgs84)
-      wgs84 = ToWgs84(position, shift);
+      wgs84 = datum::ToWgs84(position, shift);
     result.message = OutrankedNote(fields.wgs84Lat, fields.wgs84Lon, *wgs84);
   }
   return {};
 }
 
-std::string_view Wgs84InputNote(DatumShift shift) {
-  return shift == DatumShift::Fixed ? kFixedNote : kProjNote;
+std::string_view Wgs84InputNote(datum::DatumShift shift) {
+  return shift == datum::DatumShift::Fixed ? kFixedNote : kProjNote;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "convert/row.h"
-#include "csv/result.h"
 #include "datum/datum_shift.h"
+#include "files/result.h"
 #include "marks/wgs84_columns.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 
 // The shift from WGS84 onto the chains' datum of `shift`, as a file's row
 // takes it (marks/wgs84_columns.h).
-FromWgs84Degrees ShiftFromWgs84(DatumShift shift);
+marks::FromWgs84Degrees ShiftFromWgs84(datum::DatumShift shift);
 
 // Fills `result`'s wgs84Lat and wgs84Lon from its lat and lon (standard
 // angle texts), which read as `written` (minutes of arc): decimal degrees
@@ -31,10 +31,10 @@ FromWgs84Degrees ShiftFromWgs84(DatumShift shift);
 // ingen position"); a converted file's own WGS84 columns name the same place
 // and leave the message empty. Fails when PROJ cannot transform
 // the position.
-Result<void> WriteWgs84(RowResult& result, GeoPosition written, const RowFields& fields,
-                        DatumShift shift);
+files::Result<void> WriteWgs84(RowResult& result, GeoPosition written,
+                               const marks::RowFields& fields, datum::DatumShift shift);
 
 // The message of a converted row whose position came from its WGS84 columns.
-std::string_view Wgs84InputNote(DatumShift shift);
+std::string_view Wgs84InputNote(datum::DatumShift shift);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace skerrit::cli::words {
+namespace skerrit::csv::words {
 
 inline constexpr std::size_t kBytes = sizeof(std::uint64_t);
 inline constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -59,4 +59,4 @@ inline bool LastMarked(std::uint64_t marks) {
     return (marks & 0x80) != 0;
 }
 
-}  // namespace skerrit::cli::words
+}  // namespace skerrit::csv::words

@@ -1,6 +1,6 @@
 #include "csv/csv_dialect.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 std::size_t FindLineEnd(std::string_view bytes) {
   bool quoted = false;
@@ -37,4 +37,4 @@ char DetectDelimiter(std::string_view headerLine) {
   return kDelimiterCandidates[best];
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 // The form of a file, settled by its start and its header line; the CSV
 // output repeats it.
@@ -28,4 +28,4 @@ inline constexpr std::array<char, 3> kDelimiterCandidates = {',', ';', '\t'};
 // first of comma, semicolon, tab.
 char DetectDelimiter(std::string_view headerLine);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

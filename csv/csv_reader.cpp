@@ -8,9 +8,9 @@
 
 #include "csv/byte_words.h"
 #include "csv/input_encoding.h"
-#include "csv/reason_text.h"
+#include "files/reason_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 // Blanks around fields are data: RFC 4180 keeps them, and a carried-through
@@ -34,8 +34,8 @@ class CsvReader::Parser {
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
 
-  Result<void> Feed(std::string_view bytes);
-  Result<void> Finish();
+  files::Result<void> Feed(std::string_view bytes);
+  files::Result<void> Finish();
   long FirstWindows1252Line() const { return firstWindows1252Line_; }
 
  private:
@@ -44,7 +44,7 @@ class CsvReader::Parser {
   // `copy` when the bytes are gone before the row ends; a plain line's stay.
   void TakeField(std::string_view text, bool copy);
 
-  Result<void> Outcome() const;
+  files::Result<void> Outcome() const;
   bool TakeHeader(bool atEnd);
   bool ParseBody(std::string_view bytes);
   bool TakeLinePiece(std::string_view piece, bool endsLine);
@@ -97,9 +97,9 @@ bool CsvReader::Parser::Fail(std::string reason) {
   return false;
 }
 
-Result<void> CsvReader::Parser::Outcome() const {
+files::Result<void> CsvReader::Parser::Outcome() const {
   if (stopped_)
-    return Failure{reason_};
+    return files::Failure{reason_};
   return {};
 }
 
@@ -113,12 +113,13 @@ void CsvReader::Parser::TakeField(std::string_view text, bool copy) {
   if (stopped_)
     return;
   if (fieldCount_ == kMaxRowFields) {
-    Fail(AtLine(rowLine_) + "a row of more than " + std::to_string(kMaxRowFields) + " fields");
+    Fail(files::AtLine(rowLine_) + "a row of more than " + std::to_string(kMaxRowFields) +
+         " fields");
     return;
   }
   rowBytes_ += text.size();
   if (rowBytes_ > kMaxRowBytes) {
-    Fail(AtLine(rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
+    Fail(files::AtLine(rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
     return;
   }
   if (fieldCount_ == views_.size())
@@ -152,9 +153,9 @@ void CsvReader::Parser::OnRowEnd(int, void* self) {
   if (reader.stopped_)
     return;
   const std::span<const std::string_view> row(reader.views_.data(), count);
-  const Result<void> taken = reader.headerTaken_
-                                 ? reader.sink_.OnRow(reader.rowLine_, row)
-                                 : reader.sink_.OnHeader(reader.rowLine_, row, reader.dialect_);
+  const files::Result<void> taken =
+      reader.headerTaken_ ? reader.sink_.OnRow(reader.rowLine_, row)
+                          : reader.sink_.OnHeader(reader.rowLine_, row, reader.dialect_);
   reader.headerTaken_ = true;
   if (!taken)
     reader.Fail(taken.Reason());
@@ -167,7 +168,7 @@ void CsvReader::Parser::OnRowEnd(int, void* self) {
   }
 }
 
-Result<void> CsvReader::Parser::Feed(std::string_view bytes) {
+files::Result<void> CsvReader::Parser::Feed(std::string_view bytes) {
   if (!stopped_) {
     if (headerSeen_) {
       ParseBody(bytes);
@@ -204,7 +205,8 @@ bool CsvReader::Parser::TakeHeader(bool atEnd) {
   // A CR at the very end may be the first half of a CRLF: wait for the next byte.
   if (!atEnd && (end == std::string::npos || end + 1 == pending_.size())) {
     if (pending_.size() > kMaxRowBytes)
-      return Fail(AtLine(line_) + "the header line is longer than " + Mebibytes(kMaxRowBytes));
+      return Fail(files::AtLine(line_) + "the header line is longer than " +
+                  Mebibytes(kMaxRowBytes));
     return true;
   }
   headerSeen_ = true;
@@ -245,7 +247,7 @@ bool CsvReader::Parser::TakeLinePiece(std::string_view piece, bool endsLine) {
   if (!endsLine) {
     undecided_.append(piece);
     if (undecided_.size() > kMaxRowBytes)
-      return Fail(AtLine(rowBegun_ ? rowLine_ : line_) + "a row longer than " +
+      return Fail(files::AtLine(rowBegun_ ? rowLine_ : line_) + "a row longer than " +
                   Mebibytes(kMaxRowBytes));
     return true;
   }
@@ -267,7 +269,7 @@ bool CsvReader::Parser::ParseUndecided(std::string_view bytes) {
   if (IsValidUtf8(bytes))
     return Parse(bytes);
   if (dialect_.byteOrderMark)
-    return Fail(AtLine(line_) + std::string(kNotUtf8AfterMark));
+    return Fail(files::AtLine(line_) + std::string(kNotUtf8AfterMark));
   if (firstWindows1252Line_ == 0)
     firstWindows1252Line_ = line_;
   converted_.clear();
@@ -288,10 +290,10 @@ bool CsvReader::Parser::Parse(std::string_view bytes) {
     rowBegun_ = bytes.find_first_not_of("\r\n") != std::string_view::npos;
   }
   if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, this) != bytes.size())
-    return Fail(AtLine(line_) + "a double quote that does not belong there");
+    return Fail(files::AtLine(line_) + "a double quote that does not belong there");
   // Only a quoted field may be a quote left open; an unquoted one is just long.
   if (csv_get_buffer_size(&parser_) > kMaxFieldBytes)
-    return Fail(AtLine(rowLine_) + "a field longer than " + Mebibytes(kMaxFieldBytes) +
+    return Fail(files::AtLine(rowLine_) + "a field longer than " + Mebibytes(kMaxFieldBytes) +
                 (parser_.quoted != 0 ? " (a quote that is never closed?)" : ""));
   return !stopped_;
 }
@@ -333,7 +335,7 @@ bool CsvReader::Parser::SplitPlainLine(std::string_view bytes) {
   return !stopped_;
 }
 
-Result<void> CsvReader::Parser::Finish() {
+files::Result<void> CsvReader::Parser::Finish() {
   if (stopped_)
     return Outcome();
   if (!headerSeen_) {
@@ -352,7 +354,7 @@ Result<void> CsvReader::Parser::Finish() {
       return Outcome();
   }
   if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
-    Fail(AtLine(rowLine_) + "a quoted field is not closed");
+    Fail(files::AtLine(rowLine_) + "a quoted field is not closed");
   return Outcome();
 }
 
@@ -360,11 +362,11 @@ CsvReader::CsvReader(CsvRowSink& sink) : parser_(std::make_unique<Parser>(sink))
 
 CsvReader::~CsvReader() = default;
 
-Result<void> CsvReader::Feed(std::string_view bytes) {
+files::Result<void> CsvReader::Feed(std::string_view bytes) {
   return parser_->Feed(bytes);
 }
 
-Result<void> CsvReader::Finish() {
+files::Result<void> CsvReader::Finish() {
   return parser_->Finish();
 }
 
@@ -372,4 +374,4 @@ long CsvReader::FirstWindows1252Line() const {
   return parser_->FirstWindows1252Line();
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

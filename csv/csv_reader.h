@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "csv/csv_dialect.h"
-#include "csv/result.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 // Takes the rows of a file. `line` is the line (from 1) on which a row
 // begins. A failure stops the reading, with its reason.
@@ -24,10 +24,10 @@ class CsvRowSink {
  public:
   virtual ~CsvRowSink() = default;
   // The first row, with the dialect that its line settled.
-  virtual Result<void> OnHeader(long line, std::span<const std::string_view> names,
-                                const CsvDialect& dialect) = 0;
+  virtual files::Result<void> OnHeader(long line, std::span<const std::string_view> names,
+                                       const CsvDialect& dialect) = 0;
   // Every row after it.
-  virtual Result<void> OnRow(long line, std::span<const std::string_view> fields) = 0;
+  virtual files::Result<void> OnRow(long line, std::span<const std::string_view> fields) = 0;
 };
 
 class CsvReader {
@@ -49,10 +49,10 @@ class CsvReader {
   // The next bytes of the file. Fails once reading has stopped, for broken
   // CSV ("line 7: a double quote that does not belong there") or because the
   // sink stopped it (with the sink's reason).
-  Result<void> Feed(std::string_view bytes);
+  files::Result<void> Feed(std::string_view bytes);
   // The end of the file: the last row may lack its line break, but a quoted
   // field must be closed.
-  Result<void> Finish();
+  files::Result<void> Finish();
 
   // The first line read as Windows-1252, or 0 while every line was UTF-8.
   long FirstWindows1252Line() const;
@@ -62,4 +62,4 @@ class CsvReader {
   std::unique_ptr<Parser> parser_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -7,7 +7,7 @@
 
 #include "csv/csv_dialect.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 constexpr CsvWriter::Triggers TriggersOf(char delimiter) {
@@ -169,4 +169,4 @@ void CsvWriter::EndRecord() {
   firstField_ = true;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

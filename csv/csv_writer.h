@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 // Appends to `out`, whose earlier text is left as it is: one writer per
 // record, so that a whole row is built before it is written anywhere. `out`
@@ -62,4 +62,4 @@ class CsvWriter {
   bool firstField_ = true;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

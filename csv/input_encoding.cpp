@@ -7,7 +7,7 @@
 
 #include "csv/byte_words.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 using words::At;
 using words::BytesEqualTo;
@@ -193,4 +193,4 @@ void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out) {
   }
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -76,4 +76,4 @@ class LineEncodingScan {
 // characters of the same value, as web browsers read them.
 void AppendWindows1252AsUtf8(std::string_view bytes, std::string& out);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

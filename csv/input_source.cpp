@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "csv/csv_reader.h"
-#include "csv/reason_text.h"
+#include "files/reason_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;
@@ -24,10 +24,11 @@ constexpr std::string_view kCannotCopy = "cannot make a temporary copy of the in
 // the CSV, and only where it stops matters.
 class LimitCheck final : public CsvRowSink {
  public:
-  Result<void> OnHeader(long, std::span<const std::string_view>, const CsvDialect&) override {
+  files::Result<void> OnHeader(long, std::span<const std::string_view>,
+                               const CsvDialect&) override {
     return {};
   }
-  Result<void> OnRow(long, std::span<const std::string_view>) override { return {}; }
+  files::Result<void> OnRow(long, std::span<const std::string_view>) override { return {}; }
 };
 
 // The folder for the copy of standard input: TMPDIR, as every program's
@@ -69,7 +70,7 @@ constexpr std::uint64_t kLongestRowLine =
 
 // A line that is not UTF-8 after a byte-order mark fails the input before
 // anything is written; any other line the reader refuses fails it there.
-bool IsEncodingFailure(const Result<void>& fed) {
+bool IsEncodingFailure(const files::Result<void>& fed) {
   return !fed && fed.Reason().ends_with(kNotUtf8AfterMark);
 }
 
@@ -88,20 +89,20 @@ InputSource::~InputSource() {
     std::fclose(stream_);
 }
 
-Result<void> InputSource::Open(const std::string& path) {
+files::Result<void> InputSource::Open(const std::string& path) {
   if (path == "-") {
     stream_ = stdin;
   } else {
     stream_ = std::fopen(path.c_str(), "rb");
     if (stream_ == nullptr)
-      return SystemFailure("cannot open");
+      return files::SystemFailure("cannot open");
     ownsStream_ = true;
   }
   struct stat info {};
   if (fstat(fileno(stream_), &info) != 0)
-    return SystemFailure(kCannotRead);
+    return files::SystemFailure(kCannotRead);
   if (S_ISDIR(info.st_mode))
-    return Failure{"is a directory"};
+    return files::Failure{"is a directory"};
   regularFile_ = S_ISREG(info.st_mode);
   isFile_ = regularFile_;
   device_ = info.st_dev;
@@ -122,7 +123,7 @@ Result<void> InputSource::Open(const std::string& path) {
 // cost every run, and only a line longer than any row can hold costs the
 // reading much. The scan stops at such a line; the reader stops there too,
 // if not before, with its reason.
-Result<void> InputSource::CheckAndRewind() {
+files::Result<void> InputSource::CheckAndRewind() {
   const long start = std::ftell(stream_);
   std::vector<char> chunk(kChunkBytes);
   LineEncodingScan scan;
@@ -140,30 +141,30 @@ Result<void> InputSource::CheckAndRewind() {
     }
   }
   if (std::ferror(stream_))
-    return SystemFailure(kCannotRead);
+    return files::SystemFailure(kCannotRead);
   if (whole)
     scan.Finish();
-  if (Result<void> settled = Settle(scan); !settled)
+  if (files::Result<void> settled = Settle(scan); !settled)
     return settled;
   std::clearerr(stream_);
   if (std::fseek(stream_, start, SEEK_SET) != 0)
-    return SystemFailure(kCannotRead);
+    return files::SystemFailure(kCannotRead);
   return {};
 }
 
-Result<void> InputSource::SpoolAndCheck() {
+files::Result<void> InputSource::SpoolAndCheck() {
   const std::string folder = SpoolFolder();
   const std::string cannotCopy = std::string(kCannotCopy) + " in " + folder;
   const int descriptor = OpenSpool(folder);
   std::FILE* spool = descriptor < 0 ? nullptr : fdopen(descriptor, "w+b");
   if (spool == nullptr) {
-    Failure failure = SystemFailure(cannotCopy);
+    files::Failure failure = files::SystemFailure(cannotCopy);
     if (descriptor >= 0)
       close(descriptor);
     return failure;
   }
   const auto failWith = [spool](std::string_view what) {
-    Failure failure = SystemFailure(what);
+    files::Failure failure = files::SystemFailure(what);
     std::fclose(spool);
     return failure;
   };
@@ -178,7 +179,7 @@ Result<void> InputSource::SpoolAndCheck() {
   while (!refused && (got = std::fread(chunk.data(), 1, chunk.size(), stream_)) > 0) {
     const std::string_view bytes(chunk.data(), got);
     scan.Feed(bytes);
-    const Result<void> fed = reader.Feed(bytes);
+    const files::Result<void> fed = reader.Feed(bytes);
     if (IsEncodingFailure(fed)) {
       std::fclose(spool);
       return fed;
@@ -186,9 +187,10 @@ Result<void> InputSource::SpoolAndCheck() {
     refused = !fed;
     if (!SpoolHasRoom(descriptor, got, spoolKeepFreeBytes_)) {
       std::fclose(spool);
-      return Failure{cannotCopy + ": it would leave less than " + Mebibytes(spoolKeepFreeBytes_) +
-                     " free there (give the input as a file, or set TMPDIR to a folder with "
-                     "more room)"};
+      return files::Failure{cannotCopy + ": it would leave less than " +
+                            Mebibytes(spoolKeepFreeBytes_) +
+                            " free there (give the input as a file, or set TMPDIR to a folder with "
+                            "more room)"};
     }
     if (std::fwrite(chunk.data(), 1, got, spool) != got)
       return failWith(cannotCopy);
@@ -209,12 +211,12 @@ Result<void> InputSource::SpoolAndCheck() {
   return Settle(scan);
 }
 
-Result<void> InputSource::Settle(const LineEncodingScan& scan) {
+files::Result<void> InputSource::Settle(const LineEncodingScan& scan) {
   const long line = scan.FirstInvalidLine();
   if (line != 0 && scan.ByteOrderMark())
-    return Failure{AtLine(line) + std::string(kNotUtf8AfterMark)};
+    return files::Failure{files::AtLine(line) + std::string(kNotUtf8AfterMark)};
   firstWindows1252Line_ = line;
   return {};
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -26,9 +26,9 @@
 #include <string>
 
 #include "csv/input_encoding.h"
-#include "csv/result.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 
 // What the copy of standard input leaves free on its file system, bytes.
 inline constexpr std::uint64_t kSpoolKeepFreeBytes = std::uint64_t{64} << 20;
@@ -43,7 +43,7 @@ class InputSource {
 
   // Fails when the input cannot be opened or read, or holds a line that is
   // not UTF-8 after a byte-order mark.
-  Result<void> Open(const std::string& path);
+  files::Result<void> Open(const std::string& path);
 
   std::FILE* Stream() const { return stream_; }
   // The first line that is read as Windows-1252, or 0 when all are UTF-8.
@@ -62,9 +62,9 @@ class InputSource {
   ino_t Inode() const { return inode_; }
 
  private:
-  Result<void> CheckAndRewind();
-  Result<void> SpoolAndCheck();
-  Result<void> Settle(const LineEncodingScan& scan);
+  files::Result<void> CheckAndRewind();
+  files::Result<void> SpoolAndCheck();
+  files::Result<void> Settle(const LineEncodingScan& scan);
 
   std::uint64_t spoolKeepFreeBytes_;
   std::FILE* stream_ = nullptr;
@@ -81,4 +81,4 @@ class InputSource {
 // The name of an input in messages: "standard input" for "-".
 std::string InputDisplayName(const std::string& path);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -10,7 +10,7 @@
 #include "engine/units.h"
 #include "text/angle_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::datum {
 namespace {
 
 constexpr std::string_view kNoDatabaseReason =
@@ -122,12 +122,12 @@ Wgs84Position ShownShiftedToWgs84(GeoPosition position) {
 
 }  // namespace
 
-Result<void> PrepareDatumShift(DatumShift shift) {
+files::Result<void> PrepareDatumShift(DatumShift shift) {
   if (shift == DatumShift::Fixed)
     return {};
   const ProjTransformation& transformation = ThreadTransformation();
   if (!transformation.Reason().empty())
-    return Failure{transformation.Reason()};
+    return files::Failure{transformation.Reason()};
   return {};
 }
 
@@ -151,4 +151,4 @@ std::optional<GeoPosition> FromWgs84(Wgs84Position position, DatumShift shift) {
   return GeoPosition{ed50->latDegrees * kMinutesPerDegree, ed50->lonDegrees * kMinutesPerDegree};
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::datum

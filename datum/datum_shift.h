@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 
-#include "csv/result.h"
 #include "engine/position.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::datum {
 
 enum class DatumShift { Fixed, Proj };
 
@@ -32,7 +32,7 @@ struct Wgs84Position {
 
 // Sets up `shift` on the calling thread. Fails, with the reason, when PROJ
 // cannot offer the transformation (no proj.db, for one); Fixed never fails.
-Result<void> PrepareDatumShift(DatumShift shift);
+files::Result<void> PrepareDatumShift(DatumShift shift);
 
 // `position` on the chains' datum in WGS84. None when PROJ cannot transform
 // it; Fixed always gives one (NaN stays NaN).
@@ -45,4 +45,4 @@ std::optional<Wgs84Position> ToWgs84(GeoPosition position, DatumShift shift);
 // None when PROJ cannot transform it.
 std::optional<GeoPosition> FromWgs84(Wgs84Position position, DatumShift shift);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::datum

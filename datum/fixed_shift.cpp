@@ -2,7 +2,7 @@
 
 #include "text/field_rules.h"
 
-namespace skerrit {
+namespace skerrit::datum {
 namespace {
 
 double Signed(double shiftMinutes, ShiftWay way) {
@@ -34,4 +34,4 @@ std::string FixedWgs84LonDegrees(double minutes) {
   return ShiftedDecimalDegrees(minutes, kWgs84LonShiftMinutes);
 }
 
-}  // namespace skerrit
+}  // namespace skerrit::datum

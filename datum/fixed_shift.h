@@ -8,7 +8,7 @@
 
 #include "engine/position.h"
 
-namespace skerrit {
+namespace skerrit::datum {
 
 // The shift, minutes of arc, subtracted from a position on the chains' datum
 // to give WGS84: south and west.
@@ -33,4 +33,4 @@ std::string FixedShiftedLonText(const std::string& text, ShiftWay way);
 std::string FixedWgs84LatDegrees(double minutes);
 std::string FixedWgs84LonDegrees(double minutes);
 
-}  // namespace skerrit
+}  // namespace skerrit::datum

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 
 inline constexpr std::string_view kLatticeHelpDescription =
     "Writes the lattice of a Decca chain, the lines of its red, green and purple patterns\n"
@@ -53,4 +53,4 @@ Example:
   $ skerrit-lattice --chain 0A --patterns red --format kml -o 0a-red.kml
 )";
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

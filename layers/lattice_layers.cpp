@@ -9,7 +9,7 @@
 #include "engine/units.h"
 #include "layers/xml_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 namespace {
 
 constexpr int kDegreeDecimals = 6;  // about 0.1 m
@@ -219,13 +219,13 @@ std::string Gpx(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum
 GeoPosition ToLayerDatum(GeoPosition onChainDatum, LayerDatum datum) {
   if (datum == LayerDatum::Ed50)
     return onChainDatum;
-  return FixedShifted(onChainDatum, ShiftWay::ToWgs84);
+  return datum::FixedShifted(onChainDatum, datum::ShiftWay::ToWgs84);
 }
 
 GeoPosition FromLayerDatum(GeoPosition inDatum, LayerDatum datum) {
   if (datum == LayerDatum::Ed50)
     return inDatum;
-  return FixedShifted(inDatum, ShiftWay::FromWgs84);
+  return datum::FixedShifted(inDatum, datum::ShiftWay::FromWgs84);
 }
 
 std::string_view PatternWord(Pattern pattern) {
@@ -265,4 +265,4 @@ std::string LayerText(const std::vector<LatticeLine>& lines, ChainId chain, Laye
   return GeoJson(lines, chain, datum);
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

@@ -17,7 +17,7 @@
 #include "engine/pattern.h"
 #include "engine/position.h"
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 
 enum class LayerFormat { GeoJson, Kml, Gpx };
 
@@ -43,4 +43,4 @@ std::string_view KindWord(LatticeLineKind kind);
 std::string LayerText(const std::vector<LatticeLine>& lines, ChainId chain, LayerFormat format,
                       LayerDatum datum);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

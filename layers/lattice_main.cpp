@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "csv/output_file.h"
-#include "csv/result.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/lattice_lines.h"
 #include "engine/prepared_chain.h"
+#include "files/output_file.h"
+#include "files/result.h"
 #include "layers/lattice_help_text.h"
 #include "layers/lattice_layers.h"
 #include "res/version.h"
@@ -25,10 +25,10 @@
 
 namespace {
 
-using skerrit::cli::Failure;
-using skerrit::cli::LayerDatum;
-using skerrit::cli::LayerFormat;
-using skerrit::cli::Result;
+using skerrit::files::Failure;
+using skerrit::files::Result;
+using skerrit::layers::LayerDatum;
+using skerrit::layers::LayerFormat;
 
 constexpr int kWritten = 0;
 constexpr int kUsageOrOutputError = 2;
@@ -53,7 +53,7 @@ Result<std::vector<skerrit::Pattern>> PatternsOf(const std::string& text, skerri
   for (const std::string& word : Split(text)) {
     const auto named =
         std::find_if(skerrit::kAllPatterns.begin(), skerrit::kAllPatterns.end(),
-                     [&](skerrit::Pattern p) { return skerrit::cli::PatternWord(p) == word; });
+                     [&](skerrit::Pattern p) { return skerrit::layers::PatternWord(p) == word; });
     if (named == skerrit::kAllPatterns.end())
       return Failure{word + " is none of red, green, purple"};
     if (*named == skerrit::Pattern::Purple && !skerrit::HasPurplePattern(chain))
@@ -83,9 +83,9 @@ Result<skerrit::LatticeRegion> AreaOf(const std::string& text, LayerDatum datum)
   if (!(minutes[0] < minutes[2]) || !(minutes[1] < minutes[3]))
     return Failure{text + ": south must lie below north and west below east"};
   const skerrit::GeoPosition southWest =
-      skerrit::cli::FromLayerDatum({minutes[0], minutes[1]}, datum);
+      skerrit::layers::FromLayerDatum({minutes[0], minutes[1]}, datum);
   const skerrit::GeoPosition northEast =
-      skerrit::cli::FromLayerDatum({minutes[2], minutes[3]}, datum);
+      skerrit::layers::FromLayerDatum({minutes[2], minutes[3]}, datum);
   return skerrit::LatticeRegion{southWest.latMinutes, southWest.lonMinutes, northEast.latMinutes,
                                 northEast.lonMinutes};
 }
@@ -125,8 +125,8 @@ int Refuse(std::string_view option, const std::string& reason) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{std::string(skerrit::cli::kLatticeHelpDescription), "skerrit-lattice"};
-  app.footer(std::string(skerrit::cli::kLatticeHelpDetails));
+  CLI::App app{std::string(skerrit::layers::kLatticeHelpDescription), "skerrit-lattice"};
+  app.footer(std::string(skerrit::layers::kLatticeHelpDetails));
   app.set_version_flag("--version", std::string("skerrit-lattice ") + skerrit::kApplicationVersion);
   std::string chainText, patternsText, areaText, everyText, format = "geojson", datumText = "wgs84",
                                                             output;
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
 
   // The output is opened first, so that a file that cannot be written is
   // named before any work is done.
-  skerrit::cli::OutputFile file;
+  skerrit::files::OutputFile file;
   const std::string outputName = output.empty() || output == "-" ? "standard output" : output;
   if (const Result<void> opened = file.Open(output); !opened) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << opened.Reason() << "\n";
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<skerrit::LatticeLine> lines =
       skerrit::LatticeLines(*skerrit::PrepareChain(*chain), region, options);
-  const std::string text = skerrit::cli::LayerText(lines, *chain, *chosenFormat, *datum);
+  const std::string text = skerrit::layers::LayerText(lines, *chain, *chosenFormat, *datum);
   std::fwrite(text.data(), 1, text.size(), file.Stream());
   if (const Result<void> committed = file.Commit(); !committed) {
     std::cerr << "skerrit-lattice: " << outputName << ": " << committed.Reason() << "\n";

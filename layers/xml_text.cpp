@@ -1,6 +1,6 @@
 #include "layers/xml_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 namespace {
 
 void AppendEscaped(std::string& out, std::string_view text, bool inAttribute) {
@@ -82,4 +82,4 @@ std::string XmlText::Finish() && {
   return std::move(text_);
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

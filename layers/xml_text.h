@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 
 class XmlText {
  public:
@@ -40,4 +40,4 @@ class XmlText {
   std::vector<std::string_view> open_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

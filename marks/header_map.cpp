@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 struct ColumnNames {
@@ -79,7 +79,7 @@ bool IsComputedColumnName(std::string_view name) {
   return false;
 }
 
-Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
+files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
   HeaderMap map;
   map.known.fill(HeaderMap::kAbsent);
   map.fieldCount = names.size();
@@ -87,8 +87,9 @@ Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
     if (const auto column = KnownColumnOf(names[i])) {
       std::size_t& index = map.known[static_cast<std::size_t>(*column)];
       if (index != HeaderMap::kAbsent) {
-        return Failure{"the header names the column " + std::string(KnownColumnName(*column)) +
-                       " twice (\"" + names[index] + "\" and \"" + names[i] + "\")"};
+        return files::Failure{"the header names the column " +
+                              std::string(KnownColumnName(*column)) + " twice (\"" + names[index] +
+                              "\" and \"" + names[i] + "\")"};
       }
       index = i;
     } else if (!IsComputedColumnName(names[i])) {
@@ -97,7 +98,7 @@ Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
     }
   }
   if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent)
-    return Failure{"the header has no chain column (chain or kæde)"};
+    return files::Failure{"the header has no chain column (chain or kæde)"};
   return map;
 }
 
@@ -105,4 +106,4 @@ std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t i
   return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "csv/result.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 // The columns the converter reads, in the order it writes them.
 // wgs84_lat and wgs84_lon are read as a position when lat and lon are empty,
@@ -60,10 +60,10 @@ struct HeaderMap {
 
 // The map of a header row. Fails when the header cannot be used: no chain
 // column, or a known column named twice.
-Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
+files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
 
 // The field at `index` (a HeaderMap index) of a row: empty for kAbsent, and
 // for a field that a short row lacks.
 std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

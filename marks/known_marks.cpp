@@ -5,7 +5,7 @@
 #include "engine/chain.h"
 #include "text/field_rules.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 // The columns in the order of Field.
@@ -16,22 +16,22 @@ std::string Refusal(std::string_view column, std::string_view warning) {
 }
 
 // The known mark of one row, or why the rules refuse it.
-Result<KnownMark> KnownMarkOf(const MarkRow& row, const FromWgs84Degrees& shift) {
+files::Result<KnownMark> KnownMarkOf(const MarkRow& row, const FromWgs84Degrees& shift) {
   const std::optional<ChainId> chain = ChainFromNameAnyCase(row.chain);
   if (!chain)
-    return Failure{Refusal("chain", kUnknownChainWarning)};
+    return files::Failure{Refusal("chain", kUnknownChainWarning)};
   FieldTexts texts = {row.lat, row.lon, row.red, row.green, row.purple};
   if (row.lat.empty() && row.lon.empty() && (!row.wgs84Lat.empty() || !row.wgs84Lon.empty())) {
-    Result<PositionTexts> onChains = ChainDatumPosition(row.wgs84Lat, row.wgs84Lon, shift);
+    files::Result<PositionTexts> onChains = ChainDatumPosition(row.wgs84Lat, row.wgs84Lon, shift);
     if (!onChains)
-      return Failure{onChains.Reason()};
+      return files::Failure{onChains.Reason()};
     TextOf(texts, Field::Latitude) = std::move(onChains->lat);
     TextOf(texts, Field::Longitude) = std::move(onChains->lon);
   }
   const TestedFields tested = TestFields(texts, true);
   if (tested.refused)
-    return Failure{Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
-                           FieldWarning(*tested.refused))};
+    return files::Failure{Refusal(kColumns[static_cast<std::size_t>(*tested.refused)],
+                                  FieldWarning(*tested.refused))};
   KnownMark mark;
   mark.chain = *chain;
   mark.position = tested.position;
@@ -40,7 +40,7 @@ Result<KnownMark> KnownMarkOf(const MarkRow& row, const FromWgs84Degrees& shift)
   if (HasPurplePattern(*chain))
     mark.purple = std::move(TextOf(texts, Field::Purple));
   if (mark.red.empty() && mark.green.empty() && mark.purple.empty())
-    return Failure{Refusal("red", kNoKnownReadingWarning)};
+    return files::Failure{Refusal("red", kNoKnownReadingWarning)};
   mark.name = row.name;
   return mark;
 }
@@ -51,7 +51,7 @@ KnownMarksRead KnownMarksOf(const MarkFile& file, const FromWgs84Degrees& shift)
   KnownMarksRead read;
   read.marks.reserve(file.rows.size());
   for (const MarkRow& row : file.rows) {
-    Result<KnownMark> mark = KnownMarkOf(row, shift);
+    files::Result<KnownMark> mark = KnownMarkOf(row, shift);
     if (!mark) {
       read.marks.clear();
       read.refused = RefusedKnownMark{row.line, mark.Reason()};
@@ -62,4 +62,4 @@ KnownMarksRead KnownMarksOf(const MarkFile& file, const FromWgs84Degrees& shift)
   return read;
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -12,7 +12,7 @@
 #include "marks/mark_file.h"
 #include "marks/wgs84_columns.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 // A known mark needs a reading to measure anything by.
 inline constexpr std::string_view kNoKnownReadingWarning =
@@ -37,4 +37,4 @@ struct KnownMarksRead {
 // purple reading on "0A", which has none, is dropped.
 KnownMarksRead KnownMarksOf(const MarkFile& file, const FromWgs84Degrees& shift);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -10,10 +10,10 @@
 #include "csv/csv_reader.h"
 #include "csv/input_encoding.h"
 #include "csv/input_source.h"
-#include "csv/reason_text.h"
+#include "files/reason_text.h"
 #include "marks/header_map.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 constexpr std::size_t kReadBytes = 1 << 16;
@@ -21,23 +21,25 @@ constexpr std::size_t kReadBytes = 1 << 16;
 // blank lines before the first tag.
 constexpr std::size_t kSniffBytes = 4096;
 
-Failure TooManyMarks() {
-  return Failure{"more than " + std::to_string(kMostMarks) + " marks"};
+files::Failure TooManyMarks() {
+  return files::Failure{"more than " + std::to_string(kMostMarks) + " marks"};
 }
 
-class MarkSink final : public CsvRowSink {
+class MarkSink final : public csv::CsvRowSink {
  public:
   explicit MarkSink(MarkFile& file) : file_(file) {}
 
-  Result<void> OnHeader(long, std::span<const std::string_view> names, const CsvDialect&) override {
-    Result<HeaderMap> header = MapHeader(std::vector<std::string>(names.begin(), names.end()));
+  files::Result<void> OnHeader(long, std::span<const std::string_view> names,
+                               const csv::CsvDialect&) override {
+    files::Result<HeaderMap> header =
+        MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
-      return Failure{header.Reason()};
+      return files::Failure{header.Reason()};
     header_ = std::move(*header);
     return {};
   }
 
-  Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
+  files::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     if (file_.rows.size() == kMostMarks)
       return TooManyMarks();
     const auto at = [&](KnownColumn column) {
@@ -57,33 +59,33 @@ class MarkSink final : public CsvRowSink {
   HeaderMap header_;
 };
 
-Result<MarkFile> ReadCsv(const std::string& path) {
-  InputSource input;
-  if (const Result<void> opened = input.Open(path); !opened)
-    return Failure{opened.Reason()};
+files::Result<MarkFile> ReadCsv(const std::string& path) {
+  csv::InputSource input;
+  if (const files::Result<void> opened = input.Open(path); !opened)
+    return files::Failure{opened.Reason()};
   MarkFile file;
   MarkSink sink(file);
-  CsvReader reader(sink);
+  csv::CsvReader reader(sink);
   std::vector<char> chunk(kReadBytes);
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), input.Stream())) > 0) {
-    if (const Result<void> fed = reader.Feed(std::string_view(chunk.data(), got)); !fed)
-      return Failure{fed.Reason()};
+    if (const files::Result<void> fed = reader.Feed(std::string_view(chunk.data(), got)); !fed)
+      return files::Failure{fed.Reason()};
   }
   if (std::ferror(input.Stream()))
-    return Failure{"cannot read"};
-  if (const Result<void> finished = reader.Finish(); !finished)
-    return Failure{finished.Reason()};
+    return files::Failure{"cannot read"};
+  if (const files::Result<void> finished = reader.Finish(); !finished)
+    return files::Failure{finished.Reason()};
   if (!sink.SawHeader())
-    return Failure{"no header line"};
+    return files::Failure{"no header line"};
   return file;
 }
 
 // The whole file, or why it cannot be read.
-Result<std::string> ReadAll(const std::string& path) {
+files::Result<std::string> ReadAll(const std::string& path) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (stream == nullptr)
-    return SystemFailure("cannot open");
+    return files::SystemFailure("cannot open");
   std::string bytes;
   std::vector<char> chunk(kReadBytes);
   std::size_t got = 0;
@@ -92,7 +94,7 @@ Result<std::string> ReadAll(const std::string& path) {
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   if (failed)
-    return Failure{"cannot read"};
+    return files::Failure{"cannot read"};
   return bytes;
 }
 
@@ -106,8 +108,8 @@ bool LooksLikeXml(const std::string& path) {
   const std::size_t got = std::fread(start, 1, sizeof start, stream);
   std::fclose(stream);
   std::string_view bytes(start, got);
-  if (bytes.starts_with(kByteOrderMark))
-    bytes.remove_prefix(kByteOrderMark.size());
+  if (bytes.starts_with(csv::kByteOrderMark))
+    bytes.remove_prefix(csv::kByteOrderMark.size());
   const std::size_t first = bytes.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && bytes[first] == '<';
 }
@@ -169,22 +171,22 @@ void ReadDescription(std::string_view description, MarkRow& row) {
   }
 }
 
-Result<MarkFile> ReadGpx(const std::string& path) {
-  Result<std::string> bytes = ReadAll(path);
+files::Result<MarkFile> ReadGpx(const std::string& path) {
+  files::Result<std::string> bytes = ReadAll(path);
   if (!bytes)
-    return Failure{bytes.Reason()};
+    return files::Failure{bytes.Reason()};
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     LineCounter lines(*bytes);
-    return Failure{AtLine(lines.LineAt(parsed.offset)) + "not well-formed XML (" +
-                   parsed.description() + ")"};
+    return files::Failure{files::AtLine(lines.LineAt(parsed.offset)) + "not well-formed XML (" +
+                          parsed.description() + ")"};
   }
   const pugi::xml_node root = document.document_element();
   if (LocalName(root.name()) != "gpx")
-    return Failure{"neither CSV nor GPX: the XML's root element is <" + std::string(root.name()) +
-                   ">"};
+    return files::Failure{"neither CSV nor GPX: the XML's root element is <" +
+                          std::string(root.name()) + ">"};
   MarkFile file;
   LineCounter lines(*bytes);
   for (const pugi::xml_node waypoint : root.children()) {
@@ -210,8 +212,8 @@ Result<MarkFile> ReadGpx(const std::string& path) {
 
 }  // namespace
 
-Result<MarkFile> ReadMarkFile(const std::string& path) {
+files::Result<MarkFile> ReadMarkFile(const std::string& path) {
   return LooksLikeXml(path) ? ReadGpx(path) : ReadCsv(path);
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

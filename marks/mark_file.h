@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "csv/result.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 struct MarkRow {
   long line = 0;  // the row's line in the file, 1 first (a GPX waypoint's line)
@@ -29,9 +29,9 @@ struct MarkFile {
 // Reads the marks of `path`; CSV or GPX is told from the file's first bytes.
 // Fails with the reason ("line 7: a quoted field is not closed") for a file
 // that cannot be read or parsed, or that holds more than kMostMarks rows.
-Result<MarkFile> ReadMarkFile(const std::string& path);
+files::Result<MarkFile> ReadMarkFile(const std::string& path);
 
 // The most rows a file of marks may hold.
 inline constexpr std::size_t kMostMarks = 200000;
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

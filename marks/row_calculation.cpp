@@ -9,14 +9,14 @@
 #include "text/field_rules.h"
 #include "text/slip_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 constexpr std::string_view kNoteSeparator = "; ";
 
 // A refusal for one column: its name, ": " and the dialog's warning.
-Failure Refusal(std::string_view column, std::string_view warning) {
-  return Failure{std::string(column) + ": " + std::string(warning)};
+files::Failure Refusal(std::string_view column, std::string_view warning) {
+  return files::Failure{std::string(column) + ": " + std::string(warning)};
 }
 
 }  // namespace
@@ -26,8 +26,9 @@ bool TakesWgs84Position(const RowFields& fields) {
          (!fields.wgs84Lat.empty() || !fields.wgs84Lon.empty());
 }
 
-Result<void> TestRowFields(const RowFields& fields, double laneSigma, const FromWgs84Degrees& shift,
-                           const Calibration* calibration, TestedRow& row) {
+files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
+                                  const FromWgs84Degrees& shift, const Calibration* calibration,
+                                  TestedRow& row) {
   const std::optional<ChainId> chain = ChainFromNameAnyCase(fields.chain);
   if (!chain)
     return Refusal("chain", kUnknownChainWarning);
@@ -41,9 +42,10 @@ Result<void> TestRowFields(const RowFields& fields, double laneSigma, const From
   request.calibration = calibration;
   const bool fromWgs84 = TakesWgs84Position(fields);
   if (fromWgs84) {
-    Result<PositionTexts> onChains = ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
+    files::Result<PositionTexts> onChains =
+        ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
     if (!onChains)
-      return Failure{onChains.Reason()};
+      return files::Failure{onChains.Reason()};
     row.lat = std::move(onChains->lat);
     row.lon = std::move(onChains->lon);
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};
@@ -71,7 +73,7 @@ Result<void> TestRowFields(const RowFields& fields, double laneSigma, const From
   return {};
 }
 
-Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation) {
+files::Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation) {
   switch (calculation.outcome) {
     case CalculationOutcome::Readings:
     case CalculationOutcome::Fix:
@@ -83,15 +85,15 @@ Result<void> PositionFound(const RowFields& fields, const CalculationResult& cal
       return Refusal(present, kTwoReadingsWarning);
     }
     case CalculationOutcome::NoFix:
-      return Failure{std::string(kNoFixWarning)};
+      return files::Failure{std::string(kNoFixWarning)};
     case CalculationOutcome::ReadingsDisagree:
-      return Failure{std::string(kReadingsDisagreeWarning)};
+      return files::Failure{std::string(kReadingsDisagreeWarning)};
     case CalculationOutcome::TwoCrossings:
-      return Failure{std::string(kTwoCrossingsWarning)};
+      return files::Failure{std::string(kTwoCrossingsWarning)};
     case CalculationOutcome::OutsideCoverage:
-      return Failure{std::string(kOutsideCoverageWarning)};
+      return files::Failure{std::string(kOutsideCoverageWarning)};
   }
-  return Failure{std::string(kNoFixWarning)};
+  return files::Failure{std::string(kNoFixWarning)};
 }
 
 std::string PositionNotes(const CalculationResult& calculation) {
@@ -117,4 +119,4 @@ CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
           HasPurplePattern(request.chain) && (readings || !request.purple.empty())};
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "csv/result.h"
 #include "engine/calculation.h"
+#include "files/result.h"
 #include "marks/row_fields.h"
 #include "marks/wgs84_columns.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 // A row whose texts passed their tests: what it asks the engine, and the
 // position in standard form (empty when the fix is sought from the middle).
@@ -32,13 +32,14 @@ struct TestedRow {
 // regard to case. `laneSigma` (lanes) and `calibration` (may be null; it
 // must outlive the calculation) go into the request. Filled in place: a move
 // of each short text is a copy.
-Result<void> TestRowFields(const RowFields& fields, double laneSigma, const FromWgs84Degrees& shift,
-                           const Calibration* calibration, TestedRow& row);
+files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
+                                  const FromWgs84Degrees& shift, const Calibration* calibration,
+                                  TestedRow& row);
 
 // Nothing for a calculation that gives a position or readings; otherwise the
 // dialog's warning, with the column of the one reading typed ("red: Skal være
 // minst 2 kæder").
-Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation);
+files::Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation);
 
 // The notes on how good a position is, joined by "; ": "svag skæring" for a
 // flat crossing, the position outside the chain's coverage, a fix far from
@@ -53,4 +54,4 @@ struct CorrectedPatterns {
 CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
                                       const CalculationResult& calculation);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

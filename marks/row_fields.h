@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 // The texts of the known columns of one row; a missing column is empty.
 struct RowFields {
@@ -24,4 +24,4 @@ struct RowFields {
 // are both empty and wgs84_lat or wgs84_lon is not.
 bool TakesWgs84Position(const RowFields& fields);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -7,15 +7,15 @@
 #include "text/field_rules.h"
 #include "text/typed_decimal.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 // A position on the chains' datum is kept as an angle text: to thousandths
 // of a minute.
 constexpr double kThousandthsPerMinute = 1000.0;
 
-Failure Refusal(std::string_view column, std::string_view warning) {
-  return Failure{std::string(column) + ": " + std::string(warning)};
+files::Failure Refusal(std::string_view column, std::string_view warning) {
+  return files::Failure{std::string(column) + ": " + std::string(warning)};
 }
 
 // The standard angle text nearest to `minutes` in thousandths, accepted when
@@ -31,8 +31,9 @@ std::optional<double> ReadDecimalDegrees(std::string_view text) {
   return ReadTypedDecimal(text);
 }
 
-Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
-                                         const FromWgs84Degrees& shift) {
+files::Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat,
+                                                std::string_view wgs84Lon,
+                                                const FromWgs84Degrees& shift) {
   const std::optional<double> lat = ReadDecimalDegrees(wgs84Lat);
   if (!lat)
     return Refusal("wgs84_lat", kDecimalDegreesWarning);
@@ -52,4 +53,4 @@ Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_
   return PositionTexts{std::move(latText.text), std::move(lonText.text)};
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

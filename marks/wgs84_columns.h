@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "csv/result.h"
 #include "engine/position.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 
 // The warning for a WGS84 column that holds no decimal number.
 inline constexpr std::string_view kDecimalDegreesWarning =
@@ -42,7 +42,8 @@ using FromWgs84Degrees =
 // when the position on the chains' datum lies outside the dialog's range (or
 // the shift cannot take it); likewise for wgs84_lon with the longitude
 // warning. Latitude is tested first.
-Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat, std::string_view wgs84Lon,
-                                         const FromWgs84Degrees& shift);
+files::Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat,
+                                                std::string_view wgs84Lon,
+                                                const FromWgs84Degrees& shift);
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -19,7 +19,7 @@
 
 namespace {
 
-using skerrit::cli::DatumShift;
+using skerrit::datum::DatumShift;
 
 constexpr double kDefaultStepMinutes = 15.0;
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: shift_difference [STEP_MINUTES [SOUTH NORTH WEST EAST]]\n", stderr);
     return 2;
   }
-  if (const auto prepared = skerrit::cli::PrepareDatumShift(DatumShift::Proj); !prepared) {
+  if (const auto prepared = skerrit::datum::PrepareDatumShift(DatumShift::Proj); !prepared) {
     std::fprintf(stderr, "shift_difference: %s\n", prepared.Reason().c_str());
     return 1;
   }
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
   for (double lat = south; lat <= north; lat += step) {
     for (double lon = west; lon <= east; lon += step) {
       const skerrit::GeoPosition at{lat, lon};
-      const auto fixed = skerrit::cli::ToWgs84(at, DatumShift::Fixed);
-      const auto proj = skerrit::cli::ToWgs84(at, DatumShift::Proj);
+      const auto fixed = skerrit::datum::ToWgs84(at, DatumShift::Fixed);
+      const auto proj = skerrit::datum::ToWgs84(at, DatumShift::Proj);
       if (!fixed || !proj) {
         std::fprintf(stderr, "shift_difference: PROJ cannot transform %.3f' %.3f'\n", lat, lon);
         return 1;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 TEST(XmlSafeText, ReplacesWhatXmlCannotCarry) {
@@ -16,4 +16,4 @@ TEST(XmlSafeText, ReplacesWhatXmlCannotCarry) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -8,11 +8,11 @@
 
 #include "text/angle_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 struct RefusedCase {
-  RowFields fields;
+  marks::RowFields fields;
   std::string message;
 };
 
@@ -101,7 +101,7 @@ TEST(ConvertRow, ReadingsOfAPositionInStandardForm) {
 }
 
 struct EllipseCase {
-  RowFields fields;
+  marks::RowFields fields;
   std::string errorMetres, errorMinorMetres, errorAzimuth, crossingAngle;
 };
 
@@ -205,7 +205,7 @@ TEST(ConvertRow, AFixFromThePositionsReadingsReturnsThePosition) {
     ASSERT_TRUE(readings.ok) << readings.message;
     const std::string roughLat = Shifted(c.lat, -1.0);
     const std::string roughLon = Shifted(c.lon, 1.5);
-    std::vector<RowFields> fixes = {
+    std::vector<marks::RowFields> fixes = {
         {.chain = c.chain,
          .red = readings.red,
          .green = readings.green,
@@ -228,7 +228,7 @@ TEST(ConvertRow, AFixFromThePositionsReadingsReturnsThePosition) {
                        .lat = roughLat,
                        .lon = roughLon});
     }
-    for (const RowFields& fields : fixes) {
+    for (const marks::RowFields& fields : fixes) {
       const RowResult fix = ConvertRow(fields);
       ASSERT_TRUE(fix.ok) << fix.message << " red " << fields.red << " green " << fields.green
                           << " purple " << fields.purple << " from " << fields.lat << " "
@@ -274,4 +274,4 @@ TEST(ConvertRow, AFixShowsReadingsInStandardFormAndThePairUsed) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -14,7 +14,7 @@
 #include "engine/error_ellipse.h"
 #include "text/angle_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::convert {
 namespace {
 
 struct DegreesCase {
@@ -52,12 +52,12 @@ TEST(ReadDecimalDegrees, TakesAPointOrACommaAndNothingElse) {
       {"56\n", std::nullopt},
   };
   for (const DegreesCase& c : cases)
-    EXPECT_EQ(ReadDecimalDegrees(c.text), c.degrees) << "\"" << c.text << "\"";
+    EXPECT_EQ(marks::ReadDecimalDegrees(c.text), c.degrees) << "\"" << c.text << "\"";
 }
 
 struct RefusedCase {
-  RowFields fields;
-  DatumShift shift;
+  marks::RowFields fields;
+  datum::DatumShift shift;
   std::string message;
 };
 
@@ -69,47 +69,47 @@ TEST(ConvertRow, RefusesAWgs84ColumnByItsName) {
   const std::string lonRange = "wgs84_lon: Position skal være imellem 1:00.00 og 20:00.00";
   const std::vector<RefusedCase> cases = {
       {{.chain = "7B", .wgs84Lat = "56°09'", .wgs84Lon = "10,2"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "wgs84_lat" + std::string(kDegreesRefused)},
       // Either column alone calls for both.
       {{.chain = "7B", .wgs84Lon = "10,2"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "wgs84_lat" + std::string(kDegreesRefused)},
       {{.chain = "7B", .wgs84Lat = "56,1"},
-       DatumShift::Proj,
+       datum::DatumShift::Proj,
        "wgs84_lon" + std::string(kDegreesRefused)},
       {{.chain = "7B", .wgs84Lat = "56,1", .wgs84Lon = "10.2.1"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "wgs84_lon" + std::string(kDegreesRefused)},
-      {{.chain = "7B", .wgs84Lat = "39,99", .wgs84Lon = "10"}, DatumShift::Fixed, latRange},
+      {{.chain = "7B", .wgs84Lat = "39,99", .wgs84Lon = "10"}, datum::DatumShift::Fixed, latRange},
       {{.chain = "7B", .wgs84Lat = "1e9", .wgs84Lon = "10"},
-       DatumShift::Proj,
+       datum::DatumShift::Proj,
        "wgs84_lat" + std::string(kDegreesRefused)},
-      {{.chain = "7B", .wgs84Lat = "100000", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
-      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "0.9"}, DatumShift::Proj, lonRange},
+      {{.chain = "7B", .wgs84Lat = "100000", .wgs84Lon = "10"}, datum::DatumShift::Proj, latRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "0.9"}, datum::DatumShift::Proj, lonRange},
       // Degrees off the globe, or off the area of positions.
-      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, DatumShift::Fixed, latRange},
-      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
-      {{.chain = "7B", .wgs84Lat = "-56,1", .wgs84Lon = "10"}, DatumShift::Proj, latRange},
-      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "-10.2"}, DatumShift::Fixed, lonRange},
-      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "370"}, DatumShift::Proj, lonRange},
-      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "20,5"}, DatumShift::Proj, lonRange},
+      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, datum::DatumShift::Fixed, latRange},
+      {{.chain = "7B", .wgs84Lat = "91", .wgs84Lon = "10"}, datum::DatumShift::Proj, latRange},
+      {{.chain = "7B", .wgs84Lat = "-56,1", .wgs84Lon = "10"}, datum::DatumShift::Proj, latRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "-10.2"}, datum::DatumShift::Fixed, lonRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "370"}, datum::DatumShift::Proj, lonRange},
+      {{.chain = "7B", .wgs84Lat = "56", .wgs84Lon = "20,5"}, datum::DatumShift::Proj, lonRange},
       // The range is that of the chains' datum: 70 degrees in WGS84 lies
       // 0.036' north of 70:00 there.
-      {{.chain = "7B", .wgs84Lat = "70", .wgs84Lon = "10"}, DatumShift::Fixed, latRange},
+      {{.chain = "7B", .wgs84Lat = "70", .wgs84Lon = "10"}, datum::DatumShift::Fixed, latRange},
       // The chain is tested first, the readings after the position.
       {{.chain = "7X", .wgs84Lat = "x", .wgs84Lon = "10"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
       {{.chain = "7B", .red = "c 99", .green = "d 35", .wgs84Lat = "x", .wgs84Lon = "10"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "wgs84_lat" + std::string(kDegreesRefused)},
       {{.chain = "7B", .red = "c 99", .green = "d 35", .wgs84Lat = "56", .wgs84Lon = "10"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "red: Skal være imellem A 00,01 og J 23,99"},
       // With one of lat and lon typed, the WGS84 columns are not read.
       {{.chain = "7B", .lat = "56:00.000", .wgs84Lat = "56", .wgs84Lon = "10"},
-       DatumShift::Fixed,
+       datum::DatumShift::Fixed,
        "lon: Position skal være imellem 1:00.00 og 20:00.00"},
   };
   for (const RefusedCase& c : cases) {
@@ -130,26 +130,26 @@ TEST(ConvertRow, TypedLatAndLonOutrankTheWgs84Columns) {
   struct OutrankedCase {
     std::string_view wgs84Lat;
     std::string_view wgs84Lon;
-    DatumShift shift;
+    datum::DatumShift shift;
     std::string message;
   };
   const std::string note = "lat/lon brugt; wgs84_lat/wgs84_lon ";
   const std::vector<OutrankedCase> cases = {
-      {"", "", DatumShift::Fixed, ""},
-      {"56.149400", "10.215400", DatumShift::Fixed, ""},
-      {"56,1494", "10,2154", DatumShift::Fixed, ""},
+      {"", "", datum::DatumShift::Fixed, ""},
+      {"56.149400", "10.215400", datum::DatumShift::Fixed, ""},
+      {"56,1494", "10,2154", datum::DatumShift::Fixed, ""},
       // The fixed shift's degrees lie 1 m from PROJ's here: the same place.
-      {"56.149400", "10.215400", DatumShift::Proj, ""},
+      {"56.149400", "10.215400", datum::DatumShift::Proj, ""},
       // 0.0001 degree north: 11.1 m of meridian at 56 N.
-      {"56.1495", "10.2154", DatumShift::Fixed, note + "pegede 11 m derfra"},
+      {"56.1495", "10.2154", datum::DatumShift::Fixed, note + "pegede 11 m derfra"},
       // A degree north: 111.358 km of meridian on the International
       // ellipsoid, from 56.1494 to 57.1494 N.
-      {"57,1494", "10,2154", DatumShift::Proj, note + "pegede 111.4 km derfra"},
-      {"x", "10,2154", DatumShift::Fixed, note + "er ingen position"},
-      {"", "10,2154", DatumShift::Proj, note + "er ingen position"},
-      {"1e400", "10", DatumShift::Fixed, note + "er ingen position"},
-      {"90.5", "10", DatumShift::Fixed, note + "er ingen position"},
-      {"56", "-180.5", DatumShift::Proj, note + "er ingen position"},
+      {"57,1494", "10,2154", datum::DatumShift::Proj, note + "pegede 111.4 km derfra"},
+      {"x", "10,2154", datum::DatumShift::Fixed, note + "er ingen position"},
+      {"", "10,2154", datum::DatumShift::Proj, note + "er ingen position"},
+      {"1e400", "10", datum::DatumShift::Fixed, note + "er ingen position"},
+      {"90.5", "10", datum::DatumShift::Fixed, note + "er ingen position"},
+      {"56", "-180.5", datum::DatumShift::Proj, note + "er ingen position"},
   };
   for (const OutrankedCase& c : cases) {
     SCOPED_TRACE(std::string(c.wgs84Lat) + " " + std::string(c.wgs84Lon));
@@ -162,7 +162,7 @@ TEST(ConvertRow, TypedLatAndLonOutrankTheWgs84Columns) {
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.lat, "56:09.000");
     EXPECT_EQ(result.red, "1A 0.059");
-    EXPECT_EQ(result.wgs84Lat, c.shift == DatumShift::Fixed ? "56.149400" : "56.149391");
+    EXPECT_EQ(result.wgs84Lat, c.shift == datum::DatumShift::Fixed ? "56.149400" : "56.149391");
     EXPECT_EQ(result.message, c.message);
   }
 }
@@ -184,10 +184,10 @@ const std::vector<PositionCase> kPositions = {
 // columns gives back the position, the readings and the WGS84 degrees
 // exactly, with either shift, with either decimal mark.
 TEST(ConvertRow, ReadingsOfAWgs84PositionAreThoseOfItsPositionOnTheChains) {
-  for (const DatumShift shift : {DatumShift::Fixed, DatumShift::Proj}) {
+  for (const datum::DatumShift shift : {datum::DatumShift::Fixed, datum::DatumShift::Proj}) {
     for (const PositionCase& p : kPositions) {
       SCOPED_TRACE(p.chain + " " + p.lat + " " + p.lon +
-                   (shift == DatumShift::Fixed ? " fixed" : " proj"));
+                   (shift == datum::DatumShift::Fixed ? " fixed" : " proj"));
       const RowResult typed =
           ConvertRow({.chain = p.chain, .lat = p.lat, .lon = p.lon}, kDefaultLaneSigma, shift);
       ASSERT_TRUE(typed.ok) << typed.message;
@@ -220,14 +220,14 @@ TEST(ConvertRow, AWgs84PositionIsTheApproximatePositionOfAFix) {
   // The readings of 56:09.000 10:13.000, from a start about 2' off: in
   // WGS84, and on the chains' datum as the fixed shift takes it back
   // (56.17 * 60 + 0.036, 10.2 * 60 + 0.076).
-  const RowFields readings{.chain = "7B", .red = "1A 0.059", .green = "1B 38.963"};
-  RowFields typed = readings;
+  const marks::RowFields readings{.chain = "7B", .red = "1A 0.059", .green = "1B 38.963"};
+  marks::RowFields typed = readings;
   typed.lat = "56:10.236";
   typed.lon = "10:12.076";
   const RowResult fromTyped = ConvertRow(typed);
   ASSERT_TRUE(fromTyped.ok) << fromTyped.message;
-  for (const DatumShift shift : {DatumShift::Fixed, DatumShift::Proj}) {
-    RowFields fix = readings;
+  for (const datum::DatumShift shift : {datum::DatumShift::Fixed, datum::DatumShift::Proj}) {
+    marks::RowFields fix = readings;
     fix.wgs84Lat = "56,17";
     fix.wgs84Lon = "10.2";
     const RowResult result = ConvertRow(fix, kDefaultLaneSigma, shift);
@@ -251,9 +251,9 @@ TEST(ConvertRow, TheTwoShiftsDifferByMetresNotByTheWholeShift) {
   // Near the 7B master the fixed shift is close to PROJ's; the whole shift is
   // about 100 m, 0.036' by 0.076'.
   const RowResult fixed = ConvertRow({.chain = "7B", .lat = "56:09.000", .lon = "10:13.000"},
-                                     kDefaultLaneSigma, DatumShift::Fixed);
+                                     kDefaultLaneSigma, datum::DatumShift::Fixed);
   const RowResult proj = ConvertRow({.chain = "7B", .lat = "56:09.000", .lon = "10:13.000"},
-                                    kDefaultLaneSigma, DatumShift::Proj);
+                                    kDefaultLaneSigma, datum::DatumShift::Proj);
   ASSERT_TRUE(fixed.ok && proj.ok);
   EXPECT_NE(fixed.wgs84Lon, proj.wgs84Lon);
   // A hundred-thousandth of a degree is about 1.1 m north, 0.6 m east here.
@@ -262,4 +262,4 @@ TEST(ConvertRow, TheTwoShiftsDifferByMetresNotByTheWholeShift) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::convert

@@ -7,7 +7,7 @@
 
 #include "csv/input_encoding.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 struct Row {
@@ -25,16 +25,16 @@ void PrintTo(const Row& row, std::ostream* out) {
 // Takes the header as the first row.
 class RecordingSink final : public CsvRowSink {
  public:
-  Result<void> OnHeader(long line, std::span<const std::string_view> names,
-                        const CsvDialect& headerDialect) override {
+  files::Result<void> OnHeader(long line, std::span<const std::string_view> names,
+                               const CsvDialect& headerDialect) override {
     dialect = headerDialect;
     return OnRow(line, names);
   }
-  Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
+  files::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     rows.push_back({line, {fields.begin(), fields.end()}});
     if (rows.size() < stopAfter)
       return {};
-    return Failure{"enough rows"};
+    return files::Failure{"enough rows"};
   }
   std::vector<Row> rows;
   CsvDialect dialect;
@@ -55,7 +55,7 @@ struct Outcome {
 Outcome Read(const std::string& bytes, std::size_t piece) {
   RecordingSink sink;
   CsvReader reader(sink);
-  Result<void> read;
+  files::Result<void> read;
   for (std::size_t pos = 0; read && pos < bytes.size(); pos += piece)
     read = reader.Feed(std::string_view(bytes).substr(pos, piece));
   if (read)
@@ -282,9 +282,9 @@ TEST(CsvReader, StopsWhenTheSinkSaysSo) {
   RecordingSink sink;
   sink.stopAfter = 1;
   CsvReader reader(sink);
-  const Result<void> fed = reader.Feed("name\n7B\n9B\n");
+  const files::Result<void> fed = reader.Feed("name\n7B\n9B\n");
   EXPECT_FALSE(fed);
-  const Result<void> finished = reader.Finish();
+  const files::Result<void> finished = reader.Finish();
   EXPECT_FALSE(finished);
   EXPECT_EQ(sink.rows.size(), 1u);
   // The sink's own reason, nothing of the reader's.
@@ -293,4 +293,4 @@ TEST(CsvReader, StopsWhenTheSinkSaysSo) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 std::string Written(char delimiter, bool crlf, const std::vector<std::string_view>& fields,
@@ -69,4 +69,4 @@ TEST(CsvWriter, QuotesAHeaderNameThatHoldsAnyDelimiter) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

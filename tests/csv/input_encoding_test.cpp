@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 struct Utf8Case {
@@ -146,4 +146,4 @@ TEST(Windows1252, BecomesUtf8) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

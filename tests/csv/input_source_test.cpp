@@ -8,14 +8,14 @@
 
 #include "csv/input_source.h"
 
-namespace skerrit::cli {
+namespace skerrit::csv {
 namespace {
 
 // No file system keeps this much free: the copy stops before its first byte.
 TEST(InputSource, TheCopyOfAnEndlessInputStopsBeforeTheDiskIsFull) {
   constexpr std::uint64_t kKeepFree = std::uint64_t{1} << 62;
   InputSource input(kKeepFree);
-  const Result<void> opened = input.Open("/dev/zero");
+  const files::Result<void> opened = input.Open("/dev/zero");
   ASSERT_FALSE(opened);
   const char* tmpdir = std::getenv("TMPDIR");
   const std::string folder = tmpdir != nullptr && tmpdir[0] != '\0' ? tmpdir : "/tmp";
@@ -26,4 +26,4 @@ TEST(InputSource, TheCopyOfAnEndlessInputStopsBeforeTheDiskIsFull) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::csv

@@ -17,7 +17,7 @@
 #include "engine/geometry.h"
 #include "engine/units.h"
 
-namespace skerrit::cli {
+namespace skerrit::datum {
 namespace {
 
 // A hundred-thousandth of a degree, about a metre.
@@ -229,4 +229,4 @@ TEST(DatumShift, ProjNeverGoesToTheNetwork) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::datum

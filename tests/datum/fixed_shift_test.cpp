@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace skerrit {
+namespace skerrit::datum {
 namespace {
 
 // A position on the chains' datum and its WGS84 texts as the dialog shows
@@ -44,4 +44,4 @@ TEST(FixedShift, DegreesAreThoseOfTheShiftedTexts) {
 }
 
 }  // namespace
-}  // namespace skerrit
+}  // namespace skerrit::datum

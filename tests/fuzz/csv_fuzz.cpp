@@ -91,19 +91,19 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
-class CollectingSink final : public cli::CsvRowSink {
+class CollectingSink final : public csv::CsvRowSink {
  public:
-  cli::Result<void> OnHeader(long line, std::span<const std::string_view> names,
-                             const cli::CsvDialect& headerDialect) override {
+  files::Result<void> OnHeader(long line, std::span<const std::string_view> names,
+                               const csv::CsvDialect& headerDialect) override {
     dialect = headerDialect;
     return OnRow(line, names);
   }
-  cli::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
+  files::Result<void> OnRow(long line, std::span<const std::string_view> fields) override {
     rows.push_back({line, {fields.begin(), fields.end()}});
     return {};
   }
   std::vector<Row> rows;  // the header first
-  cli::CsvDialect dialect;
+  csv::CsvDialect dialect;
 };
 
 // All that a reader tells about a file.
@@ -122,9 +122,9 @@ struct Reading {
 // file: Finish only when every piece was taken.
 Reading Read(std::string_view bytes, const std::vector<std::size_t>& pieces) {
   CollectingSink sink;
-  cli::CsvReader reader(sink);
+  csv::CsvReader reader(sink);
   Reading reading;
-  cli::Result<void> read;
+  files::Result<void> read;
   std::size_t at = 0;
   for (const std::size_t piece : pieces) {
     read = reader.Feed(bytes.substr(at, piece));
@@ -213,17 +213,18 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
 constexpr std::size_t kLaneSigmaSteps = 32;
 double LaneSigmaOf(std::string_view bytes) {
   const double step = static_cast<double>(bytes.size() % kLaneSigmaSteps) / (kLaneSigmaSteps - 1);
-  return cli::kLowestLaneSigma * std::pow(cli::kHighestLaneSigma / cli::kLowestLaneSigma, step);
+  return convert::kLowestLaneSigma *
+         std::pow(convert::kHighestLaneSigma / convert::kLowestLaneSigma, step);
 }
 
-int Convert(const fs::path& output, cli::OutputFormat format, double laneSigma) {
+int Convert(const fs::path& output, convert::OutputFormat format, double laneSigma) {
   Workspace& workspace = TheWorkspace();
-  cli::ConversionOptions options;
+  convert::ConversionOptions options;
   options.input = workspace.Input().string();
   options.output = output.string();
   options.format = format;
   options.laneSigma = laneSigma;
-  return cli::RunConversion(options, workspace.Errors());
+  return convert::RunConversion(options, workspace.Errors());
 }
 
 std::string_view FieldAt(const std::vector<std::string>& fields, std::size_t index) {
@@ -234,7 +235,7 @@ std::string_view FieldAt(const std::vector<std::string>& fields, std::size_t ind
 // in order, with its line and its carried-through columns. Returns the
 // number of rows that converted.
 std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int status) {
-  cli::Utf8Validator utf8;
+  csv::Utf8Validator utf8;
   utf8.Feed(output);
   Require(utf8.Complete(), "the CSV output is UTF-8");
 
@@ -300,7 +301,7 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
       ++ok;
   }
   const bool allOk = ok + 1 == back.rows.size();
-  Require((status == cli::kAllConverted) == allOk,
+  Require((status == convert::kAllConverted) == allOk,
           "the exit status is 0 exactly when every row is ok",
           "status " + std::to_string(status) + ", " + std::to_string(ok) + " of " +
               std::to_string(back.rows.size() - 1) + " ok");
@@ -330,7 +331,7 @@ void CheckNothingLeft() {
 }
 
 bool Completed(int status) {
-  return status == cli::kAllConverted || status == cli::kSomeRowsFailed;
+  return status == convert::kAllConverted || status == convert::kSomeRowsFailed;
 }
 
 void CheckConversion(std::string_view bytes) {
@@ -341,11 +342,11 @@ void CheckConversion(std::string_view bytes) {
   WriteFile(workspace.Input(), bytes);
 
   const double laneSigma = LaneSigmaOf(bytes);
-  const int csvStatus = Convert(workspace.CsvOutput(), cli::OutputFormat::Csv, laneSigma);
-  const int gpxStatus = Convert(workspace.GpxOutput(), cli::OutputFormat::Gpx, laneSigma);
+  const int csvStatus = Convert(workspace.CsvOutput(), convert::OutputFormat::Csv, laneSigma);
+  const int gpxStatus = Convert(workspace.GpxOutput(), convert::OutputFormat::Gpx, laneSigma);
   const std::string statuses =
       "CSV status " + std::to_string(csvStatus) + ", GPX status " + std::to_string(gpxStatus);
-  Require(Completed(csvStatus) || csvStatus == cli::kUsageOrInputError,
+  Require(Completed(csvStatus) || csvStatus == convert::kUsageOrInputError,
           "the exit status is 0, 1 or 2", statuses);
   Require(csvStatus == gpxStatus, "the same input gives the same exit status in CSV and GPX",
           statuses);

@@ -184,7 +184,7 @@ void CheckPosition(const std::string& typed, int kind) {
   const bool latitude = kind == kLatitudeKind;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
-  const double shift = latitude ? kWgs84LatShiftMinutes : kWgs84LonShiftMinutes;
+  const double shift = latitude ? datum::kWgs84LatShiftMinutes : datum::kWgs84LonShiftMinutes;
   int valid = -1;
   const std::string standard = ValidatePositionText(typed, kind, valid);
   const std::string detail =

@@ -268,8 +268,8 @@ TEST_P(LatticeLayerTest, VerticesLieOnTheirLanes) {
     EXPECT_TRUE(whole % c.every == 0 || whole % ConstantsOf(pattern).lanesPerZone == 0)
         << line.label;
     for (const GeoPosition inLayer : line.points) {
-      const GeoPosition p = c.wgs84 ? GeoPosition{inLayer.latMinutes + kWgs84LatShiftMinutes,
-                                                  inLayer.lonMinutes + kWgs84LonShiftMinutes}
+      const GeoPosition p = c.wgs84 ? GeoPosition{inLayer.latMinutes + datum::kWgs84LatShiftMinutes,
+                                                  inLayer.lonMinutes + datum::kWgs84LonShiftMinutes}
                                     : inLayer;
       ASSERT_NEAR(ReadingLaneCount(c.chain, p, pattern), count, 0.01)
           << line.pattern << " " << line.label << " at " << FormatAngleText(p.latMinutes) << " "
@@ -286,8 +286,8 @@ TEST_P(LatticeLayerTest, VerticesLieOnTheirLanes) {
     comma = area.find(',', start);
     bounds.push_back(ParseAngleText(area.substr(start, comma - start)));
   }
-  const double dLat = c.wgs84 ? kWgs84LatShiftMinutes : 0.0;
-  const double dLon = c.wgs84 ? kWgs84LonShiftMinutes : 0.0;
+  const double dLat = c.wgs84 ? datum::kWgs84LatShiftMinutes : 0.0;
+  const double dLon = c.wgs84 ? datum::kWgs84LonShiftMinutes : 0.0;
   LatticeOptions options;
   options.every = static_cast<int>(c.every);
   options.patterns.clear();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-namespace skerrit::cli {
+namespace skerrit::layers {
 namespace {
 
 TEST(XmlTextTest, LaysOutElementsAsTheLayersHaveThem) {
@@ -56,4 +56,4 @@ TEST(XmlTextTest, EscapesMarkupInTextsAndValues) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::layers

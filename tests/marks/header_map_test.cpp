@@ -7,7 +7,7 @@
 
 #include "csv/csv_dialect.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 struct NameCase {
@@ -89,17 +89,17 @@ TEST(DetectDelimiter, CountsOutsideQuotes) {
       {"a;b\tc", ';'},
   };
   for (const DelimiterCase& c : cases)
-    EXPECT_EQ(DetectDelimiter(c.header), c.delimiter) << c.header;
+    EXPECT_EQ(csv::DetectDelimiter(c.header), c.delimiter) << c.header;
 }
 
 TEST(FindLineEnd, SkipsLineBreaksInsideQuotes) {
-  EXPECT_EQ(FindLineEnd("chain,red\nx"), 9u);
-  EXPECT_EQ(FindLineEnd("chain,red\r\nx"), 9u);
-  EXPECT_EQ(FindLineEnd("\"two\nlines\",chain\n"), 17u);
-  EXPECT_EQ(FindLineEnd("\"say \"\"hi\"\"\nstill\",chain\n"), 24u);
-  EXPECT_EQ(FindLineEnd("\"open\nquote"), std::string_view::npos);
-  EXPECT_EQ(FindLineEnd("chain"), std::string_view::npos);
+  EXPECT_EQ(csv::FindLineEnd("chain,red\nx"), 9u);
+  EXPECT_EQ(csv::FindLineEnd("chain,red\r\nx"), 9u);
+  EXPECT_EQ(csv::FindLineEnd("\"two\nlines\",chain\n"), 17u);
+  EXPECT_EQ(csv::FindLineEnd("\"say \"\"hi\"\"\nstill\",chain\n"), 24u);
+  EXPECT_EQ(csv::FindLineEnd("\"open\nquote"), std::string_view::npos);
+  EXPECT_EQ(csv::FindLineEnd("chain"), std::string_view::npos);
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -9,7 +9,7 @@
 
 #include "engine/units.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
 // The dialog's fixed shift, 0.036' north and 0.076' east of WGS84.
@@ -83,4 +83,4 @@ TEST(KnownMarksOf, NamesTheFirstRefusedRowByLineAndColumn) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

@@ -10,16 +10,16 @@
 
 #include "cli_test.h"
 
-namespace skerrit::cli {
+namespace skerrit::marks {
 namespace {
 
-using test::DataFile;
-using test::RunConvert;
-using test::ScratchDirectory;
-using test::WriteFile;
+using cli::test::DataFile;
+using cli::test::RunConvert;
+using cli::test::ScratchDirectory;
+using cli::test::WriteFile;
 
 MarkFile Read(const std::string& path) {
-  Result<MarkFile> file = ReadMarkFile(path);
+  files::Result<MarkFile> file = ReadMarkFile(path);
   EXPECT_TRUE(file) << file.Reason();
   return file ? *file : MarkFile{};
 }
@@ -91,7 +91,7 @@ TEST(ReadMarkFile, ReadsTheConvertersCsvOutputBack) {
 TEST(ReadMarkFile, ReadsTheConvertersGpxOutputBack) {
   ScratchDirectory scratch;
   const auto output = scratch.Path() / "out.gpx";
-  const test::RunResult run =
+  const cli::test::RunResult run =
       RunConvert({DataFile("every_kind.csv").string(), "--format", "gpx", "-o", output.string()});
   ASSERT_EQ(run.status, 1) << run.err;  // the refused rows are not in the GPX
   const MarkFile file = Read(output);
@@ -151,11 +151,11 @@ TEST(ReadMarkFile, RefusesFilesItCannotReadWithTheReason) {
   for (const Case& c : cases) {
     const auto path = scratch.Path() / c.name;
     WriteFile(path, c.text);
-    const Result<MarkFile> file = ReadMarkFile(path);
+    const files::Result<MarkFile> file = ReadMarkFile(path);
     ASSERT_FALSE(file) << c.name;
     EXPECT_EQ(file.Reason(), c.reason) << c.name;
   }
-  const Result<MarkFile> missing = ReadMarkFile((scratch.Path() / "missing.csv").string());
+  const files::Result<MarkFile> missing = ReadMarkFile((scratch.Path() / "missing.csv").string());
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.Reason(), "cannot open: No such file or directory");
 }
@@ -167,10 +167,10 @@ TEST(ReadMarkFile, RefusesMoreThanTheMostMarks) {
   for (std::size_t i = 0; i <= kMostMarks; ++i)
     text += "7B\n";
   WriteFile(path, text);
-  const Result<MarkFile> file = ReadMarkFile(path);
+  const files::Result<MarkFile> file = ReadMarkFile(path);
   ASSERT_FALSE(file);
   EXPECT_EQ(file.Reason(), "more than 200000 marks");
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::marks

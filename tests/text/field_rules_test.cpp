@@ -120,16 +120,16 @@ TEST(LaneRangeLabel, NamesEachPatternsLanes) {
 }
 
 TEST(ShiftedAngleText, MovesAFixToWgs84) {
-  EXPECT_EQ(ShiftedAngleText("56:00.000", kWgs84LatShiftMinutes), "55:59.964");
-  EXPECT_EQ(ShiftedAngleText("12:00.000", kWgs84LonShiftMinutes), "11:59.924");
-  EXPECT_EQ(ShiftedAngleText("56:00.036", kWgs84LatShiftMinutes), "56:00.000");
+  EXPECT_EQ(ShiftedAngleText("56:00.000", datum::kWgs84LatShiftMinutes), "55:59.964");
+  EXPECT_EQ(ShiftedAngleText("12:00.000", datum::kWgs84LonShiftMinutes), "11:59.924");
+  EXPECT_EQ(ShiftedAngleText("56:00.036", datum::kWgs84LatShiftMinutes), "56:00.000");
 }
 
 // The degrees come from numbers, but must be what the texts between give.
 TEST(ShiftedDecimalDegrees, GivesWhatTheShiftedTextsGive) {
-  EXPECT_EQ(ShiftedDecimalDegrees(3360.0, kWgs84LatShiftMinutes), "55.999400");
-  EXPECT_EQ(ShiftedDecimalDegrees(720.0, kWgs84LonShiftMinutes), "11.998733");
-  EXPECT_EQ(ShiftedDecimalDegrees(0.036, kWgs84LatShiftMinutes), "0.000000");
+  EXPECT_EQ(ShiftedDecimalDegrees(3360.0, datum::kWgs84LatShiftMinutes), "55.999400");
+  EXPECT_EQ(ShiftedDecimalDegrees(720.0, datum::kWgs84LonShiftMinutes), "11.998733");
+  EXPECT_EQ(ShiftedDecimalDegrees(0.036, datum::kWgs84LatShiftMinutes), "0.000000");
   const auto throughTexts = [](double minutes, double shift) {
     return FormatFixed(ParseAngleText(ShiftedAngleText(FormatAngleText(minutes), shift)) / 60.0, 6);
   };
@@ -144,7 +144,7 @@ TEST(ShiftedDecimalDegrees, GivesWhatTheShiftedTextsGive) {
   // Whole thousandths either way, none, and a shift that is not whole
   // thousandths (the texts then decide).
   for (const double shift :
-       {kWgs84LatShiftMinutes, kWgs84LonShiftMinutes, 0.0, -0.5, 1.25, 0.0365, 1e-7})
+       {datum::kWgs84LatShiftMinutes, datum::kWgs84LonShiftMinutes, 0.0, -0.5, 1.25, 0.0365, 1e-7})
     for (const double m : minutes)
       ASSERT_EQ(ShiftedDecimalDegrees(m, shift), throughTexts(m, shift)) << m << " " << shift;
 }

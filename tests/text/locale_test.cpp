@@ -60,7 +60,7 @@ TEST_F(CommaLocale, TextsStayAsInTheCLocale) {
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(ValidatePositionText("56:5,5", kLatitudeKind, valid), "56:05.500");
   EXPECT_EQ(valid, 1);
-  EXPECT_EQ(ShiftedAngleText("56:00.000", kWgs84LatShiftMinutes), "55:59.964");
+  EXPECT_EQ(ShiftedAngleText("56:00.000", datum::kWgs84LatShiftMinutes), "55:59.964");
   const ReadingSlip slip{Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"};
   EXPECT_NE(SlipQuestion(slip, 0.31).find("(rest 0.31 lane)"), std::string::npos);
 }

@@ -15,15 +15,15 @@
 namespace skerrit {
 namespace {
 
-std::vector<cli::MarkRow> Rows(const std::string& file) {
-  const cli::Result<cli::MarkFile> read =
-      cli::ReadMarkFile(std::string(SKERRIT_SOURCE_DIR) + "/tests/ui/data/" + file);
+std::vector<marks::MarkRow> Rows(const std::string& file) {
+  const files::Result<marks::MarkFile> read =
+      marks::ReadMarkFile(std::string(SKERRIT_SOURCE_DIR) + "/tests/ui/data/" + file);
   EXPECT_TRUE(read) << read.Reason();
-  return read ? read->rows : std::vector<cli::MarkRow>{};
+  return read ? read->rows : std::vector<marks::MarkRow>{};
 }
 
-cli::RowResult ConverterRow(const cli::MarkRow& row) {
-  cli::RowFields fields;
+convert::RowResult ConverterRow(const marks::MarkRow& row) {
+  marks::RowFields fields;
   fields.chain = row.chain;
   fields.red = row.red;
   fields.green = row.green;
@@ -32,18 +32,18 @@ cli::RowResult ConverterRow(const cli::MarkRow& row) {
   fields.lon = row.lon;
   fields.wgs84Lat = row.wgs84Lat;
   fields.wgs84Lon = row.wgs84Lon;
-  return cli::ConvertRow(fields);
+  return convert::ConvertRow(fields);
 }
 
 TEST(ChartMarks, AreConvertedAsTheConverterConvertsEachRow) {
-  const std::vector<cli::MarkRow> rows = Rows("marks.csv");
+  const std::vector<marks::MarkRow> rows = Rows("marks.csv");
   ASSERT_EQ(rows.size(), 8u);
   const std::vector<ChartMark> marks = ConvertMarks(rows, Chain7B, 3);
   ASSERT_EQ(marks.size(), rows.size());
   for (std::size_t n = 0; n < rows.size(); ++n) {
     SCOPED_TRACE(rows[n].name);
     const ChartMark& mark = marks[n];
-    const cli::RowResult converted = ConverterRow(rows[n]);
+    const convert::RowResult converted = ConverterRow(rows[n]);
     EXPECT_EQ(mark.line, rows[n].line);
     EXPECT_EQ(mark.name, rows[n].name);
     EXPECT_EQ(mark.status == MarkStatus::Error, !converted.ok);
@@ -88,7 +88,7 @@ TEST(ChartMarks, AreConvertedAsTheConverterConvertsEachRow) {
 
 // A GPS's waypoints carry no chain: they take the one the picture shows.
 TEST(ChartMarks, WaypointsWithoutAChainTakeThePicturesChain) {
-  const std::vector<cli::MarkRow> rows = Rows("marks.gpx");
+  const std::vector<marks::MarkRow> rows = Rows("marks.gpx");
   ASSERT_EQ(rows.size(), 2u);
   const std::vector<ChartMark> marks = ConvertMarks(rows, Chain9B);
   EXPECT_EQ(marks[0].name, "Bøje 1");

@@ -382,7 +382,7 @@ TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   EXPECT_EQ(dialog.m_status, before);
 
   dialog.OnWgs84();
-  EXPECT_NE(dialog.m_status.find(ShiftedAngleText(other_lat, kWgs84LatShiftMinutes)),
+  EXPECT_NE(dialog.m_status.find(ShiftedAngleText(other_lat, datum::kWgs84LatShiftMinutes)),
             std::string::npos)
       << dialog.m_status;
   EXPECT_EQ(dialog.m_status.substr(dialog.m_status.rfind('\n') + 1),

@@ -29,14 +29,14 @@ void AddNote(std::string& notes, std::string_view note) {
 
 // The dialog's fixed shift, as the known marks take it.
 std::optional<GeoPosition> FixedFromWgs84(double latDegrees, double lonDegrees) {
-  return FixedShifted({latDegrees * kMinutesPerDegree, lonDegrees * kMinutesPerDegree},
-                      ShiftWay::FromWgs84);
+  return datum::FixedShifted({latDegrees * kMinutesPerDegree, lonDegrees * kMinutesPerDegree},
+                             datum::ShiftWay::FromWgs84);
 }
 
 }  // namespace
 
-ChartMark ConvertMark(const cli::MarkRow& row, ChainId defaultChain, const Calibration* calibration,
-                      double laneSigma) {
+ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
+                      const Calibration* calibration, double laneSigma) {
   ChartMark mark;
   mark.line = row.line;
   mark.name = row.name;
@@ -48,11 +48,11 @@ ChartMark ConvertMark(const cli::MarkRow& row, ChainId defaultChain, const Calib
                 row.purple};
   MarkInput& input = mark.input;
 
-  const cli::RowFields fields = {input.chain, row.red, row.green,    row.purple,
-                                 row.lat,     row.lon, row.wgs84Lat, row.wgs84Lon};
-  cli::TestedRow tested;
-  if (const cli::Result<void> passed =
-          cli::TestRowFields(fields, laneSigma, FixedFromWgs84, calibration, tested);
+  const marks::RowFields fields = {input.chain, row.red, row.green,    row.purple,
+                                   row.lat,     row.lon, row.wgs84Lat, row.wgs84Lon};
+  marks::TestedRow tested;
+  if (const files::Result<void> passed =
+          marks::TestRowFields(fields, laneSigma, FixedFromWgs84, calibration, tested);
       !passed) {
     mark.message = passed.Reason();
     return mark;
@@ -66,7 +66,7 @@ ChartMark ConvertMark(const cli::MarkRow& row, ChainId defaultChain, const Calib
   input.purple = request.purple;
 
   const CalculationResult result = Calculate(request);
-  if (const cli::Result<void> found = cli::PositionFound(fields, result); !found) {
+  if (const files::Result<void> found = marks::PositionFound(fields, result); !found) {
     mark.message = found.Reason();
     AddNote(mark.message, SlipSuggestions(result.slips));
     return mark;
@@ -91,17 +91,17 @@ ChartMark ConvertMark(const cli::MarkRow& row, ChainId defaultChain, const Calib
   if (result.other)
     mark.otherCrossing = result.other->position;
   if (result.correction) {
-    const auto [red, green, purple] = cli::CorrectedPatternsOf(request, result);
+    const auto [red, green, purple] = marks::CorrectedPatternsOf(request, result);
     mark.correction = CorrectedStatusText(*result.correction, red, green, purple);
   }
   // The change made, or those that would each fit better, as the converter suggests them.
   if (mark.status == MarkStatus::Check)
     AddNote(mark.message, SlipSuggestions(result.slips));
-  AddNote(mark.message, cli::PositionNotes(result));
+  AddNote(mark.message, marks::PositionNotes(result));
   return mark;
 }
 
-std::vector<ChartMark> ConvertMarks(const std::vector<cli::MarkRow>& rows, ChainId defaultChain,
+std::vector<ChartMark> ConvertMarks(const std::vector<marks::MarkRow>& rows, ChainId defaultChain,
                                     unsigned threads, const Calibration* calibration) {
   std::vector<ChartMark> marks(rows.size());
   const std::size_t parts =

@@ -20,12 +20,12 @@ namespace skerrit {
 
 // One row; `calibration` (may be null) corrects its readings and must
 // outlive the call; `laneSigma` is the reading error of the ellipse, lanes.
-ChartMark ConvertMark(const cli::MarkRow& row, ChainId defaultChain,
+ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
                       const Calibration* calibration = nullptr,
                       double laneSigma = kDefaultLaneSigma);
 
 // Every row, in file order, split over `threads` threads (at least one).
-std::vector<ChartMark> ConvertMarks(const std::vector<cli::MarkRow>& rows, ChainId defaultChain,
+std::vector<ChartMark> ConvertMarks(const std::vector<marks::MarkRow>& rows, ChainId defaultChain,
                                     unsigned threads = 1, const Calibration* calibration = nullptr);
 
 }  // namespace skerrit

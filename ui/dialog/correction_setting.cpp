@@ -12,17 +12,17 @@ namespace skerrit {
 namespace {
 
 std::optional<GeoPosition> FromWgs84Fixed(double latDegrees, double lonDegrees) {
-  return FixedShifted({latDegrees * kMinutesPerDegree, lonDegrees * kMinutesPerDegree},
-                      ShiftWay::FromWgs84);
+  return datum::FixedShifted({latDegrees * kMinutesPerDegree, lonDegrees * kMinutesPerDegree},
+                             datum::ShiftWay::FromWgs84);
 }
 
 }  // namespace
 
 std::optional<std::string> CorrectionSetting::LoadKnownMarks(const std::string& path) {
-  const cli::Result<cli::MarkFile> file = cli::ReadMarkFile(path);
+  const files::Result<marks::MarkFile> file = marks::ReadMarkFile(path);
   if (!file)
     return path + ": " + file.Reason();
-  cli::KnownMarksRead read = cli::KnownMarksOf(*file, FromWgs84Fixed);
+  marks::KnownMarksRead read = marks::KnownMarksOf(*file, FromWgs84Fixed);
   if (read.refused)
     return path + ":" + std::to_string(read.refused->line) + ": " + read.refused->reason;
   knownFile_ = path;

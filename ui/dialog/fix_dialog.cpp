@@ -313,11 +313,11 @@ void CFixDlg::OnPutFields(const InputTexts& texts) {
 // The other crossing moves with the fix, so that the two stay comparable.
 void CFixDlg::OnWgs84() {
   if (!m_fixLat.empty() && !m_fixLon.empty()) {
-    m_fixLat = FixedShiftedLatText(m_fixLat, ShiftWay::ToWgs84);
-    m_fixLon = FixedShiftedLonText(m_fixLon, ShiftWay::ToWgs84);
+    m_fixLat = datum::FixedShiftedLatText(m_fixLat, datum::ShiftWay::ToWgs84);
+    m_fixLon = datum::FixedShiftedLonText(m_fixLon, datum::ShiftWay::ToWgs84);
     if (!otherLat_.empty()) {
-      otherLat_ = FixedShiftedLatText(otherLat_, ShiftWay::ToWgs84);
-      otherLon_ = FixedShiftedLonText(otherLon_, ShiftWay::ToWgs84);
+      otherLat_ = datum::FixedShiftedLatText(otherLat_, datum::ShiftWay::ToWgs84);
+      otherLon_ = datum::FixedShiftedLonText(otherLon_, datum::ShiftWay::ToWgs84);
     }
     wgs84Shown_ = true;
     ComposeStatus();

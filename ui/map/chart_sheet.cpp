@@ -70,9 +70,9 @@ LatticeRegion GraticuleRegion(const LatticeRegion& region, bool onWgs84) {
   if (!onWgs84)
     return region;
   const GeoPosition south_west =
-      FixedShifted({region.southMinutes, region.westMinutes}, ShiftWay::ToWgs84);
+      datum::FixedShifted({region.southMinutes, region.westMinutes}, datum::ShiftWay::ToWgs84);
   const GeoPosition north_east =
-      FixedShifted({region.northMinutes, region.eastMinutes}, ShiftWay::ToWgs84);
+      datum::FixedShifted({region.northMinutes, region.eastMinutes}, datum::ShiftWay::ToWgs84);
   return {south_west.latMinutes, south_west.lonMinutes, north_east.latMinutes,
           north_east.lonMinutes};
 }
@@ -87,7 +87,7 @@ ChartTitle TitleOf(ChainId chain, const MapView& sheetView, const ChartChoice& c
   title.heading = "Decca-gitter, kæde " + std::string(ChainName(chain));
   const LatticeRegion area = GraticuleRegion(VisibleRegion(sheetView), choice.graticuleOnWgs84);
   const GeoPosition centre = choice.graticuleOnWgs84
-                                 ? FixedShifted(sheetView.centre, ShiftWay::ToWgs84)
+                                 ? datum::FixedShifted(sheetView.centre, datum::ShiftWay::ToWgs84)
                                  : sheetView.centre;
   const char* const dash = "–";
   const char* const dot = " · ";

@@ -262,14 +262,14 @@ const Coastline* InstalledCoast() {
 }
 
 GeoPosition CoastPointOnChainsDatum(GeoPosition wgs84) {
-  return FixedShifted(wgs84, ShiftWay::FromWgs84);
+  return datum::FixedShifted(wgs84, datum::ShiftWay::FromWgs84);
 }
 
 LatticeRegion CoastRegionFor(const LatticeRegion& onChainsDatum) {
-  const GeoPosition south_west =
-      FixedShifted({onChainsDatum.southMinutes, onChainsDatum.westMinutes}, ShiftWay::ToWgs84);
-  const GeoPosition north_east =
-      FixedShifted({onChainsDatum.northMinutes, onChainsDatum.eastMinutes}, ShiftWay::ToWgs84);
+  const GeoPosition south_west = datum::FixedShifted(
+      {onChainsDatum.southMinutes, onChainsDatum.westMinutes}, datum::ShiftWay::ToWgs84);
+  const GeoPosition north_east = datum::FixedShifted(
+      {onChainsDatum.northMinutes, onChainsDatum.eastMinutes}, datum::ShiftWay::ToWgs84);
   return {south_west.latMinutes, south_west.lonMinutes, north_east.latMinutes,
           north_east.lonMinutes};
 }

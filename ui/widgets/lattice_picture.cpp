@@ -64,7 +64,7 @@ QString LegendTitle(ChainId chain) {
 // A graticule position, in the graticule's own datum, where it lies on the
 // chains' datum.
 GeoPosition GraticuleOnChains(GeoPosition position, bool onWgs84) {
-  return onWgs84 ? FixedShifted(position, ShiftWay::FromWgs84) : position;
+  return onWgs84 ? datum::FixedShifted(position, datum::ShiftWay::FromWgs84) : position;
 }
 
 QPointF ToPoint(const ScreenPoint& point) {

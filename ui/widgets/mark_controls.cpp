@@ -137,9 +137,9 @@ void MarkControls::Convert(const std::string& file, const QString& name, ChainId
                          calibration = calibration_, name, fit]() mutable {
     QString failure;
     if (!file.empty()) {
-      cli::Result<cli::MarkFile> read = cli::ReadMarkFile(file);
+      files::Result<marks::MarkFile> read = marks::ReadMarkFile(file);
       if (read)
-        rows = std::make_shared<const std::vector<cli::MarkRow>>(std::move(read->rows));
+        rows = std::make_shared<const std::vector<marks::MarkRow>>(std::move(read->rows));
       else
         failure = QString::fromStdString(read.Reason());
     }

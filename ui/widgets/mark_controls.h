@@ -79,7 +79,7 @@ class MarkControls : public QObject {
   void Convert(const std::string& file, const QString& name, ChainId chain, bool fit);
   struct Conversion {
     unsigned conversion = 0;
-    std::shared_ptr<const std::vector<cli::MarkRow>> rows;  // none when the file was not read
+    std::shared_ptr<const std::vector<marks::MarkRow>> rows;  // none when the file was not read
     std::vector<ChartMark> marks;
     QString name;
     ChainId chain = Chain7B;
@@ -105,7 +105,7 @@ class MarkControls : public QObject {
   bool converting_ = false;
   unsigned conversion_ = 0;  // the latest conversion begun; an older one's marks are stale
   // The file shown: its rows and name, the chain taken for rows without one.
-  std::shared_ptr<const std::vector<cli::MarkRow>> rows_;
+  std::shared_ptr<const std::vector<marks::MarkRow>> rows_;
   QString fileName_;
   ChainId fileChain_ = Chain7B;
   std::shared_ptr<const Calibration> calibration_;

@@ -1,9 +1,9 @@
-#include "csv/reason_text.h"
+#include "files/reason_text.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace skerrit::cli {
+namespace skerrit::files {
 
 Failure SystemFailure(std::string_view what) {
   return Failure{std::string(what) + ": " + std::strerror(errno)};
@@ -13,4 +13,4 @@ std::string AtLine(long line) {
   return "line " + std::to_string(line) + ": ";
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::files

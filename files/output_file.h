@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <string>
 
-#include "csv/result.h"
+#include "files/result.h"
 
-namespace skerrit::cli {
+namespace skerrit::files {
 
 class OutputFile {
  public:
@@ -61,4 +61,4 @@ class OutputFile {
   std::string temporary_;  // the temporary file's name, while it has one
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::files

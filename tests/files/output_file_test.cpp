@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "csv/output_file.h"
+#include "files/output_file.h"
 
-namespace skerrit::cli {
+namespace skerrit::files {
 namespace {
 
 class OutputFileTest : public ::testing::Test {
@@ -186,4 +186,4 @@ TEST_F(OutputFileTest, ADirectoryThatDoesNotExistIsAnError) {
 }
 
 }  // namespace
-}  // namespace skerrit::cli
+}  // namespace skerrit::files

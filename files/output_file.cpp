@@ -1,4 +1,4 @@
-#include "csv/output_file.h"
+#include "files/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "csv/reason_text.h"
+#include "files/reason_text.h"
 
-namespace skerrit::cli {
+namespace skerrit::files {
 namespace {
 
 // As many links in a row as Linux follows before it gives ELOOP.
@@ -369,4 +369,4 @@ void OutputFile::Abandon() {
   }
 }
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::files

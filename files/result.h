@@ -1,14 +1,14 @@
-// How the converter's operations fail: one that can fail returns a Result,
-// its value or the reason why there is none. The reason is the text that the
-// message line gives after the file's name ("cannot open: No such file or
-// directory", "line 7: a quoted field is not closed"). Nothing is thrown.
+// How the operations on files and their contents fail: one that can fail
+// returns a Result, its value or the reason why there is none. The reason is
+// the text that the programs' message line gives after the file's name ("cannot open: No such file
+// or directory", "line 7: a quoted field is not closed"). Nothing is thrown.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <utility>
 
-namespace skerrit::cli {
+namespace skerrit::files {
 
 // Why an operation failed.
 struct Failure {
@@ -49,4 +49,4 @@ class [[nodiscard]] Result<void> {
   std::string reason_;
 };
 
-}  // namespace skerrit::cli
+}  // namespace skerrit::files
