@@ -1,5 +1,6 @@
-// Time of the known marks' calibration: building it from 1,000 known marks,
-// the correction at a position, and a row's calculation with and without it.
+// Time of the known marks' calibration: building it from 1,000 known marks
+// (with its report in metres, as the converter makes it), the correction at a
+// position, and a row's calculation with and without it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -8,6 +9,8 @@
 
 #include "engine/calculation.h"
 #include "engine/calibration.h"
+#include "engine/calibration_build.h"
+#include "engine/calibration_report.h"
 #include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
@@ -83,8 +86,10 @@ const Calibration& ThousandMarksCalibration() {
 }
 
 void BM_BuildCalibrationOfThousandMarks(benchmark::State& state) {
-  for (auto _ : state)
-    benchmark::DoNotOptimize(BuildCalibration(ThousandMarks(), {}));
+  for (auto _ : state) {
+    const Calibration calibration = BuildCalibration(ThousandMarks(), {});
+    benchmark::DoNotOptimize(LeaveOneOutMetres(calibration, Chain7B));
+  }
 }
 BENCHMARK(BM_BuildCalibrationOfThousandMarks)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/calibration_build.h"
+#include "engine/calibration_report.h"
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "marks/known_marks.h"
@@ -53,9 +55,9 @@ std::string HandCorrectionText(const HandCorrection& hand) {
   return text;
 }
 
-std::string SummaryText(const ChainCalibrationSummary& summary, const marks::KnownMarksRead& read,
-                        const std::vector<long>& lines, std::vector<bool>& named,
-                        const std::vector<HandCorrection>& hand) {
+std::string SummaryText(const ChainCalibrationSummary& summary, const Calibration& calibration,
+                        const marks::KnownMarksRead& read, const std::vector<long>& lines,
+                        std::vector<bool>& named, const std::vector<HandCorrection>& hand) {
   std::string text;
   if (summary.used > 0 || !summary.leftOut.empty()) {
     text = std::to_string(summary.used) + " known marks used, " +
@@ -65,16 +67,17 @@ std::string SummaryText(const ChainCalibrationSummary& summary, const marks::Kno
       leftOut += leftOut.empty() ? " (" : "; ";
       const long line = LineOf(left.mark, read, lines, named);
       leftOut += line > 0 ? "line " + std::to_string(line) : left.mark.name;
-      leftOut += ": " + left.reason;
+      leftOut += ": " + LeftOutReasonText(left);
     }
     text += leftOut.empty() ? "" : leftOut + ")";
     if (summary.used == 0) {
       text += "; no usable known mark: uncorrected";
     } else {
+      const CalibrationMetres metres = LeaveOneOutMetres(calibration, summary.chain);
       text += "; leave-one-out error " + FormatFixed(summary.lanesBefore, kLaneDecimals) +
-              " lane, " + FormatFixed(summary.metresBefore, 0) + " m before, " +
+              " lane, " + FormatFixed(metres.before, 0) + " m before, " +
               FormatFixed(summary.lanesAfter, kLaneDecimals) + " lane, " +
-              FormatFixed(summary.metresAfter, 0) + " m after";
+              FormatFixed(metres.after, 0) + " m after";
     }
   }
   if (summary.handCorrection) {
@@ -122,7 +125,7 @@ std::optional<Calibration> PrepareCalibration(const std::string& knownFile,
     Report(errors,
            (byHandOnly ? std::string("--correction") : knownFile) + ": " +
                std::string(ChainName(summary.chain)),
-           SummaryText(summary, read, lines, named, hand));
+           SummaryText(summary, calibration, read, lines, named, hand));
   }
   return calibration;
 }

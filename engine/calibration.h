@@ -16,7 +16,10 @@
 // distances between a position and a mark are taken in the plane of metres
 // east and north at their middle latitude, within a few metres of the
 // ellipsoid's at 50 km. Pure: a built calibration is a value, safe to share
-// between threads.
+// between threads. This header holds the value and the correction at a
+// position; the fit of the residuals is engine/calibration_fit.h, the build
+// from known marks engine/calibration_build.h, and the known marks' error in
+// metres, which calculates their fixes, engine/calibration_report.h.
 //
 // Measured on a synthetic logbook (per chain a ground of 35 km radius, fixed
 // errors of 0.05 to 0.35 lane, 25 known marks noted with 0.02 lane of noise,
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calibration_fit.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
@@ -54,16 +58,16 @@ struct HandCorrection {
   std::optional<double> red, green, purple;  // lanes, typically within ±0.5
 };
 
-// A known mark farther than this from a position does not correct it, metres.
-inline constexpr double kCalibrationReachMetres = 50000.0;
-
-// A known mark whose residual lies farther than this from what the other
-// known marks near it predict is taken to be slipped and left out, lanes.
-inline constexpr double kKnownMarkOutlierLanes = 0.5;
-
 // Known marks needed within reach before the leave-one-out spread of the
 // known marks replaces the typed lane error for the ellipse.
 inline constexpr std::size_t kMarksForCalibratedError = 5;
+
+// Why a known mark could not be used.
+enum class LeftOutReason {
+  NoReading,    // none of its readings of the chain's patterns was noted, or none reads
+  OutsideArea,  // its position lies outside the area of positions
+  Slipped,      // a residual lies beyond kKnownMarkOutlierLanes from its neighbours'
+};
 
 // A known mark that could not be used, and why.
 struct LeftOutMark {
@@ -71,22 +75,25 @@ struct LeftOutMark {
   // Residuals from what its neighbours predict, lanes, per pattern (empty
   // where not noted); the one beyond kKnownMarkOutlierLanes is the slip.
   std::optional<double> redLanes, greenLanes, purpleLanes;
-  std::string reason;  // in Danish, for the front ends: "afviger 1.02 lane (rød)"
+  LeftOutReason reason = LeftOutReason::NoReading;
+  // Slipped: the pattern whose residual lies farthest from its neighbours',
+  // and how far, lanes (beyond kKnownMarkOutlierLanes, never negative).
+  Pattern slippedPattern = Pattern::Red;
+  double slippedLanes = 0.0;
 };
 
 // What a chain's known marks say of themselves: how many are used and left
 // out, and the leave-one-out error before and after the correction (each
-// mark's typed readings against its true position, uncorrected and corrected
-// from the other marks), root mean square over the used marks.
+// mark's residual, uncorrected and corrected from the other marks), root mean
+// square over the used marks' readings. The same error in metres of a fix:
+// engine/calibration_report.h.
 struct ChainCalibrationSummary {
   ChainId chain = Chain7B;
   std::size_t used = 0;
   std::vector<LeftOutMark> leftOut;
   bool handCorrection = false;
-  double lanesBefore = 0.0;   // lanes, all patterns together
-  double lanesAfter = 0.0;    // lanes
-  double metresBefore = 0.0;  // position error of the marks' fixes, metres
-  double metresAfter = 0.0;   // metres
+  double lanesBefore = 0.0;  // lanes, all patterns together
+  double lanesAfter = 0.0;   // lanes
 };
 
 // The correction that applies at one position of one chain.
@@ -109,56 +116,24 @@ struct CorrectionAt {
 // does not correct that pattern.
 std::optional<double> CorrectionLanes(const CorrectionAt& correction, Pattern pattern);
 
-class Calibration;
-
-// How the residuals of the known marks within reach are interpolated: a
-// plane through them, fitted by weights that fall off as a Gaussian of the
-// distance (its width chosen per chain as the one of 6, 9, 13, 19, 28 and
-// 40 km whose leave-one-out error on the chain's marks is least; its slopes
-// pulled gently towards none, so that marks along a line give their mean),
-// or their mean with inverse-square-distance weights. The default is what
-// BuildCalibration uses; the other is there to be measured against it. On
-// the logbook above the two came out alike: leave-one-out 0.028 to 0.030
-// lane both, rows within 50 m 0.84 to 0.92 of the floor against 0.85 to
-// 0.92, within 150 m 0.97 to 0.99 against 0.98 to 0.99. The plane is kept
-// because it carries a gradient exactly, where the mean flattens it towards
-// the marks' middle.
-enum class InterpolationMethod { LocalPlane, InverseDistance };
-struct Interpolation {
-  InterpolationMethod method = InterpolationMethod::LocalPlane;
-  double bandwidthMetres = 19000.0;  // the Gaussian's standard deviation, metres
-  bool chooseBandwidth = true;       // by leave-one-out, from a few widths
-  // The width is widened to the distance of the this-many-th nearest mark,
-  // so that a position far from the marks is not a plane through two or
-  // three of them stretched across the gap; 0: never widened (at most 16).
-  std::size_t widthMarks = 4;
+// The correction that the other used known marks of its chain give a used
+// known mark (leave one out), lanes added to its readings; none for a
+// pattern it did not note or that no other mark within reach noted.
+struct LeaveOneOutCorrection {
+  std::optional<double> red, green, purple;  // lanes
 };
 
-// Builds the calibration of `marks` (any chains mixed) and `hand` (at most
-// one per chain; a later one replaces an earlier). Marks whose readings or
-// position cannot be used ("ingen aflæsning", "positionen ligger uden for
-// området"), and slipped marks, are left out and named in the summaries. A
-// slipped mark is one whose residual lies more than kKnownMarkOutlierLanes
-// from the weighted median of its neighbours' within reach (Gaussian weights
-// of 20 km), or, with fewer than three neighbours, more than that from none:
-// a median that a minority of slipped neighbours cannot move. They are left
-// out together and the rest judged again, until none is.
-//
-// Each used mark's leave-one-out error (its residual against what the other
-// marks predict at it) gives the summaries and CorrectionAt::laneSigma: near
-// a position, the root mean square of the errors of the marks within reach,
-// weighted as the interpolation weighs them there.
-Calibration BuildCalibration(const std::vector<KnownMark>& marks,
-                             const std::vector<HandCorrection>& hand);
-
-// The same with another interpolation.
-Calibration BuildCalibration(const std::vector<KnownMark>& marks,
-                             const std::vector<HandCorrection>& hand,
-                             const Interpolation& interpolation);
-
+// A built calibration (engine/calibration_build.h makes it).
 class Calibration {
  public:
   Calibration() = default;
+  // The parts BuildCalibration makes: by chain (IndexOf), the fit of its used
+  // known marks and its hand correction; the used marks (KnownMark) in the
+  // order of the chain table, each chain's by latitude, with their
+  // leave-one-out corrections; one summary per chain to report.
+  Calibration(std::array<ChainFit, 4> fits, std::array<std::optional<HandCorrection>, 4> hand,
+              std::vector<KnownMark> used, std::vector<LeaveOneOutCorrection> leftOneOut,
+              std::vector<ChainCalibrationSummary> summaries);
 
   // The correction at `position` on `chain`; does not apply where nothing
   // corrects it.
@@ -171,33 +146,18 @@ class Calibration {
   // order of the chain table.
   const std::vector<ChainCalibrationSummary>& Summaries() const { return summaries_; }
 
-  // The known marks used, for the picture.
+  // The known marks used, for the picture: each chain's in turn, in the
+  // order of the chain table.
   const std::vector<KnownMark>& UsedMarks() const { return used_; }
 
- private:
-  friend Calibration BuildCalibration(const std::vector<KnownMark>&,
-                                      const std::vector<HandCorrection>&, const Interpolation&);
-  struct MarkResidual {
-    KnownMark mark;
-    GeoPosition position;
-    double minuteEastMetres = 0.0, minuteNorthMetres = 0.0;  // metres in a minute there
-    std::array<double, 4> lanes{};   // typed minus computed, lanes, by pattern; NaN where not noted
-    double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
-  };
-  struct ChainMarks {
-    std::vector<MarkResidual> marks;  // by latitude
-    std::optional<HandCorrection> hand;
-    Interpolation interpolation;
-    // How fast the residuals part with distance: the square of their
-    // gradient, lanes^2 per m^2; and the mean squared distance from a mark
-    // to its nearest other, m^2.
-    double gradientSquare = 0.0;
-    double spacingSquare = 0.0;
-  };
-  struct Detail;  // the steps of building and interpolating, in the source
+  // The leave-one-out correction of each of UsedMarks(), in the same order.
+  const std::vector<LeaveOneOutCorrection>& LeaveOneOutCorrections() const { return leftOneOut_; }
 
-  std::array<ChainMarks, 4> chains_;
+ private:
+  std::array<ChainFit, 4> fits_;
+  std::array<std::optional<HandCorrection>, 4> hand_;
   std::vector<KnownMark> used_;
+  std::vector<LeaveOneOutCorrection> leftOneOut_;
   std::vector<ChainCalibrationSummary> summaries_;
 };
 

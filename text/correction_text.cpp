@@ -79,4 +79,17 @@ std::string KnownMarksReadText(std::size_t read, std::size_t leftOut) {
   return MarksCount(read) + " læst, " + std::to_string(leftOut) + " udeladt";
 }
 
+std::string LeftOutReasonText(const LeftOutMark& mark) {
+  switch (mark.reason) {
+    case LeftOutReason::NoReading:
+      return "ingen aflæsning";
+    case LeftOutReason::OutsideArea:
+      return "positionen ligger uden for området";
+    case LeftOutReason::Slipped:
+      break;
+  }
+  return "afviger " + FormatFixed(mark.slippedLanes, kLaneDecimals) + " lane (" +
+         std::string(LookOf(mark.slippedPattern)->danishWord) + ")";
+}
+
 }  // namespace skerrit

@@ -1,6 +1,7 @@
 // The words of a correction of the fixed errors (engine/calibration.h), shared
 // by the dialog and the batch converter: a hand correction typed in lanes,
-// and the Danish texts that say what was applied. Texts in UTF-8; numbers
+// the Danish texts that say what was applied, and why a known mark was left
+// out. Texts in UTF-8; numbers
 // read and written without the process locale.
 #pragma once
 
@@ -42,5 +43,11 @@ std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool g
 // What a file of known marks gave, for the correction's dialog: the marks
 // read and those of them left out, "8 kendte mærker læst, 1 udeladt".
 std::string KnownMarksReadText(std::size_t read, std::size_t leftOut);
+
+// Why a known mark was left out, in Danish: "ingen aflæsning", "positionen
+// ligger uden for området", or for a slipped one how far its farthest
+// pattern lies from its neighbours', lanes with two decimals, and the
+// pattern's word: "afviger 1.02 lane (rød)".
+std::string LeftOutReasonText(const LeftOutMark& mark);
 
 }  // namespace skerrit

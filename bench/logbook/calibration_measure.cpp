@@ -6,8 +6,12 @@
 #include <string>
 
 #include "engine/calculation.h"
+#include "engine/calibration_build.h"
+#include "engine/calibration_report.h"
 #include "engine/geometry.h"
 #include "engine/units.h"
+#include "inverse_distance.h"
+#include "text/correction_text.h"
 
 namespace skerrit::logbook {
 namespace {
@@ -105,15 +109,34 @@ void PrintInterpolations(std::FILE* out, const std::vector<KnownMark>& known) {
     Interpolation how;
   };
   std::vector<Tried> tried;
-  tried.push_back({"inverse distance", {InterpolationMethod::InverseDistance, 0.0, false, 0}});
   for (double km : {6.0, 9.0, 13.0, 19.0, 28.0, 40.0})
     tried.push_back({"plane, " + std::to_string(static_cast<int>(km)) + " km",
-                     {InterpolationMethod::LocalPlane, km * kMetresPerKilometre, false, 0}});
-  tried.push_back({"plane, width chosen", {InterpolationMethod::LocalPlane, 0.0, true, 0}});
+                     {km * kMetresPerKilometre, false, 0}});
+  tried.push_back({"plane, width chosen", {0.0, true, 0}});
   tried.push_back({"plane, chosen, 4th", Interpolation{}});
   std::fprintf(out,
                "Leave-one-out error of the known marks, lanes RMS over patterns (before: "
                "uncorrected)\n");
+  // The marks left out do not depend on the interpolation: the inverse
+  // distance is measured on the same used marks.
+  {
+    const Calibration calibration = BuildCalibration(known, {});
+    const auto begin = std::chrono::steady_clock::now();
+    std::fprintf(out, "  %-22s", "inverse distance");
+    double sum = 0.0;
+    std::size_t n = 0;
+    for (const ChainCalibrationSummary& s : calibration.Summaries()) {
+      const double after = InverseDistanceLeaveOneOutLanes(calibration, s.chain);
+      std::fprintf(out, "  %s %.4f (before %.3f)", std::string(ChainName(s.chain)).c_str(), after,
+                   s.lanesBefore);
+      sum += after * after;
+      ++n;
+    }
+    const double ms =
+        1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    std::fprintf(out, "  all %.4f  measured in %.1f ms\n",
+                 n > 0 ? std::sqrt(sum / static_cast<double>(n)) : 0.0, ms);
+  }
   for (const Tried& t : tried) {
     const auto begin = std::chrono::steady_clock::now();
     const Calibration calibration = BuildCalibration(known, {}, t.how);
@@ -144,18 +167,19 @@ void PrintCalibrationReport(std::FILE* out, const std::vector<LogbookRow>& rows,
       1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   std::fprintf(out, "Calibration of %zu known marks built in %.1f ms\n", known.size(), buildMs);
   for (const ChainCalibrationSummary& s : calibration.Summaries()) {
+    const CalibrationMetres metres = LeaveOneOutMetres(calibration, s.chain);
     std::fprintf(out,
                  "  %-4s used %zu, left out %zu; leave-one-out %.3f -> %.3f lane, %.1f -> %.1f m "
                  "RMS\n",
                  std::string(ChainName(s.chain)).c_str(), s.used, s.leftOut.size(), s.lanesBefore,
-                 s.lanesAfter, s.metresBefore, s.metresAfter);
+                 s.lanesAfter, metres.before, metres.after);
     std::size_t slipsLeftOut = 0, othersLeftOut = 0;
     for (const LeftOutMark& m : s.leftOut) {
       const bool slipped = m.mark.name.find("-slipped") != std::string::npos;
       ++(slipped ? slipsLeftOut : othersLeftOut);
       if (!slipped)
         std::fprintf(out, "       left out without a slip %s: %s\n", m.mark.name.c_str(),
-                     m.reason.c_str());
+                     LeftOutReasonText(m).c_str());
     }
     std::size_t slipsUsed = 0;
     for (const KnownMark& m : calibration.UsedMarks())

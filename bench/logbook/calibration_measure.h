@@ -1,7 +1,8 @@
 // What known marks make of a logbook's fixed errors: each row converted
 // uncorrected, with the known marks' calibration and with the fixed errors
 // left out exactly (the floor), and the leave-one-out error of each way of
-// interpolating the marks' residuals.
+// interpolating the marks' residuals (the local plane's widths, and the
+// inverse-distance mean of inverse_distance.h).
 //
 // Distances are metres; lane errors are lanes.
 #pragma once
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/calibration.h"
+#include "engine/calibration_fit.h"
 #include "logbook_rows.h"
 
 namespace skerrit::logbook {

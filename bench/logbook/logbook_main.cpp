@@ -8,7 +8,7 @@
 //                   [--examples N] [--csv FILE]
 //   skerrit_logbook --known N [--ground-km KM] [--known-noise SIGMA]
 //                   [--known-slip-share SHARE] [--known-ground-km KM]
-//                   [--interpolation plane|idw|...]
+//                   [--interpolation plane|plane:KM|plane/N]
 //
 // Each chain gets N random true marks in its useful area (by default within
 // 60' of latitude and 120' of longitude of its middle, where its best pair's
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
   std::string interpolation = "plane";
   app.add_option("--interpolation", interpolation,
                  "How the known marks' residuals are interpolated: plane (its width chosen), "
-                 "plane:KM (a fixed width) or idw")
+                 "plane:KM (a fixed width) or plane/N (widened to the N-th mark)")
       ->capture_default_str();
   app.add_option("--known-ground-km", options.knownGroundKm,
                  "Known marks only within this of the ground's middle, kilometres; 0: the "
@@ -202,15 +202,13 @@ int main(int argc, char** argv) {
         options.noiseLanes, sigma, options.slipShare * 100.0, rows.size(),
         options.knownMarksPerChain, options.knownNoiseLanes);
     skerrit::Interpolation how;
-    if (interpolation == "idw") {
-      how.method = skerrit::InterpolationMethod::InverseDistance;
-    } else if (interpolation.rfind("plane:", 0) == 0) {
+    if (interpolation.rfind("plane:", 0) == 0) {
       how.chooseBandwidth = false;
       how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
     } else if (interpolation.rfind("plane/", 0) == 0) {
       how.widthMarks = static_cast<std::size_t>(std::stoi(interpolation.substr(6)));
     } else if (interpolation != "plane") {
-      std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or idw\n");
+      std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or plane/N\n");
       return 2;
     }
     PrintCalibrationReport(stdout, rows, MakeKnownMarks(options), how);

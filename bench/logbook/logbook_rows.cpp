@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/calibration_fit.h"
 #include "engine/error_ellipse.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
@@ -96,12 +97,6 @@ FixedErrorField DrawField(Draws& draws) {
 // A ground's fixed error: 0.05 to 0.35 lane in all over its radius.
 FixedErrorField DrawGroundField(Draws& draws, double groundKm) {
   return DrawSmoothField(draws, 0.10, 0.25, groundKm);
-}
-
-std::vector<Pattern> PatternsOfChain(ChainId chain) {
-  if (HasPurplePattern(chain))
-    return {Pattern::Red, Pattern::Green, Pattern::Purple};
-  return {Pattern::Red, Pattern::Green};
 }
 
 // Hundredths of a lane since the start of the pattern, as noted; none below

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/calculation.h"
-#include "engine/decimal.h"
+#include "engine/calibration_build.h"
 #include "engine/prepared_chain.h"
 #include "engine/reading_text.h"
 #include "engine/readings.h"
@@ -18,58 +18,11 @@
 namespace skerrit {
 namespace {
 
-// The middle of the marks: 56:40 N, 10:50 E on 7B, where all three patterns
-// cross well.
-constexpr GeoPosition kMiddle{3400.0, 650.0};
-
-// A smooth fixed error per pattern, lanes, at `kmEast`, `kmNorth` from the
-// middle: an offset, a gentle gradient and a long wave, 0.1 to 0.3 lane.
-double FixedError(Pattern pattern, double kmEast, double kmNorth) {
-  switch (pattern) {
-    case Pattern::Red:
-      return 0.20 + 0.002 * kmEast - 0.001 * kmNorth + 0.03 * std::sin(kmEast / 12.0);
-    case Pattern::Green:
-      return -0.15 + 0.001 * kmNorth;
-    case Pattern::Purple:
-      return 0.10 - 0.0015 * kmEast + 0.02 * std::cos(kmNorth / 15.0);
-  }
-  return 0.0;
-}
-
-GeoPosition Offset(double kmEast, double kmNorth) {
-  const double perMinuteNorth = 1.855;  // km in a minute of latitude near 56.7 N
-  const double perMinuteEast = perMinuteNorth * std::cos(kMiddle.latMinutes / 60.0 * M_PI / 180.0);
-  return {kMiddle.latMinutes + kmNorth / perMinuteNorth,
-          kMiddle.lonMinutes + kmEast / perMinuteEast};
-}
-
-// The readings a receiver shows at the point: the lattice's plus the fixed
-// error, and `slipRed` whole lanes more on red.
-KnownMark MarkAt(double kmEast, double kmNorth, double slipRed = 0.0) {
-  const GeoPosition at = Offset(kmEast, kmNorth);
-  const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), at);
-  KnownMark mark;
-  mark.chain = Chain7B;
-  mark.position = at;
-  mark.red = LaneReadingText(counts[1] + FixedError(Pattern::Red, kmEast, kmNorth) + slipRed,
-                             Pattern::Red);
-  mark.green =
-      LaneReadingText(counts[2] + FixedError(Pattern::Green, kmEast, kmNorth), Pattern::Green);
-  mark.purple =
-      LaneReadingText(counts[3] + FixedError(Pattern::Purple, kmEast, kmNorth), Pattern::Purple);
-  return mark;
-}
-
-// 25 marks on a 5 by 5 grid 14 km apart around the middle.
-std::vector<KnownMark> GridOfMarks() {
-  std::vector<KnownMark> marks;
-  for (int i = -2; i <= 2; ++i)
-    for (int j = -2; j <= 2; ++j) {
-      marks.push_back(MarkAt(14.0 * i, 14.0 * j));
-      marks.back().name = "mark " + std::to_string(marks.size());
-    }
-  return marks;
-}
+using test::FixedError;
+using test::GridOfMarks;
+using test::kMiddle;
+using test::MarkAt;
+using test::Offset;
 
 TEST(Calibration, RecoversASmoothFixedErrorBetweenMarks) {
   const Calibration calibration = BuildCalibration(GridOfMarks(), {});
@@ -93,7 +46,6 @@ TEST(Calibration, RecoversASmoothFixedErrorBetweenMarks) {
   EXPECT_TRUE(summary.leftOut.empty());
   EXPECT_GT(summary.lanesBefore, 0.1);
   EXPECT_LT(summary.lanesAfter, 0.02);
-  EXPECT_GT(summary.metresBefore, 5.0 * summary.metresAfter);
   EXPECT_EQ(calibration.UsedMarks().size(), 25u);
 }
 
@@ -162,7 +114,9 @@ TEST(Calibration, ASlippedMarkIsLeftOutAndDoesNotPoisonItsNeighbours) {
   EXPECT_EQ(out.mark.name, "vraget");
   ASSERT_TRUE(out.redLanes);
   EXPECT_NEAR(*out.redLanes, 1.0, 0.05);
-  EXPECT_EQ(out.reason, "afviger " + FormatFixed(*out.redLanes, 2) + " lane (rød)");
+  EXPECT_EQ(out.reason, LeftOutReason::Slipped);
+  EXPECT_EQ(out.slippedPattern, Pattern::Red);
+  EXPECT_EQ(out.slippedLanes, *out.redLanes);
   const CorrectionAt there = calibration.At(Chain7B, Offset(-14.0, 0.0));
   ASSERT_TRUE(there.red);
   EXPECT_NEAR(*there.red, -FixedError(Pattern::Red, -14.0, 0.0), 0.02);
@@ -175,6 +129,8 @@ TEST(Calibration, AFewMarksAreJudgedByTheirOwnResidual) {
   EXPECT_EQ(summary.used, 1u);
   ASSERT_EQ(summary.leftOut.size(), 1u);
   EXPECT_NEAR(*summary.leftOut[0].redLanes, -0.8, 0.05);
+  EXPECT_EQ(summary.leftOut[0].reason, LeftOutReason::Slipped);
+  EXPECT_NEAR(summary.leftOut[0].slippedLanes, 0.8, 0.05);  // how far, whichever way
 }
 
 TEST(Calibration, MarksThatCannotBeUsedAreNamedWithTheReason) {
@@ -191,9 +147,9 @@ TEST(Calibration, MarksThatCannotBeUsedAreNamedWithTheReason) {
   EXPECT_EQ(summary.used, 0u);
   ASSERT_EQ(summary.leftOut.size(), 2u);
   EXPECT_EQ(summary.leftOut[0].mark.name, "bøjen");
-  EXPECT_EQ(summary.leftOut[0].reason, "ingen aflæsning");
+  EXPECT_EQ(summary.leftOut[0].reason, LeftOutReason::NoReading);
   EXPECT_EQ(summary.leftOut[1].mark.name, "fyret");
-  EXPECT_EQ(summary.leftOut[1].reason, "positionen ligger uden for området");
+  EXPECT_EQ(summary.leftOut[1].reason, LeftOutReason::OutsideArea);
 }
 
 // The readings of a receiver at a point between the marks, and where they lie.

@@ -96,6 +96,28 @@ TEST(CorrectedStatusText, LeavesOutAPatternNothingCorrects) {
   EXPECT_EQ(CorrectedStatusText(hand, true, true, false), "");
 }
 
+TEST(LeftOutReasonText, SaysWhyAKnownMarkWasLeftOut) {
+  struct Case {
+    LeftOutReason reason;
+    Pattern pattern;
+    double lanes;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {LeftOutReason::NoReading, Pattern::Red, 0.0, "ingen aflæsning"},
+           {LeftOutReason::OutsideArea, Pattern::Red, 0.0, "positionen ligger uden for området"},
+           {LeftOutReason::Slipped, Pattern::Red, 1.0234, "afviger 1.02 lane (rød)"},
+           {LeftOutReason::Slipped, Pattern::Green, 0.996, "afviger 1.00 lane (grøn)"},
+           {LeftOutReason::Slipped, Pattern::Purple, 10.5, "afviger 10.50 lane (violet)"},
+       }) {
+    LeftOutMark mark;
+    mark.reason = c.reason;
+    mark.slippedPattern = c.pattern;
+    mark.slippedLanes = c.lanes;
+    EXPECT_EQ(LeftOutReasonText(mark), c.text);
+  }
+}
+
 TEST(KnownMarksReadText, CountsTheMarksUsedAndLeftOut) {
   EXPECT_EQ(KnownMarksReadText(8, 1), "8 kendte mærker læst, 1 udeladt");
   EXPECT_EQ(KnownMarksReadText(1, 0), "1 kendt mærke læst, 0 udeladt");

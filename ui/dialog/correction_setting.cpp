@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "datum/fixed_shift.h"
+#include "engine/calibration_build.h"
 #include "engine/units.h"
 #include "marks/known_marks.h"
 #include "marks/mark_file.h"

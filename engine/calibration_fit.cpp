@@ -1,0 +1,250 @@
+#include "engine/calibration_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "engine/ellipsoid.h"
+#include "engine/units.h"
+
+namespace skerrit {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A minute of latitude is never shorter than this in the area of positions,
+// metres: the band of latitude that can hold a mark within reach.
+constexpr double kShortestMinuteMetres = 1840.0;
+
+// The kernel is widened to at most this many marks' distance.
+constexpr std::size_t kMostWidthMarks = 16;
+
+// The kernel widths tried for the local plane, the one with the smallest
+// leave-one-out error kept, metres.
+constexpr std::array<double, 6> kBandwidthsMetres = {6000.0,  9000.0,  13000.0,
+                                                     19000.0, 28000.0, 40000.0};
+
+// The local plane's slopes are pulled towards none by this share of the
+// weight: with marks along a line, or only one or two, the plane becomes
+// their weighted mean instead of a guess across. Offsets are in kernel widths.
+constexpr double kSlopeRidge = 0.05;
+
+// Metres in a minute of longitude and of latitude at a latitude, from the
+// ellipsoid's radii of curvature there.
+struct MinuteMetres {
+  double east;
+  double north;
+};
+MinuteMetres MinuteMetresAt(double latMinutes) {
+  const double lat = MinutesToRadians(latMinutes);
+  const double sinLat = std::sin(lat);
+  const double w2 = 1.0 - detail::kEccentricitySq * sinLat * sinLat;
+  const double primeVertical = detail::kSemiMajor / std::sqrt(w2);
+  const double meridian = primeVertical * (1.0 - detail::kEccentricitySq) / w2;
+  const double perMinute = MinutesToRadians(1.0);
+  return {perMinute * primeVertical * std::cos(lat), perMinute * meridian};
+}
+
+double Weight(const Interpolation& how, double distanceMetres) {
+  const double u = distanceMetres / how.bandwidthMetres;
+  return std::exp(-0.5 * u * u);
+}
+
+}  // namespace
+
+std::vector<Pattern> PatternsOfChain(ChainId chain) {
+  if (HasPurplePattern(chain))
+    return {Pattern::Red, Pattern::Green, Pattern::Purple};
+  return {Pattern::Red, Pattern::Green};
+}
+
+MarkResidual MarkResidualAt(GeoPosition position) {
+  MarkResidual residual;
+  residual.position = position;
+  const MinuteMetres minute = MinuteMetresAt(position.latMinutes);
+  residual.minuteEastMetres = minute.east;
+  residual.minuteNorthMetres = minute.north;
+  residual.lanes.fill(kNaN);
+  return residual;
+}
+
+std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
+                                    std::size_t leftOut) {
+  std::vector<Neighbour> neighbours;
+  neighbours.reserve(marks.size());
+  const MinuteMetres here = MinuteMetresAt(position.latMinutes);
+  const double band = kCalibrationReachMetres / kShortestMinuteMetres;
+  const auto first = std::lower_bound(
+      marks.begin(), marks.end(), position.latMinutes - band,
+      [](const MarkResidual& mark, double lat) { return mark.position.latMinutes < lat; });
+  for (auto it = first; it != marks.end() && it->position.latMinutes <= position.latMinutes + band;
+       ++it) {
+    const std::size_t index = static_cast<std::size_t>(it - marks.begin());
+    if (index == leftOut)
+      continue;
+    const double east =
+        (it->position.lonMinutes - position.lonMinutes) * 0.5 * (here.east + it->minuteEastMetres);
+    const double north = (it->position.latMinutes - position.latMinutes) * 0.5 *
+                         (here.north + it->minuteNorthMetres);
+    const double distance = std::sqrt(east * east + north * north);
+    if (distance <= kCalibrationReachMetres)
+      neighbours.push_back({index, distance, east, north});
+  }
+  return neighbours;
+}
+
+double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how) {
+  Interpolation widened = how;
+  if (how.widthMarks > 0 && how.widthMarks <= kMostWidthMarks &&
+      neighbours.size() >= how.widthMarks) {
+    // The widthMarks nearest distances, kept in order as they come.
+    std::array<double, kMostWidthMarks> nearest;
+    nearest.fill(std::numeric_limits<double>::infinity());
+    const std::size_t k = how.widthMarks;
+    for (const Neighbour& n : neighbours) {
+      if (!(n.distanceMetres < nearest[k - 1]))
+        continue;
+      std::size_t j = k - 1;
+      for (; j > 0 && nearest[j - 1] > n.distanceMetres; --j)
+        nearest[j] = nearest[j - 1];
+      nearest[j] = n.distanceMetres;
+    }
+    widened.bandwidthMetres = std::max(how.bandwidthMetres, nearest[k - 1]);
+  }
+  for (Neighbour& n : neighbours)
+    n.weight = Weight(widened, n.distanceMetres);
+  return widened.bandwidthMetres;
+}
+
+PatternLanes PredictResiduals(const std::vector<MarkResidual>& marks,
+                              const std::vector<Neighbour>& neighbours, double widthMetres) {
+  // Weighted sums of 1, x, y, r and their products per pattern, x and y in
+  // kernel widths.
+  struct Sums {
+    double s = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, syy = 0, sr = 0, sxr = 0, syr = 0;
+  };
+  std::array<Sums, 4> sums{};
+  const double scale = widthMetres;
+  for (const Neighbour& n : neighbours) {
+    const double w = n.weight;
+    const double x = n.east / scale, y = n.north / scale;
+    for (Pattern pattern : kAllPatterns) {
+      const double r = marks[n.index].lanes[IndexOf(pattern)];
+      if (!std::isfinite(r))
+        continue;
+      Sums& t = sums[IndexOf(pattern)];
+      t.s += w;
+      t.sr += w * r;
+      t.sx += w * x;
+      t.sy += w * y;
+      t.sxx += w * x * x;
+      t.sxy += w * x * y;
+      t.syy += w * y * y;
+      t.sxr += w * x * r;
+      t.syr += w * y * r;
+    }
+  }
+  PatternLanes predicted{kNaN, kNaN, kNaN, kNaN};
+  for (Pattern pattern : kAllPatterns) {
+    const Sums& t = sums[IndexOf(pattern)];
+    if (!(t.s > 0.0))
+      continue;
+    // The weighted mean, where the plane has no solution.
+    predicted[IndexOf(pattern)] = t.sr / t.s;
+    // Normal equations of r = a + b x + c y, the slopes ridged; a at the position.
+    const double ridge = kSlopeRidge * t.s;
+    const double m[3][3] = {
+        {t.s, t.sx, t.sy}, {t.sx, t.sxx + ridge, t.sxy}, {t.sy, t.sxy, t.syy + ridge}};
+    const double v[3] = {t.sr, t.sxr, t.syr};
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::fabs(det) > 1e-12 * t.s * t.s * t.s))
+      continue;
+    const double detA = v[0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                        m[0][1] * (v[1] * m[2][2] - m[1][2] * v[2]) +
+                        m[0][2] * (v[1] * m[2][1] - m[1][1] * v[2]);
+    predicted[IndexOf(pattern)] = detA / det;
+  }
+  return predicted;
+}
+
+LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks,
+                              const std::vector<Pattern>& patterns, const Interpolation& how) {
+  LeaveOneOutErrors errors(marks.size(), {kNaN, kNaN, kNaN, kNaN});
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    std::vector<Neighbour> neighbours = NeighboursOf(marks, marks[i].position, i);
+    const double width = Weigh(neighbours, how);
+    const PatternLanes prediction = PredictResiduals(marks, neighbours, width);
+    for (Pattern pattern : patterns)
+      errors[i][IndexOf(pattern)] = marks[i].lanes[IndexOf(pattern)] - prediction[IndexOf(pattern)];
+  }
+  return errors;
+}
+
+LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
+                                      const Interpolation& interpolation) {
+  chain.interpolation = interpolation;
+  if (!interpolation.chooseBandwidth)
+    return LeaveOneOut(chain.marks, patterns, interpolation);
+  LeaveOneOutErrors best;
+  double bestSquares = std::numeric_limits<double>::infinity();
+  for (double width : kBandwidthsMetres) {
+    Interpolation how = interpolation;
+    how.bandwidthMetres = width;
+    LeaveOneOutErrors errors = LeaveOneOut(chain.marks, patterns, how);
+    double squares = 0.0;
+    for (const auto& e : errors)
+      for (Pattern pattern : patterns)
+        if (std::isfinite(e[IndexOf(pattern)]))
+          squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
+    if (best.empty() || squares < bestSquares) {
+      bestSquares = squares;
+      chain.interpolation = how;
+      best = std::move(errors);
+    }
+  }
+  return best;
+}
+
+// Half the residuals' squared difference over pairs within reach, fitted as a
+// constant (the marks' own reading error) plus half a gradient's square times
+// the squared distance; and the spacing at which the leave-one-out errors were
+// measured, the mean squared distance from a mark to its nearest other.
+void MeasureSpread(ChainFit& chain, const std::vector<Pattern>& patterns) {
+  const std::vector<MarkResidual>& used = chain.marks;
+  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
+  double spacing = 0.0, spaced = 0.0;
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const Neighbour& n : NeighboursOf(used, used[i].position, i)) {
+      nearest = std::min(nearest, n.distanceMetres);
+      if (n.index < i)
+        continue;
+      const double x = n.distanceMetres * n.distanceMetres;
+      for (Pattern pattern : patterns) {
+        const double d = used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+        if (!std::isfinite(d))
+          continue;
+        const double y = 0.5 * d * d;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        pairs += 1.0;
+      }
+    }
+    if (std::isfinite(nearest)) {
+      spacing += nearest * nearest;
+      spaced += 1.0;
+    }
+  }
+  const double denominator = pairs * sxx - sx * sx;
+  if (pairs >= 2.0 && denominator > 0.0)
+    chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
+  if (spaced > 0.0)
+    chain.spacingSquare = spacing / spaced;
+}
+
+}  // namespace skerrit

@@ -1,0 +1,113 @@
+// The fit of known marks' residuals: at a position, a plane through the
+// residuals of the known marks within reach, weighted by a Gaussian of the
+// distance, and the choice of the Gaussian's width by leave-one-out.
+//
+// A residual is a reading as noted at a known mark minus the reading computed
+// at its true position, lanes, by pattern (IndexOf), NaN where not noted.
+// Positions are minutes of arc on the chains' datum; distances between a
+// position and a mark are taken in the plane of metres east and north at
+// their middle latitude, within a few metres of the ellipsoid's at 50 km.
+// Pure: plain values in and out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "engine/chain.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
+
+namespace skerrit {
+
+// A known mark farther than this from a position does not correct it, metres.
+inline constexpr double kCalibrationReachMetres = 50000.0;
+
+// How the residuals of the known marks within reach are interpolated: a
+// plane through them, fitted by weights that fall off as a Gaussian of the
+// distance (its width chosen per chain as the one of 6, 9, 13, 19, 28 and
+// 40 km whose leave-one-out error on the chain's marks is least; its slopes
+// pulled gently towards none, so that marks along a line give their mean).
+// The default is what BuildCalibration uses; the others are there to be
+// measured against it (bench/logbook), as is the mean of the residuals with
+// inverse-square-distance weights, which came out alike on the synthetic
+// logbook (docs/performance.md). The plane is kept because it carries a
+// gradient exactly, where the mean flattens it towards the marks' middle.
+struct Interpolation {
+  double bandwidthMetres = 19000.0;  // the Gaussian's standard deviation, metres
+  bool chooseBandwidth = true;       // by leave-one-out, from a few widths
+  // The width is widened to the distance of the this-many-th nearest mark,
+  // so that a position far from the marks is not a plane through two or
+  // three of them stretched across the gap; 0: never widened (at most 16).
+  std::size_t widthMarks = 4;
+};
+
+// The patterns of `chain`: red and green, and purple where it has one.
+std::vector<Pattern> PatternsOfChain(ChainId chain);
+
+// Residuals by pattern (IndexOf), lanes; NaN where none.
+using PatternLanes = std::array<double, 4>;
+
+// The residuals of one known mark, and where it lies.
+struct MarkResidual {
+  GeoPosition position;                                    // minutes of arc
+  double minuteEastMetres = 0.0, minuteNorthMetres = 0.0;  // metres in a minute there
+  PatternLanes lanes{};            // typed minus computed, lanes; NaN where not noted
+  double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
+};
+
+// A mark's residual at `position`, its lanes all NaN.
+MarkResidual MarkResidualAt(GeoPosition position);
+
+// The known marks of one chain, fitted.
+struct ChainFit {
+  std::vector<MarkResidual> marks;  // by latitude
+  Interpolation interpolation;      // the width chosen
+  // How fast the residuals part with distance: the square of their
+  // gradient, lanes^2 per m^2; and the mean squared distance from a mark
+  // to its nearest other, m^2.
+  double gradientSquare = 0.0;
+  double spacingSquare = 0.0;
+};
+
+// A neighbour of a position: a known mark within reach, where it lies
+// from the position and how much it weighs there.
+struct Neighbour {
+  std::size_t index = 0;           // into the marks
+  double distanceMetres = 0.0;     // metres
+  double east = 0.0, north = 0.0;  // metres from the position
+  double weight = 0.0;             // in the interpolation, set by Weigh
+};
+
+// The marks (by latitude) within kCalibrationReachMetres of `position`, but
+// the one at index `leftOut`.
+std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
+                                    std::size_t leftOut);
+
+// Sets the neighbours' weights for `how`; the kernel's width used, metres
+// (`how`'s width, widened as Interpolation::widthMarks says).
+double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
+
+// The residual of each pattern that the weighed neighbours predict at the
+// position, the plane's value there with x and y in `widthMetres`, lanes;
+// NaN where no neighbour has that pattern.
+PatternLanes PredictResiduals(const std::vector<MarkResidual>& marks,
+                              const std::vector<Neighbour>& neighbours, double widthMetres);
+
+// Each mark's residual minus what the other marks predict at it, lanes, by
+// mark and pattern; NaN where it has no reading or no other mark within
+// reach has one. Only `patterns` are filled.
+using LeaveOneOutErrors = std::vector<PatternLanes>;
+LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks,
+                              const std::vector<Pattern>& patterns, const Interpolation& how);
+
+// Sets `chain.interpolation`: `interpolation`, its width, where it is to be
+// chosen, the one of the widths tried whose leave-one-out errors are least.
+// Those errors.
+LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
+                                      const Interpolation& interpolation);
+
+// Sets the chain's gradientSquare and spacingSquare from its marks.
+void MeasureSpread(ChainFit& chain, const std::vector<Pattern>& patterns);
+
+}  // namespace skerrit
