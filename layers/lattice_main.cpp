@@ -72,12 +72,13 @@ Result<skerrit::LatticeRegion> AreaOf(const std::string& text, LayerDatum datum)
     return Failure{text + " is not four angles S,W,N,E"};
   double minutes[4];
   for (std::size_t i = 0; i < 4; ++i) {
-    const int kind = i % 2 == 0 ? skerrit::kLatitudeKind : skerrit::kLongitudeKind;
-    const skerrit::CheckedText checked = skerrit::ValidatedPosition(parts[i], kind);
+    const bool latitude = i % 2 == 0;
+    const skerrit::CheckedText checked = skerrit::ValidatedPosition(
+        parts[i], latitude ? skerrit::PositionKind::Latitude : skerrit::PositionKind::Longitude);
     if (!checked.accepted)
-      return Failure{parts[i] + ": " +
-                     std::string(kind == skerrit::kLatitudeKind ? skerrit::kLatitudeWarning
-                                                                : skerrit::kLongitudeWarning)};
+      return Failure{
+          parts[i] + ": " +
+          std::string(latitude ? skerrit::kLatitudeWarning : skerrit::kLongitudeWarning)};
     minutes[i] = skerrit::ParseAngleText(checked.text);
   }
   if (!(minutes[0] < minutes[2]) || !(minutes[1] < minutes[3]))

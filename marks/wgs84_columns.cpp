@@ -20,7 +20,7 @@ files::Failure Refusal(std::string_view column, std::string_view warning) {
 
 // The standard angle text nearest to `minutes` in thousandths, accepted when
 // the dialog accepts it as a position of `kind`.
-CheckedText NearestPositionText(double minutes, int kind) {
+CheckedText NearestPositionText(double minutes, PositionKind kind) {
   return ValidatedPosition(
       FormatAngleText(std::round(minutes * kThousandthsPerMinute) / kThousandthsPerMinute), kind);
 }
@@ -44,10 +44,10 @@ files::Result<PositionTexts> ChainDatumPosition(std::string_view wgs84Lat,
   const std::optional<GeoPosition> onChains = shift(*lat, *lon);
   if (!onChains)
     return Refusal("wgs84_lat", kLatitudeWarning);
-  CheckedText latText = NearestPositionText(onChains->latMinutes, kLatitudeKind);
+  CheckedText latText = NearestPositionText(onChains->latMinutes, PositionKind::Latitude);
   if (!latText.accepted)
     return Refusal("wgs84_lat", kLatitudeWarning);
-  CheckedText lonText = NearestPositionText(onChains->lonMinutes, kLongitudeKind);
+  CheckedText lonText = NearestPositionText(onChains->lonMinutes, PositionKind::Longitude);
   if (!lonText.accepted)
     return Refusal("wgs84_lon", kLongitudeWarning);
   return PositionTexts{std::move(latText.text), std::move(lonText.text)};

@@ -53,8 +53,8 @@ std::string LabelNumber(double lane) {
 
 }  // namespace
 
-CheckedPosition ValidatedPositionValue(std::string text, int kind) {
-  const bool latitude = kind == kLatitudeKind;
+CheckedPosition ValidatedPositionValue(std::string text, PositionKind kind) {
+  const bool latitude = kind == PositionKind::Latitude;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
   // A text already in the standard form is its own standard form, and reads
@@ -81,18 +81,16 @@ CheckedPosition ValidatedPositionValue(std::string text, int kind) {
   return result;
 }
 
-CheckedText ValidatedPosition(std::string text, int kind) {
+CheckedText ValidatedPosition(std::string text, PositionKind kind) {
   return ValidatedPositionValue(std::move(text), kind).checked;
 }
 
 std::string ValidatePositionText(std::string text, int kind, int& valid) {
-  return TextWithFlag(ValidatedPosition(std::move(text), kind), valid);
+  const PositionKind positionKind = kind == 0 ? PositionKind::Latitude : PositionKind::Longitude;
+  return TextWithFlag(ValidatedPosition(std::move(text), positionKind), valid);
 }
 
 namespace {
-
-// Position kinds: latitude or longitude.
-enum class PositionKind { Latitude = kLatitudeKind, Longitude = kLongitudeKind };
 
 struct FieldRule {
   std::optional<PositionKind> position;  // none for a reading field
@@ -118,7 +116,7 @@ const FieldRule& RuleOf(Field field) {
 CheckedPosition CheckedField(Field field, std::string text) {
   const FieldRule& rule = RuleOf(field);
   if (rule.position)
-    return ValidatedPositionValue(std::move(text), static_cast<int>(*rule.position));
+    return ValidatedPositionValue(std::move(text), *rule.position);
   return CheckedPosition{NormalizedReading(std::move(text), rule.pattern), 0.0};
 }
 

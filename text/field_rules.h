@@ -39,9 +39,8 @@ inline constexpr std::string_view kTwoCrossingsWarning =
 inline constexpr std::string_view kLatitudeReset = "56:00.000";
 inline constexpr std::string_view kLongitudeReset = "12:00.000";
 
-// Position kinds for ValidatePositionText.
-inline constexpr int kLatitudeKind = 0;
-inline constexpr int kLongitudeKind = 1;
+// What a position field holds: a latitude or a longitude.
+enum class PositionKind { Latitude, Longitude };
 
 // The letters that may close a typed position: the half of the globe that is
 // the only one the program knows, north ("N") and east ("Ø", or "E"), in
@@ -51,13 +50,15 @@ inline constexpr std::string_view kLatitudeEndLetters[] = {"N", "n"};
 inline constexpr std::string_view kLongitudeEndLetters[] = {"Ø", "ø", "E", "e"};
 
 // The standard angle text of a typed position, accepted when its value lies
-// in latitude 40:00 to 70:00 (kind 0) or longitude 1:00 to 20:00 (any other
-// kind), bounds included, and it holds no letter but its kind's end letter
-// at the end ("56:3o" is refused, not read as 56:03.000; see HasStrayLetter).
-// The text is given also when refused.
-CheckedText ValidatedPosition(std::string text, int kind);
+// in latitude 40:00 to 70:00 or longitude 1:00 to 20:00, bounds included, and
+// it holds no letter but its kind's end letter at the end ("56:3o" is
+// refused, not read as 56:03.000; see HasStrayLetter). The text is given also
+// when refused.
+CheckedText ValidatedPosition(std::string text, PositionKind kind);
 
-// The same, with `valid` set to 1 when accepted and 0 when refused.
+// The same, with the kind as an int, 0 a latitude and any other value a
+// longitude (the dialog passes 0 and 1), and `valid` set to 1 when accepted
+// and 0 when refused.
 std::string ValidatePositionText(std::string text, int kind, int& valid);
 
 // ValidatedPosition, with the minutes of arc that its standard text reads as
@@ -66,7 +67,7 @@ struct CheckedPosition {
   CheckedText checked;
   double minutes = 0.0;
 };
-CheckedPosition ValidatedPositionValue(std::string text, int kind);
+CheckedPosition ValidatedPositionValue(std::string text, PositionKind kind);
 
 // The five typed fields, in the dialog's tab order, which is also the order
 // in which the dialog's Calculate and the converter test them.

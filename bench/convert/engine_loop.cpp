@@ -58,8 +58,8 @@ std::optional<CalculationRequest> RequestOf(const std::vector<std::string_view>&
   }
   const bool anyReading = !f[2].empty() || !f[3].empty() || !f[4].empty();
   if (!(anyReading && f[5].empty() && f[6].empty())) {
-    const CheckedText lat = ValidatedPosition(std::string(f[5]), kLatitudeKind);
-    const CheckedText lon = ValidatedPosition(std::string(f[6]), kLongitudeKind);
+    const CheckedText lat = ValidatedPosition(std::string(f[5]), PositionKind::Latitude);
+    const CheckedText lon = ValidatedPosition(std::string(f[6]), PositionKind::Longitude);
     if (!lat.accepted || !lon.accepted)
       return std::nullopt;
     request.position = GeoPosition{ParseAngleText(lat.text), ParseAngleText(lon.text)};

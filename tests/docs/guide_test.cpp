@@ -102,6 +102,9 @@ TEST(GuideTest, NamesTheChainsAndPairsAsTheDialogShowsThem) {
     EXPECT_NE(Guide().find(PairName(pair)), std::string::npos) << PairName(pair);
 }
 
+// ValidatePositionText's kind for the latitude field.
+constexpr int kLatitudeField = 0;
+
 // Each row of the table of positions: typed, then shown.
 TEST(GuideTest, PositionExamplesAreWhatTheFieldShows) {
   const std::string table = Table("positionsformer");
@@ -112,7 +115,7 @@ TEST(GuideTest, PositionExamplesAreWhatTheFieldShows) {
        it != std::sregex_iterator(); ++it, ++rows) {
     const std::string typed = (*it)[1];
     int valid = 0;
-    EXPECT_EQ(ValidatePositionText(typed, kLatitudeKind, valid), (*it)[2].str()) << typed;
+    EXPECT_EQ(ValidatePositionText(typed, kLatitudeField, valid), (*it)[2].str()) << typed;
     EXPECT_EQ(valid, 1) << typed;
   }
   EXPECT_GT(rows, 0) << "no table of positions";
@@ -127,7 +130,7 @@ TEST(GuideTest, RefusedPositionsAreRefused) {
        it != std::sregex_iterator(); ++it, ++rows) {
     const std::string typed = (*it)[1];
     int valid = 1;
-    ValidatePositionText(typed, kLatitudeKind, valid);
+    ValidatePositionText(typed, kLatitudeField, valid);
     EXPECT_EQ(valid, 0) << typed;
   }
   EXPECT_GT(rows, 0) << "no table of refused positions";

@@ -180,8 +180,10 @@ void CheckThousandths(std::uint64_t thousandths) {
           Exact(minutes) + " read " + Exact(back));
 }
 
+// `kind` as ValidatePositionText takes it: 0 a latitude, any other value a
+// longitude.
 void CheckPosition(const std::string& typed, int kind) {
-  const bool latitude = kind == kLatitudeKind;
+  const bool latitude = kind == 0;
   const double lowest = latitude ? kLowestLatitudeMinutes : kLowestLongitudeMinutes;
   const double highest = latitude ? kHighestLatitudeMinutes : kHighestLongitudeMinutes;
   const double shift = latitude ? datum::kWgs84LatShiftMinutes : datum::kWgs84LonShiftMinutes;
@@ -222,8 +224,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (const int pattern : kPatternsTried)
     CheckReading(typed, pattern);
-  CheckPosition(typed, kLatitudeKind);
-  CheckPosition(typed, kLongitudeKind);
+  CheckPosition(typed, 0);
+  CheckPosition(typed, 1);
 
   const double parsed = ParseAngleText(typed);
   CheckFormatted(parsed);

@@ -17,88 +17,121 @@ namespace {
 
 struct PositionCase {
   std::string typed;
-  int kind;
+  PositionKind kind;
   std::string shown;
   int valid;
 };
 
+// Each case through ValidatedPosition and through ValidatePositionText with
+// the int kind the dialog passes for it (0 a latitude, 1 a longitude).
 void CheckPositions(const std::vector<PositionCase>& cases) {
   for (const PositionCase& c : cases) {
+    const bool latitude = c.kind == PositionKind::Latitude;
+    const char* const name = latitude ? "\" latitude" : "\" longitude";
     int valid = -1;
-    EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
-    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
+    EXPECT_EQ(ValidatePositionText(c.typed, latitude ? 0 : 1, valid), c.shown)
+        << '"' << c.typed << '"';
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << name;
     const CheckedText checked = ValidatedPosition(c.typed, c.kind);
     EXPECT_EQ(checked.text, c.shown) << '"' << c.typed << '"';
-    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << "\" kind " << c.kind;
+    EXPECT_EQ(checked.accepted, c.valid == 1) << '"' << c.typed << name;
   }
 }
 
 TEST(ValidatePositionText, AcceptsBoundsIncludedAndReturnsStandardForm) {
   const std::string nines(400, '9');
   const std::vector<PositionCase> cases = {
-      {"40:00.000", kLatitudeKind, "40:00.000", 1},
-      {"70:00.000", kLatitudeKind, "70:00.000", 1},
-      {"56:5,5", kLatitudeKind, "56:05.500", 1},
-      {"39:59.999", kLatitudeKind, "39:59.999", 0},
-      {"70:00.001", kLatitudeKind, "70:00.001", 0},
-      {"", kLatitudeKind, "0:00.000", 0},
-      {"999999999", kLatitudeKind, "59999999940.000", 0},
+      {"40:00.000", PositionKind::Latitude, "40:00.000", 1},
+      {"70:00.000", PositionKind::Latitude, "70:00.000", 1},
+      {"56:5,5", PositionKind::Latitude, "56:05.500", 1},
+      {"39:59.999", PositionKind::Latitude, "39:59.999", 0},
+      {"70:00.001", PositionKind::Latitude, "70:00.001", 0},
+      {"", PositionKind::Latitude, "0:00.000", 0},
+      {"999999999", PositionKind::Latitude, "59999999940.000", 0},
       // Not a number is refused although it compares below no bound.
-      {"5:-" + nines + ".5e999", kLatitudeKind, "nan", 0},
-      {"1:00.000", kLongitudeKind, "1:00.000", 1},
-      {"20:00.000", kLongitudeKind, "20:00.000", 1},
-      {"0:59.999", kLongitudeKind, "0:59.999", 0},
-      {"20:00.001", kLongitudeKind, "20:00.001", 0},
-      {"12:00.000", kLongitudeKind, "12:00.000", 1},
-      // Any kind but 0 is a longitude.
-      {"12:00.000", 7, "12:00.000", 1},
-      {"56:00.000", 7, "56:00.000", 0},
-      {"12:00.000", kLatitudeKind, "12:00.000", 0},
+      {"5:-" + nines + ".5e999", PositionKind::Latitude, "nan", 0},
+      {"1:00.000", PositionKind::Longitude, "1:00.000", 1},
+      {"20:00.000", PositionKind::Longitude, "20:00.000", 1},
+      {"0:59.999", PositionKind::Longitude, "0:59.999", 0},
+      {"20:00.001", PositionKind::Longitude, "20:00.001", 0},
+      {"12:00.000", PositionKind::Longitude, "12:00.000", 1},
+      {"12:00.000", PositionKind::Latitude, "12:00.000", 0},
   };
   CheckPositions(cases);
+}
+
+// The int kind: 0 is a latitude, with its range and its end letter; any other
+// value a longitude.
+TEST(ValidatePositionText, ReadsKindZeroAsLatitudeAndAnyOtherAsLongitude) {
+  struct KindCase {
+    int kind;
+    std::string typed;
+    std::string shown;
+    int valid;
+  };
+  const std::vector<KindCase> cases = {
+      {0, "56:00.000", "56:00.000", 1},
+      {0, "12:00.000", "12:00.000", 0},
+      {0, "56:30N", "56:30.000", 1},
+      {1, "12:00.000", "12:00.000", 1},
+      {1, "56:00.000", "56:00.000", 0},
+      {7, "12:00.000", "12:00.000", 1},
+      {7, "56:00.000", "56:00.000", 0},
+      {7, "12:30E", "12:30.000", 1},
+      {7, "12:30N", "12:30.000", 0},
+      {-1, "12:00.000", "12:00.000", 1},
+      {-1, "56:00.000", "56:00.000", 0},
+      {std::numeric_limits<int>::max(), "12:00.000", "12:00.000", 1},
+      {std::numeric_limits<int>::min(), "56:00.000", "56:00.000", 0},
+  };
+  for (const KindCase& c : cases) {
+    int valid = -1;
+    EXPECT_EQ(ValidatePositionText(c.typed, c.kind, valid), c.shown) << '"' << c.typed << '"';
+    EXPECT_EQ(valid, c.valid) << '"' << c.typed << "\" kind " << c.kind;
+  }
 }
 
 // Any separator but a letter is taken as it stands; a letter only as the half
 // of the globe, at the end.
 TEST(ValidatePositionText, TakesTheTypedFormsAndRefusesStrayLetters) {
   const std::vector<PositionCase> cases = {
-      {"56 5 5", kLatitudeKind, "56:05.500", 1},
-      {"56-05.5", kLatitudeKind, "56:05.500", 1},
-      {"56\u00B005,5'", kLatitudeKind, "56:05.500", 1},
-      {"56.5", kLatitudeKind, "56:05.000", 1},
+      {"56 5 5", PositionKind::Latitude, "56:05.500", 1},
+      {"56-05.5", PositionKind::Latitude, "56:05.500", 1},
+      {"56\u00B005,5'", PositionKind::Latitude, "56:05.500", 1},
+      {"56.5", PositionKind::Latitude, "56:05.000", 1},
       // The minutes end at the second separator.
-      {"56:  5", kLatitudeKind, "56:00.500", 1},
-      {"56: -5", kLatitudeKind, "56:00.500", 1},
-      {"92:  66;", kLatitudeKind, "92:00.660", 0},
+      {"56:  5", PositionKind::Latitude, "56:00.500", 1},
+      {"56: -5", PositionKind::Latitude, "56:00.500", 1},
+      {"92:  66;", PositionKind::Latitude, "92:00.660", 0},
       // North closes a latitude, east (Ø or E) a longitude, in either case.
-      {"56:30N", kLatitudeKind, "56:30.000", 1},
-      {"56:05,5 n", kLatitudeKind, "56:05.500", 1},
-      {"56\u00B005,5'N", kLatitudeKind, "56:05.500", 1},
-      {"12:30 \u00D8", kLongitudeKind, "12:30.000", 1},
-      {"12\u00B030'\u00D8", kLongitudeKind, "12:30.000", 1},
-      {"12:30,5 \u00F8", kLongitudeKind, "12:30.500", 1},
-      {"12:30E", kLongitudeKind, "12:30.000", 1},
-      {"12:30.5e", kLongitudeKind, "12:30.500", 1},
-      {"12 E", kLongitudeKind, "12:00.000", 1},
+      {"56:30N", PositionKind::Latitude, "56:30.000", 1},
+      {"56:05,5 n", PositionKind::Latitude, "56:05.500", 1},
+      {"56\u00B005,5'N", PositionKind::Latitude, "56:05.500", 1},
+      {"12:30 \u00D8", PositionKind::Longitude, "12:30.000", 1},
+      {"12\u00B030'\u00D8", PositionKind::Longitude, "12:30.000", 1},
+      {"12:30,5 \u00F8", PositionKind::Longitude, "12:30.500", 1},
+      {"12:30E", PositionKind::Longitude, "12:30.000", 1},
+      {"12:30.5e", PositionKind::Longitude, "12:30.500", 1},
+      {"12 E", PositionKind::Longitude, "12:00.000", 1},
       // A letter typed for a digit or a separator would read as a separator.
-      {"56:3o", kLatitudeKind, "56:03.000", 0},
-      {"56:xx", kLatitudeKind, "56:00.000", 0},
-      {"56N30", kLatitudeKind, "56:30.000", 0},
-      {"56:30,5x", kLatitudeKind, "56:30.500", 0},
-      {"56:00.5e1", kLatitudeKind, "56:05.000", 0},
-      {"12:3\u00E6", kLongitudeKind, "12:03.000", 0},
-      {"12:30\u00D8.5", kLongitudeKind, "12:30.000", 0},
+      {"56:3o", PositionKind::Latitude, "56:03.000", 0},
+      {"56:xx", PositionKind::Latitude, "56:00.000", 0},
+      {"56N30", PositionKind::Latitude, "56:30.000", 0},
+      {"56:30,5x", PositionKind::Latitude, "56:30.500", 0},
+      {"56:00.5e1", PositionKind::Latitude, "56:05.000", 0},
+      {"12:3\u00E6", PositionKind::Longitude, "12:03.000", 0},
+      {"12:30\u00D8.5", PositionKind::Longitude, "12:30.000", 0},
       // Ø right behind a digit may be a zero typed with its slash.
-      {"12:3\u00D8", kLongitudeKind, "12:03.000", 0},
-      {"12:30\u00F8", kLongitudeKind, "12:30.000", 0},
-      {"1\u00D8", kLongitudeKind, "1:00.000", 0},
+      {"12:3\u00D8", PositionKind::Longitude, "12:03.000", 0},
+      {"12:30\u00F8", PositionKind::Longitude, "12:30.000", 0},
+      {"1\u00D8", PositionKind::Longitude, "1:00.000", 0},
       // The other half of the globe, or the other field's letter.
-      {"56:30S", kLatitudeKind, "56:30.000", 0},
-      {"12:30W", kLongitudeKind, "12:30.000", 0},
-      {"12:30 V", kLongitudeKind, "12:30.000", 0},
-      {"56:30E", kLatitudeKind, "56:30.000", 0},
-      {"12:30N", kLongitudeKind, "12:30.000", 0},
-      {"56:30 NB", kLatitudeKind, "56:30.000", 0},
+      {"56:30S", PositionKind::Latitude, "56:30.000", 0},
+      {"12:30W", PositionKind::Longitude, "12:30.000", 0},
+      {"12:30 V", PositionKind::Longitude, "12:30.000", 0},
+      {"56:30E", PositionKind::Latitude, "56:30.000", 0},
+      {"12:30N", PositionKind::Longitude, "12:30.000", 0},
+      {"56:30 NB", PositionKind::Latitude, "56:30.000", 0},
   };
   CheckPositions(cases);
 }

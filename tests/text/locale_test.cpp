@@ -58,7 +58,7 @@ TEST_F(CommaLocale, TextsStayAsInTheCLocale) {
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(NormalizeReading("3b 16.521", Pattern::Red, valid), "3B 16.521");
   EXPECT_EQ(valid, 1);
-  EXPECT_EQ(ValidatePositionText("56:5,5", kLatitudeKind, valid), "56:05.500");
+  EXPECT_EQ(ValidatePositionText("56:5,5", 0, valid), "56:05.500");  // 0: a latitude
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(ShiftedAngleText("56:00.000", datum::kWgs84LatShiftMinutes), "55:59.964");
   const ReadingSlip slip{Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"};
