@@ -75,12 +75,11 @@ void WriteQuality(const CalculationResult& calculation, RowResult& result) {
 
 // The correction applied at the position, to the readings typed for a fix
 // and to all the chain's for a position's readings.
-void WriteCorrection(const CalculationRequest& request, const CalculationResult& calculation,
-                     RowResult& result) {
-  if (!calculation.correction || !calculation.correction->applies)
+void WriteCorrection(const marks::RowCalculation& row, RowResult& result) {
+  if (!row.result.correction || !row.result.correction->applies)
     return;
-  const CorrectionAt& correction = *calculation.correction;
-  const auto [red, green, purple] = marks::CorrectedPatternsOf(request, calculation);
+  const CorrectionAt& correction = *row.result.correction;
+  const auto [red, green, purple] = row.corrected;
   // A pattern that nothing corrects here stays empty.
   if (red && correction.red)
     result.correctionRed = SignedLanesText(*correction.red);
@@ -98,8 +97,8 @@ void WriteCorrection(const CalculationRequest& request, const CalculationResult&
 
 // The notes on how good a converted fix is, before the note that WriteWgs84
 // may have written.
-void WriteNotes(const CalculationResult& calculation, RowResult& result) {
-  std::string notes = marks::PositionNotes(calculation);
+void WriteNotes(const marks::PositionNotes& positionNotes, RowResult& result) {
+  std::string notes = marks::PositionNotesText(positionNotes);
   if (notes.empty())
     return;
   if (!result.message.empty()) {
@@ -162,20 +161,20 @@ RowResult ConvertRow(const marks::RowFields& fields, double laneSigma, datum::Da
     result = RefusedRow(fields, passed.Reason());
     return result;
   }
-  CalculationResult calculation = Calculate(tested.request);
-  if (const files::Result<void> answered = marks::PositionFound(fields, calculation); !answered) {
+  marks::RowCalculation row = marks::CalculateRow(tested.request);
+  if (const files::Result<void> answered = marks::PositionFound(fields, row.result); !answered) {
     result = RefusedRow(fields, answered.Reason());
-    result.suggestion = SlipSuggestions(calculation.slips);
+    result.suggestion = SlipSuggestions(row.result.slips);
     return result;
   }
   GeoPosition written;
-  WriteCorrection(tested.request, calculation, result);
-  Converted(tested, calculation, result, written);
+  WriteCorrection(row, result);
+  Converted(tested, row.result, result, written);
   if (const files::Result<void> shifted = WriteWgs84(result, written, fields, shift); !shifted) {
     result = RefusedRow(fields, shifted.Reason());
     return result;
   }
-  WriteNotes(calculation, result);
+  WriteNotes(row.notes, result);
   return result;
 }
 

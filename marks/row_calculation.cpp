@@ -96,27 +96,44 @@ files::Result<void> PositionFound(const RowFields& fields, const CalculationResu
   return files::Failure{std::string(kNoFixWarning)};
 }
 
-std::string PositionNotes(const CalculationResult& calculation) {
-  std::string notes;
-  const auto add = [&notes](std::string_view note) {
-    if (!notes.empty())
-      notes += kNoteSeparator;
-    notes += note;
-  };
-  if (calculation.weakCrossing)
-    add(kWeakCrossingText);
-  if (calculation.outsideCoverage)
-    add(kOutsideCoverageText);
-  if (IsFarFix(calculation))
-    add(FarFixText(*calculation.startDistanceKm));
-  return notes;
-}
-
 CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
                                       const CalculationResult& calculation) {
   const bool readings = calculation.outcome == CalculationOutcome::Readings;
   return {readings || !request.red.empty(), readings || !request.green.empty(),
           HasPurplePattern(request.chain) && (readings || !request.purple.empty())};
+}
+
+PositionNotes PositionNotesOf(const CalculationResult& calculation) {
+  PositionNotes notes;
+  notes.weakCrossing = calculation.weakCrossing;
+  notes.outsideCoverage = calculation.outsideCoverage;
+  if (IsFarFix(calculation))
+    notes.farFixKm = *calculation.startDistanceKm;
+  return notes;
+}
+
+std::string PositionNotesText(const PositionNotes& notes) {
+  std::string text;
+  const auto add = [&text](std::string_view note) {
+    if (!text.empty())
+      text += kNoteSeparator;
+    text += note;
+  };
+  if (notes.weakCrossing)
+    add(kWeakCrossingText);
+  if (notes.outsideCoverage)
+    add(kOutsideCoverageText);
+  if (notes.farFixKm)
+    add(FarFixText(*notes.farFixKm));
+  return text;
+}
+
+RowCalculation CalculateRow(const CalculationRequest& request) {
+  RowCalculation row;
+  row.result = Calculate(request);
+  row.corrected = CorrectedPatternsOf(request, row.result);
+  row.notes = PositionNotesOf(row.result);
+  return row;
 }
 
 }  // namespace skerrit::marks

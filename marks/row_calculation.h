@@ -1,9 +1,11 @@
 // One row of a file of marks through the shared Calculate, as the dialog's
 // "&Udregn" takes its fields: the steps that the converter and the lattice
-// picture both take, each front end writing the result in its own form.
+// picture both take, and the calculation itself, which the dialog takes too,
+// each front end writing the result in its own form.
 // Pure: the same row always gives the same answer, from any thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/calculation.h"
@@ -41,11 +43,6 @@ files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
 // minst 2 kæder").
 files::Result<void> PositionFound(const RowFields& fields, const CalculationResult& calculation);
 
-// The notes on how good a position is, joined by "; ": "svag skæring" for a
-// flat crossing, the position outside the chain's coverage, a fix far from
-// its approximate position; empty for none.
-std::string PositionNotes(const CalculationResult& calculation);
-
 // The patterns whose readings a correction applied to: those typed for a
 // fix, all the chain's for a position's readings.
 struct CorrectedPatterns {
@@ -53,5 +50,32 @@ struct CorrectedPatterns {
 };
 CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
                                       const CalculationResult& calculation);
+
+// What a calculation notes on how good its position is, besides the ellipse,
+// as values: each front end words and joins them in its own form.
+struct PositionNotes {
+  bool weakCrossing = false;     // the fix's two lines cross at a flat angle
+  bool outsideCoverage = false;  // the fix, or the position read, outside the chain's coverage
+  // A fix far from its approximate position (IsFarFix): how far, kilometres.
+  std::optional<double> farFixKm;
+};
+PositionNotes PositionNotesOf(const CalculationResult& calculation);
+
+// The notes as a file of marks gives them, joined by "; ": "svag skæring; uden
+// for kædens dækning; 42 km fra den anslåede position"; empty for none.
+std::string PositionNotesText(const PositionNotes& notes);
+
+// One calculation of a row's request, with what every front end reads from it
+// beside the result.
+struct RowCalculation {
+  CalculationResult result;
+  CorrectedPatterns corrected;  // the patterns that result.correction applied to
+  PositionNotes notes;
+};
+
+// `request` through Calculate: the step the converter, the chart and the
+// dialog share once their fields have passed. `request.calibration` must
+// outlive the call.
+RowCalculation CalculateRow(const CalculationRequest& request);
 
 }  // namespace skerrit::marks

@@ -65,7 +65,8 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   input.green = request.green;
   input.purple = request.purple;
 
-  const CalculationResult result = Calculate(request);
+  const marks::RowCalculation calculated = marks::CalculateRow(request);
+  const CalculationResult& result = calculated.result;
   if (const files::Result<void> found = marks::PositionFound(fields, result); !found) {
     mark.message = found.Reason();
     AddNote(mark.message, SlipSuggestions(result.slips));
@@ -90,14 +91,13 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   mark.ellipse = result.ellipse;
   if (result.other)
     mark.otherCrossing = result.other->position;
-  if (result.correction) {
-    const auto [red, green, purple] = marks::CorrectedPatternsOf(request, result);
-    mark.correction = CorrectedStatusText(*result.correction, red, green, purple);
-  }
+  if (result.correction)
+    mark.correction = CorrectedStatusText(*result.correction, calculated.corrected.red,
+                                          calculated.corrected.green, calculated.corrected.purple);
   // The change made, or those that would each fit better, as the converter suggests them.
   if (mark.status == MarkStatus::Check)
     AddNote(mark.message, SlipSuggestions(result.slips));
-  AddNote(mark.message, marks::PositionNotes(result));
+  AddNote(mark.message, marks::PositionNotesText(calculated.notes));
   return mark;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datum/fixed_shift.h"
@@ -11,6 +13,7 @@
 #include "engine/chain.h"
 #include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
 #include "text/field_rules.h"
@@ -31,6 +34,9 @@ struct FieldTestRow {
 };
 
 namespace {
+
+// Between the uncertainty and the notes after it on the status line.
+constexpr std::string_view kNoteJoint = ", ";
 
 // In tab order, which is also the order in which Calculate tests them.
 constexpr std::array<FieldTestRow, 5> kFieldTests = {{
@@ -58,6 +64,35 @@ const FieldTestRow* FieldOf(ControlId control) {
 const FieldTestRow& ReadingField(Pattern pattern) {
   return *std::find_if(kFieldTests.begin(), kFieldTests.end(),
                        [pattern](const FieldTestRow& field) { return field.pattern == pattern; });
+}
+
+// The warning of a calculation that found no position.
+std::string NoPositionWarning(const CalculationResult& result) {
+  if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
+    return SlipsWarning(result.slips);
+  if (result.outcome == CalculationOutcome::OutsideCoverage)
+    return std::string(kOutsideCoverageWarning);
+  return std::string(result.outcome == CalculationOutcome::ReadingsDisagree
+                         ? kReadingsDisagreeWarning
+                         : kNoFixWarning);
+}
+
+// How good the position is, with the notes on its crossing and coverage after
+// it: "Usikkerhed ±125 m (95 %), skæring 58°, svag skæring"; empty without an
+// ellipse.
+std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
+                                 const marks::PositionNotes& notes) {
+  if (!ellipse)
+    return std::string();
+  std::string text = UncertaintyText(*ellipse);
+  for (const auto& [noted, note] : {std::pair{notes.weakCrossing, kWeakCrossingText},
+                                    std::pair{notes.outsideCoverage, kOutsideCoverageText}}) {
+    if (noted) {
+      text += kNoteJoint;
+      text += note;
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -136,16 +171,10 @@ void CFixDlg::Calculate() {
   if (!chain)
     return;  // the chain list offers only the four chains
 
-  CalculationRequest request;
-  request.chain = *chain;
-  request.red = m_red;
-  request.green = m_green;
-  request.purple = m_purple;
-  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
-  if (fixedErrors_.Any())
-    request.calibration = &fixedErrors_.Current();
-  CalculationResult result = skerrit::Calculate(request);
-  const bool corrected = OfferCorrection(request, result);
+  CalculationRequest request = RequestOfFields(*chain);
+  marks::RowCalculation row = marks::CalculateRow(request);
+  const bool corrected = OfferCorrection(request, row);
+  const CalculationResult& result = row.result;
   switch (result.outcome) {
     case CalculationOutcome::OneReading:
       binding_.Warn(kTwoReadingsWarning);
@@ -155,76 +184,98 @@ void CFixDlg::Calculate() {
     case CalculationOutcome::NoFix:
     case CalculationOutcome::OutsideCoverage:
     case CalculationOutcome::TwoCrossings:  // not with a position
-      // The position shown, the button and the status line stay as they were.
-      if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
-        binding_.Warn(SlipsWarning(result.slips));
-      else if (result.outcome == CalculationOutcome::OutsideCoverage)
-        binding_.Warn(kOutsideCoverageWarning);
-      else
-        binding_.Warn(result.outcome == CalculationOutcome::ReadingsDisagree
-                          ? kReadingsDisagreeWarning
-                          : kNoFixWarning);
-      m_pairName = PairName(*chain == Chain0A ? RedGreen : result.pair);
-      if (*chain == Chain0A)
-        m_purple.clear();
-      binding_.ShowFields(*this);
+      ShowNoPosition(*chain, result);
       return;
     case CalculationOutcome::Fix:
-      lastFix_.emplace();
-      lastFix_->chain = *chain;
-      lastFix_->centre = result.position;
-      lastFix_->approximate = request.position;
-      lastFix_->fix = result.position;
-      lastFix_->ellipse = result.ellipse;
-      if (result.other)
-        lastFix_->otherCrossing = result.other->position;
-      lastReadings_.reset();
-      pictureAfter_ = lastFix_;
-      m_fixLat = FormatAngleText(result.position.latMinutes);
-      m_fixLon = FormatAngleText(result.position.lonMinutes);
-      binding_.EnableWgs84(true);
+      KeepFix(*chain, request.position, result);
       break;
     case CalculationOutcome::Readings:
-      lastFix_.reset();
-      lastReadings_.emplace();
-      lastReadings_->chain = *chain;
-      lastReadings_->centre = result.position;
-      lastReadings_->readingsAt = result.position;
-      pictureAfter_ = lastReadings_;
-      m_red = result.red;
-      m_green = result.green;
-      m_fixLat.clear();
-      m_fixLon.clear();
+      KeepReadings(*chain, result);
       break;
   }
   shownResult_ = true;
-  // The patterns corrected: those typed for a fix, all the chain's for its
-  // readings (taken before the fields show the result).
-  const bool readings = result.outcome == CalculationOutcome::Readings;
-  calibrated_ =
-      result.correction
-          ? CorrectedStatusText(*result.correction, readings || !request.red.empty(),
-                                readings || !request.green.empty(),
-                                HasPurplePattern(*chain) && (readings || !request.purple.empty()))
-          : std::string();
+  ShowReadings(result, corrected);
+  DescribeResult(row, corrected);
+  wgs84Shown_ = false;
+  ComposeStatus();
+  binding_.ShowFields(*this);
+}
+
+CalculationRequest CFixDlg::RequestOfFields(ChainId chain) const {
+  CalculationRequest request;
+  request.chain = chain;
+  request.red = m_red;
+  request.green = m_green;
+  request.purple = m_purple;
+  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  if (fixedErrors_.Any())
+    request.calibration = &fixedErrors_.Current();
+  return request;
+}
+
+// The position shown, the button and the status line stay as they were.
+void CFixDlg::ShowNoPosition(ChainId chain, const CalculationResult& result) {
+  binding_.Warn(NoPositionWarning(result));
+  m_pairName = PairName(chain == Chain0A ? RedGreen : result.pair);
+  if (chain == Chain0A)
+    m_purple.clear();
+  binding_.ShowFields(*this);
+}
+
+void CFixDlg::KeepFix(ChainId chain, const std::optional<GeoPosition>& approximate,
+                      const CalculationResult& result) {
+  lastFix_.emplace();
+  lastFix_->chain = chain;
+  lastFix_->centre = result.position;
+  lastFix_->approximate = approximate;
+  lastFix_->fix = result.position;
+  lastFix_->ellipse = result.ellipse;
+  if (result.other)
+    lastFix_->otherCrossing = result.other->position;
+  lastReadings_.reset();
+  pictureAfter_ = lastFix_;
+  m_fixLat = FormatAngleText(result.position.latMinutes);
+  m_fixLon = FormatAngleText(result.position.lonMinutes);
+  binding_.EnableWgs84(true);
+}
+
+void CFixDlg::KeepReadings(ChainId chain, const CalculationResult& result) {
+  lastFix_.reset();
+  lastReadings_.emplace();
+  lastReadings_->chain = chain;
+  lastReadings_->centre = result.position;
+  lastReadings_->readingsAt = result.position;
+  pictureAfter_ = lastReadings_;
+  m_red = result.red;
+  m_green = result.green;
+  m_fixLat.clear();
+  m_fixLon.clear();
+}
+
+// The purple reading and the pair of a result, and the reading that a kept
+// correction changed.
+void CFixDlg::ShowReadings(const CalculationResult& result, bool corrected) {
   m_purple = result.purple;
   m_pairName = PairName(result.pair);
   if (corrected) {
     const ReadingSlip& slip = result.slips.front();
     this->*ReadingField(slip.pattern).member = slip.corrected;
   }
+}
 
-  uncertainty_ = result.ellipse ? UncertaintyText(*result.ellipse) : std::string();
-  if (!uncertainty_.empty() && result.weakCrossing)
-    uncertainty_ += ", " + std::string(kWeakCrossingText);
-  if (!uncertainty_.empty() && result.outsideCoverage)
-    uncertainty_ += ", " + std::string(kOutsideCoverageText);
+// The status line's parts of a result, in the dialog's words.
+void CFixDlg::DescribeResult(const marks::RowCalculation& row, bool corrected) {
+  const CalculationResult& result = row.result;
+  calibrated_ = result.correction ? CorrectedStatusText(*result.correction, row.corrected.red,
+                                                        row.corrected.green, row.corrected.purple)
+                                  : std::string();
+  uncertainty_ = UncertaintyWithNotes(result.ellipse, row.notes);
   correction_.clear();
   if (corrected)
     correction_ = CorrectedText(result.slips.front());
   else if (StatusOf(result) == CalculationStatus::Check)
     correction_ = BetterSlipsText(result.slips);  // loosely as typed; several fit better
-  farFix_ = IsFarFix(result) ? FarFixText(*result.startDistanceKm) : std::string();
+  farFix_ = row.notes.farFixKm ? FarFixText(*row.notes.farFixKm) : std::string();
   otherLat_.clear();
   otherLon_.clear();
   if (result.other) {
@@ -232,23 +283,20 @@ void CFixDlg::Calculate() {
     otherLon_ = FormatAngleText(result.other->position.lonMinutes);
     otherKm_ = result.other->distanceKm;
   }
-  wgs84Shown_ = false;
-  ComposeStatus();
-  binding_.ShowFields(*this);
 }
 
 // A fix whose readings agree only with one of them changed asks whether the
 // change is right: Ja keeps the corrected fix (its reading goes into the
 // field), Nej computes the readings as typed. True when the result is the
 // corrected one.
-bool CFixDlg::OfferCorrection(CalculationRequest& request, CalculationResult& result) {
-  if (!result.corrected || result.slips.empty())
+bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation& row) {
+  if (!row.result.corrected || row.result.slips.empty())
     return false;
-  const ReadingSlip& slip = result.slips.front();
-  if (binding_.Ask(SlipQuestion(slip, result.typedResidualLanes)))
+  const ReadingSlip& slip = row.result.slips.front();
+  if (binding_.Ask(SlipQuestion(slip, row.result.typedResidualLanes)))
     return true;
   request.seekSlips = false;
-  result = skerrit::Calculate(request);
+  row = marks::CalculateRow(request);
   return false;
 }
 

@@ -13,6 +13,9 @@
 #include "ui/dialog/lattice_subject.h"
 
 namespace skerrit {
+namespace marks {
+struct RowCalculation;
+}
 
 struct FieldTestRow;
 
@@ -94,8 +97,16 @@ class CFixDlg {
   bool TestField(const FieldTestRow& field);
   // Resets the refused field, warns and puts the focus on it.
   void Refuse(const FieldTestRow& field);
+  // The steps of "&Udregn" once the fields have passed.
   void Calculate();
-  bool OfferCorrection(CalculationRequest& request, CalculationResult& result);
+  CalculationRequest RequestOfFields(ChainId chain) const;
+  bool OfferCorrection(CalculationRequest& request, marks::RowCalculation& row);
+  void ShowNoPosition(ChainId chain, const CalculationResult& result);
+  void KeepFix(ChainId chain, const std::optional<GeoPosition>& approximate,
+               const CalculationResult& result);
+  void KeepReadings(ChainId chain, const CalculationResult& result);
+  void ShowReadings(const CalculationResult& result, bool corrected);
+  void DescribeResult(const marks::RowCalculation& row, bool corrected);
   void ComposeStatus();
 
   // What the status line tells of the last calculation: how good it is, a
