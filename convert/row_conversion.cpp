@@ -17,6 +17,7 @@
 #include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 #include "text/slip_text.h"
 
 namespace skerrit::convert {
@@ -112,10 +113,19 @@ void WriteNotes(const marks::PositionNotes& positionNotes, RowResult& result) {
 void Converted(marks::TestedRow& row, CalculationResult& calculation, RowResult& result,
                GeoPosition& written) {
   result.ok = true;
-  result.chain = ChainName(row.request.chain);
-  result.red = std::move(calculation.red);
-  result.green = std::move(calculation.green);
-  result.purple = std::move(calculation.purple);
+  const ChainId chain = row.request.readings.chain;
+  result.chain = ChainName(chain);
+  if (calculation.outcome == CalculationOutcome::Readings) {
+    result.red = ReadingText(calculation.readings.red, Pattern::Red);
+    result.green = ReadingText(calculation.readings.green, Pattern::Green);
+    result.purple = ReadingText(calculation.readings.purple, Pattern::Purple);
+  } else {
+    // A fix's readings as typed, in standard form.
+    result.red = std::move(row.red);
+    result.green = std::move(row.green);
+    if (HasPurplePattern(chain))
+      result.purple = std::move(row.purple);
+  }
   result.pair = PairName(calculation.pair);
   result.check = StatusOf(calculation) == CalculationStatus::Check;
   result.suggestion = SlipSuggestions(calculation.slips);

@@ -7,7 +7,6 @@
 #include "engine/coverage.h"
 #include "engine/geometry.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
 
@@ -21,26 +20,14 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
     return result;
   const PositionReadings readings = ReadingsAt(chain, *request.position);
   result.outcome = CalculationOutcome::Readings;
-  result.red = readings.red;
-  result.green = readings.green;
-  result.purple = readings.purple;
+  result.readings = readings.readings;
   result.pair = readings.pair;
   result.position = *request.position;
-  result.ellipse = FixErrorEllipse(request.chain, result.pair, result.position.latMinutes,
+  result.ellipse = FixErrorEllipse(chain.id, result.pair, result.position.latMinutes,
                                    result.position.lonMinutes, request.laneSigma);
   result.weakCrossing = result.ellipse && IsWeakCrossing(*result.ellipse);
   result.outsideCoverage = !InCoverage(chain, result.position);
   return result;
-}
-
-FixRecord RecordOf(const CalculationRequest& request, PatternPair pair) {
-  FixRecord readings;
-  readings.chain = request.chain;
-  StoreReadingText(request.red, readings.redReading);
-  StoreReadingText(request.green, readings.greenReading);
-  StoreReadingText(request.purple, readings.purpleReading);
-  readings.pair = pair;
-  return readings;
 }
 
 // The result of a search: a refusal, or a fix with its ellipse. The readings
@@ -62,7 +49,7 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
       return result;
   }
   // A crossing without width has no position to stand behind.
-  result.ellipse = FixErrorEllipse(request.chain, search.pair, search.fix.latMinutes,
+  result.ellipse = FixErrorEllipse(chain.id, search.pair, search.fix.latMinutes,
                                    search.fix.lonMinutes, request.laneSigma);
   if (!result.ellipse)
     return result;
@@ -74,10 +61,9 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
   result.weakCrossing = IsWeakCrossing(*result.ellipse);
   result.outcome = CalculationOutcome::Fix;
   result.outsideCoverage = !InCoverage(chain, search.fix);
-  result.red = request.red;
-  result.green = request.green;
-  if (HasPurplePattern(request.chain))
-    result.purple = request.purple;
+  result.readings = request.readings;
+  if (!HasPurplePattern(chain.id))
+    result.readings.purple.reset();
   result.pair = search.pair;
   result.position = search.fix;
   result.residualLanes = search.residualLanes;
@@ -91,9 +77,8 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
 // crossing where it agrees; none where it does not settle there.
 std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
                                               const CalculationRequest& request,
-                                              const FixRecord& typed,
                                               const SlipCandidate& candidate) {
-  const FixRecord corrected = WithSlipCorrected(typed, candidate.slip);
+  const ReadingSet corrected = WithSlipCorrected(request.readings, candidate.slip);
   CalculationResult result =
       FromSearch(chain, request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
   if (result.outcome != CalculationOutcome::Fix)
@@ -110,8 +95,8 @@ std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
 // the single slips say (see StatusOf).
 CalculationResult FixOfThreeReadings(const PreparedChain& chain, const CalculationRequest& request,
                                      double agreementSigma) {
-  const FixRecord typed = RecordOf(request, Auto);
-  const FixSearchResult search = SearchFix(chain, typed, request.position);
+  const ReadingSet& typed = request.readings;
+  const FixSearchResult search = SearchFix(chain, typed, Auto, request.position);
   CalculationResult as_typed = FromSearch(chain, request, search);
   if (!request.seekSlips)
     return as_typed;
@@ -132,7 +117,7 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain, const Calculati
       FindSlips(chain, typed, request.position, sigma, typed_spreads);
   if (candidates.size() == 1) {
     if (std::optional<CalculationResult> corrected =
-            CorrectedFix(chain, request, typed, candidates.front())) {
+            CorrectedFix(chain, request, candidates.front())) {
       if (as_typed.outcome == CalculationOutcome::Fix)
         corrected->typedResidualLanes = as_typed.residualLanes;
       return *corrected;
@@ -147,22 +132,18 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain, const Calculati
 
 CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
                                 PatternPair pair, double agreementSigma) {
-  if (pair == Auto && HasPurplePattern(request.chain))
+  if (pair == Auto && HasPurplePattern(chain.id))
     return FixOfThreeReadings(chain, request, agreementSigma);
-  const FixRecord readings = RecordOf(request, pair);
-  return FromSearch(chain, request, SearchFix(chain, readings, request.position));
+  return FromSearch(chain, request, SearchFix(chain, request.readings, pair, request.position));
 }
 
 // The readings of a request as they stand (a calibration's correction
 // already in them), with three readings judged against `agreementSigma`.
 CalculationResult CalculateOnLattice(const PreparedChain& chain, const CalculationRequest& request,
                                      double agreementSigma) {
-  const bool red = !request.red.empty();
-  const bool green = !request.green.empty();
-  const bool purple = !request.purple.empty();
-  if (!red && !green && !purple)
+  if (!AnyReading(request.readings))
     return ReadingsOfPosition(chain, request);
-  const std::optional<PatternPair> pair = PairForReadings(red, green, purple);
+  const std::optional<PatternPair> pair = PairForReadings(request.readings);
   if (!pair) {
     CalculationResult refused;
     refused.outcome = CalculationOutcome::OneReading;
@@ -228,13 +209,7 @@ double CorrectedAgreementSigma(const CalculationRequest& request, const Correcti
   return AgreementSigma(request.laneSigma);
 }
 
-std::string CorrectedText(const std::string& typed, Pattern pattern,
-                          const std::optional<double>& lanes) {
-  if (typed.empty() || !lanes || *lanes == 0.0)
-    return typed;
-  return LaneReadingText(LaneCountOfReading(typed, pattern) + *lanes, pattern);
-}
-
+// The readings with the correction's lanes added, each pattern it corrects.
 CalculationRequest CorrectedRequest(const CalculationRequest& request,
                                     const CorrectionAt& correction) {
   CalculationRequest corrected = request;
@@ -242,42 +217,27 @@ CalculationRequest CorrectedRequest(const CalculationRequest& request,
   corrected.laneSigma = CorrectedLaneSigma(request, correction);
   if (!correction.applies)
     return corrected;
-  corrected.red = CorrectedText(request.red, Pattern::Red, correction.red);
-  corrected.green = CorrectedText(request.green, Pattern::Green, correction.green);
-  corrected.purple = CorrectedText(request.purple, Pattern::Purple, correction.purple);
+  for (const Pattern pattern : kAllPatterns) {
+    std::optional<double>& lanes = LanesOf(corrected.readings, pattern);
+    if (const std::optional<double> add = CorrectionLanes(correction, pattern); lanes && add)
+      *lanes += *add;
+  }
   return corrected;
 }
 
-const std::string& TypedText(const CalculationRequest& request, Pattern pattern) {
-  switch (pattern) {
-    case Pattern::Red:
-      return request.red;
-    case Pattern::Green:
-      return request.green;
-    case Pattern::Purple:
-      break;
-  }
-  return request.purple;
-}
-
 // A result of corrected readings told in the typed ones: the readings as
-// typed, and a slip as the typed text and that text moved by the slip's
-// whole lanes.
-void BackToTyped(const CalculationRequest& request, const CalculationRequest& corrected,
-                 CalculationResult& result) {
+// typed, and a slip as the typed reading and that reading moved by the
+// slip's whole lanes.
+void BackToTyped(const CalculationRequest& request, CalculationResult& result) {
   if (result.outcome == CalculationOutcome::Fix) {
-    result.red = request.red;
-    result.green = request.green;
-    if (HasPurplePattern(request.chain))
-      result.purple = request.purple;
+    result.readings = request.readings;
+    if (!HasPurplePattern(request.readings.chain))
+      result.readings.purple.reset();
   }
   for (ReadingSlip& slip : result.slips) {
-    const double lanes =
-        std::round(LaneCountOfReading(slip.corrected, slip.pattern) -
-                   LaneCountOfReading(TypedText(corrected, slip.pattern), slip.pattern));
-    slip.typed = TypedText(request, slip.pattern);
-    slip.corrected =
-        LaneReadingText(LaneCountOfReading(slip.typed, slip.pattern) + lanes, slip.pattern);
+    const double lanes = std::round(slip.corrected - slip.typed);
+    slip.typed = *LanesOf(request.readings, slip.pattern);
+    slip.corrected = slip.typed + lanes;
   }
 }
 
@@ -286,7 +246,7 @@ CalculationResult SolveCorrected(const PreparedChain& chain, const CalculationRe
   const CalculationRequest corrected = CorrectedRequest(request, correction);
   CalculationResult result =
       CalculateOnLattice(chain, corrected, CorrectedAgreementSigma(request, correction));
-  BackToTyped(request, corrected, result);
+  BackToTyped(request, result);
   if (correction.applies)
     result.correction = correction;
   return result;
@@ -298,18 +258,16 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
                                      const CalculationRequest& request) {
   if (!request.position)
     return {};
-  const CorrectionAt correction = request.calibration->At(request.chain, *request.position);
+  const CorrectionAt correction = request.calibration->At(chain.id, *request.position);
   CalculationRequest asked = request;
   asked.laneSigma = CorrectedLaneSigma(request, correction);
   CalculationResult result = ReadingsOfPosition(chain, asked);
   if (!correction.applies)
     return result;
-  const std::array<double, 4> counts = LaneCountsAt(chain, *request.position);
-  std::string* texts[4] = {nullptr, &result.red, &result.green, &result.purple};
   for (Pattern pattern : kAllPatterns) {
-    const std::optional<double> lanes = CorrectionLanes(correction, pattern);
-    if (lanes && !texts[IndexOf(pattern)]->empty())
-      *texts[IndexOf(pattern)] = LaneReadingText(counts[IndexOf(pattern)] - *lanes, pattern);
+    std::optional<double>& lanes = LanesOf(result.readings, pattern);
+    if (const std::optional<double> less = CorrectionLanes(correction, pattern); lanes && less)
+      *lanes -= *less;
   }
   result.correction = correction;
   return result;
@@ -319,12 +277,12 @@ CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationReq
   const Calibration& calibration = *request.calibration;
   CorrectionAt applied;
   if (request.position)
-    applied = calibration.At(request.chain, *request.position);
+    applied = calibration.At(chain.id, *request.position);
   CalculationResult result = SolveCorrected(chain, request, applied);
   for (int step = 0; step < kMostCorrectionSteps; ++step) {
     if (result.outcome != CalculationOutcome::Fix)
       break;
-    const CorrectionAt atFix = calibration.At(request.chain, result.position);
+    const CorrectionAt atFix = calibration.At(chain.id, result.position);
     if (Settled(applied, atFix)) {
       // The correction was taken where the fix was before it moved: what it
       // says of the place is the fix's own.
@@ -352,6 +310,11 @@ std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple) {
   return std::nullopt;
 }
 
+std::optional<PatternPair> PairForReadings(const ReadingSet& readings) {
+  return PairForReadings(HasReading(readings, Pattern::Red), HasReading(readings, Pattern::Green),
+                         HasReading(readings, Pattern::Purple));
+}
+
 CalculationStatus StatusOf(const CalculationResult& result) {
   switch (result.outcome) {
     case CalculationOutcome::Readings:
@@ -365,15 +328,17 @@ CalculationStatus StatusOf(const CalculationResult& result) {
 }
 
 CalculationResult Calculate(const CalculationRequest& request) {
-  const PreparedChain* const chain = PreparedChainOf(request.chain);
+  const PreparedChain* const chain = PreparedChainOf(request.readings.chain);
   if (!chain)
     return {};
-  if (request.calibration && request.calibration->Corrects(request.chain)) {
-    if (request.red.empty() && request.green.empty() && request.purple.empty())
-      return CalibratedReadings(*chain, request);
-    return CalibratedFix(*chain, request);
-  }
-  return CalculateOnLattice(*chain, request, AgreementSigma(request.laneSigma));
+  CalculationResult result;
+  if (request.calibration && request.calibration->Corrects(chain->id))
+    result = AnyReading(request.readings) ? CalibratedFix(*chain, request)
+                                          : CalibratedReadings(*chain, request);
+  else
+    result = CalculateOnLattice(*chain, request, AgreementSigma(request.laneSigma));
+  result.readings.chain = chain->id;
+  return result;
 }
 
 }  // namespace skerrit

@@ -2,14 +2,12 @@
 // fix from two or three readings, with how good it is, or the readings of a
 // position when no reading is given.
 //
-// Reading texts are lane reading texts in their standard form (as
-// NormalizeReading writes them), empty where no reading is given; positions
-// are minutes of arc. Pure: safe from any thread.
+// Readings are lane counts (engine/reading_set.h), none where no reading is
+// given; positions are minutes of arc. Pure: safe from any thread.
 #pragma once
 
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/calibration.h"
@@ -18,6 +16,7 @@
 #include "engine/fix_search.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
+#include "engine/reading_set.h"
 #include "engine/slip_search.h"
 
 namespace skerrit {
@@ -27,9 +26,13 @@ namespace skerrit {
 // to ask for either: check that first.
 std::optional<PatternPair> PairForReadings(bool red, bool green, bool purple);
 
+// The same for the readings of `readings`.
+std::optional<PatternPair> PairForReadings(const ReadingSet& readings);
+
 struct CalculationRequest {
-  ChainId chain = Chain7B;
-  std::string red, green, purple;
+  // The chain and the readings of a fix; no reading asks for the readings of
+  // the position.
+  ReadingSet readings;
   // A fix's approximate position, or the position whose readings are asked
   // for. A fix without one is sought from the middle of the chain.
   std::optional<GeoPosition> position;
@@ -68,8 +71,8 @@ enum class CalculationOutcome {
 struct CalculationResult {
   CalculationOutcome outcome = CalculationOutcome::NoFix;
   // Readings: those computed at the position. Fix: the readings as given.
-  // The purple one is always empty on "0A".
-  std::string red, green, purple;
+  // The purple one is always none on "0A"; all none for a refusal.
+  ReadingSet readings;
   // The pair of the fix, or the best pair at the position; for a refused fix
   // the pair first tried from the approximate position.
   PatternPair pair = RedGreen;
@@ -102,7 +105,7 @@ struct CalculationResult {
   // readings), when one applied: its lanes and lane error those the fix was
   // solved with, its known marks and the nearest those of the fix itself
   // once the correction settled. The readings above stay as typed: a
-  // corrected fix's slips name the typed texts too.
+  // corrected fix's slips name the typed readings too.
   std::optional<CorrectionAt> correction;
 };
 

@@ -45,9 +45,9 @@ namespace skerrit {
 struct KnownMark {
   ChainId chain = Chain7B;
   GeoPosition position;  // the true position, minutes of arc, chains' datum
-  // Lane reading texts in their standard form (as NormalizeReading writes
-  // them), empty where not noted; purple always empty on "0A".
-  std::string red, green, purple;
+  // The readings noted there, lanes since the start of each pattern
+  // (engine/reading_set.h); none where not noted, purple always none on "0A".
+  std::optional<double> red, green, purple;
   std::string name;  // for messages and the picture; may be empty
 };
 

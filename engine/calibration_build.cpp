@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 
 namespace skerrit {
@@ -70,12 +69,12 @@ void AddMark(const KnownMark& mark, ChainMarks& chainMarks, ChainCalibrationSumm
   const bool inArea = InAreaOfPositions(mark.position.latMinutes, mark.position.lonMinutes);
   if (inArea) {
     const std::array<double, 4> counts = LaneCountsAt(chain, mark.position);
-    const std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
+    const std::optional<double>* noted[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
     for (Pattern pattern : PatternsOfChain(mark.chain)) {
       const std::size_t p = IndexOf(pattern);
-      if (texts[p]->empty())
+      if (!*noted[p])
         continue;
-      residual.lanes[p] = LaneCountOfReading(*texts[p], pattern) - counts[p];
+      residual.lanes[p] = **noted[p] - counts[p];
       any = any || std::isfinite(residual.lanes[p]);
     }
   }

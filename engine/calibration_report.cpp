@@ -3,11 +3,9 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
-#include <string>
 
 #include "engine/calculation.h"
 #include "engine/geometry.h"
-#include "engine/reading_text.h"
 
 namespace skerrit {
 
@@ -22,23 +20,18 @@ CalibrationMetres LeaveOneOutMetres(const Calibration& calibration, ChainId chai
     if (mark.chain != chain)
       continue;
     CalculationRequest request;
-    request.chain = chain;
-    request.red = mark.red;
-    request.green = mark.green;
-    request.purple = mark.purple;
+    request.readings = {chain, mark.red, mark.green, mark.purple};
     request.position = mark.position;
     request.seekSlips = false;
     const CalculationResult typed = Calculate(request);
     if (typed.outcome != CalculationOutcome::Fix)
       continue;
-    std::string* texts[4] = {nullptr, &request.red, &request.green, &request.purple};
     const std::optional<double>* lanes[4] = {nullptr, &corrections[i].red, &corrections[i].green,
                                              &corrections[i].purple};
     for (Pattern pattern : PatternsOfChain(chain)) {
-      const std::size_t p = IndexOf(pattern);
-      if (texts[p]->empty() || !*lanes[p])
-        continue;
-      *texts[p] = LaneReadingText(LaneCountOfReading(*texts[p], pattern) + **lanes[p], pattern);
+      std::optional<double>& typedLanes = LanesOf(request.readings, pattern);
+      if (typedLanes && *lanes[IndexOf(pattern)])
+        *typedLanes += **lanes[IndexOf(pattern)];
     }
     const CalculationResult corrected = Calculate(request);
     if (corrected.outcome != CalculationOutcome::Fix)

@@ -3,25 +3,10 @@
 #include <cmath>
 
 #include "engine/fix_step.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
 
 namespace skerrit {
-namespace {
-
-// The path difference (master minus slave distance, metres) that a reading
-// text stands for.
-double HyperbolicOffset(std::string_view reading, Pattern pattern, double wavelength,
-                        double baseline) {
-  const ReadingParts parts = ParseReadingText(reading);
-  const PatternConstants& p = ConstantsOf(pattern);
-  return ((parts.lane - p.firstLane) * p.laneReciprocal + parts.zone) * wavelength *
-             p.lanesPerZone -
-         baseline;
-}
-
-}  // namespace
 
 namespace detail {
 
@@ -60,12 +45,22 @@ FixStep FixCorrection(const PreparedChain& chain, const ReadingOffsets& offsets,
 
 }  // namespace detail
 
-ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const FixRecord& readings) {
+double HyperbolicOffset(const PreparedChain& chain, Pattern pattern, double lanes) {
+  const PatternConstants& p = ConstantsOf(pattern);
+  // Of a count read from a text, the zone is the text's and the lanes within
+  // it its lane number less the first, to the count's last bit: the offset is
+  // the text's to within a bit or so of its sum.
+  const double zone = std::trunc(lanes / p.lanesPerZone);
+  const double within = lanes - zone * p.lanesPerZone;
+  return (within * p.laneReciprocal + zone) * chain.WavelengthOf(pattern) * p.lanesPerZone -
+         chain.BaselineOf(pattern);
+}
+
+ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const ReadingSet& readings) {
   ReadingOffsets offsets;
   for (const Pattern pattern : kAllPatterns) {
-    offsets.offset[IndexOf(pattern)] =
-        HyperbolicOffset(ReadingOf(readings, pattern), pattern, chain.WavelengthOf(pattern),
-                         chain.BaselineOf(pattern));
+    const std::optional<double>& lanes = LanesOf(readings, pattern);
+    offsets.offset[IndexOf(pattern)] = HyperbolicOffset(chain, pattern, lanes ? *lanes : 0.0);
   }
   return offsets;
 }

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "engine/fix_record.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
+#include "engine/reading_set.h"
 
 namespace skerrit {
 
@@ -30,10 +30,18 @@ struct ReadingOffsets {
   double Of(Pattern pattern) const { return offset[IndexOf(pattern)]; }
 };
 
-// The offsets of the three reading texts of `readings` (its chain is not
-// read: `chain` is the chain). An empty or unreadable text stands for some
-// offset all the same; a fix reads only the two of its pair.
-ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const FixRecord& readings);
+// The path difference that `lanes` lanes since the start of `pattern` stand
+// for on `chain`, metres: the count split into its zone and the lanes within
+// it, ((lanes within the zone) × (1 / lanes per zone) + zone) × wavelength ×
+// lanes per zone − baseline, the arithmetic of a reading text's zone and lane
+// number. The zone is the count over the lanes per zone, truncated toward
+// zero.
+double HyperbolicOffset(const PreparedChain& chain, Pattern pattern, double lanes);
+
+// The offsets of the readings of `readings` (its chain is not read: `chain`
+// is the chain). A pattern not read stands for the offset of no lanes; a fix
+// reads only the two of its pair.
+ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const ReadingSet& readings);
 
 // The pair that a fix from `start` crosses when `asked` is asked for: `asked`
 // itself, or for Auto the one ChoosePair gives at `start` (RedGreen on "0A").

@@ -12,7 +12,6 @@
 #include "engine/lane_gradient.h"
 #include "engine/lattice_lines.h"
 #include "engine/line_walk.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
 
@@ -37,7 +36,8 @@ std::array<GeoPosition, 9> StartsAround(GeoPosition centre, double lat_step = kS
 // offsets they stand for, read once.
 struct Search {
   const PreparedChain& chain;
-  const FixRecord& readings;
+  const ReadingSet& readings;
+  PatternPair pair;  // as asked: Auto for three readings
   ReadingOffsets offsets;
 };
 
@@ -81,7 +81,7 @@ Crossing WithThePairOfTheFix(const Search& search, Crossing fix) {
 FixSearchResult Refused(FixOutcome outcome, const Search& search, GeoPosition start) {
   FixSearchResult result;
   result.outcome = outcome;
-  result.pair = PairFromStart(search.chain, search.readings.pair, start);
+  result.pair = PairFromStart(search.chain, search.pair, start);
   return result;
 }
 
@@ -94,11 +94,11 @@ FixSearchResult Found(const Crossing& fix) {
 }
 
 // Whether every reading given agrees with its residual there, lanes.
-bool Agree(ChainId chain, const FixRecord& readings, const std::array<double, 4>& residuals) {
+bool Agree(ChainId chain, const ReadingSet& readings, const std::array<double, 4>& residuals) {
   for (const Pattern pattern : kAllPatterns) {
     if (pattern == Pattern::Purple && !HasPurplePattern(chain))
       continue;
-    if (ReadingOf(readings, pattern).empty())
+    if (!HasReading(readings, pattern))
       continue;
     // Written so that an unreadable reading disagrees.
     if (!(std::fabs(residuals[IndexOf(pattern)]) <= kAgreeingLanes))
@@ -182,7 +182,7 @@ constexpr double kWalkThroughTheAreaMetres = 1500000.0;
 
 FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition> approximate) {
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(search.chain.id);
-  const PatternPair asked = search.readings.pair;
+  const PatternPair asked = search.pair;
   Crossings crossings;
   const std::array<GeoPosition, 9> starts = StartsAround(centre);
   for (std::size_t n = 0; n < starts.size(); ++n) {
@@ -204,8 +204,11 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
     if (const std::optional<Crossing> crossing = Solved(search, near_first[n], asked))
       crossings.Add(*crossing);
   const auto [along, across] = PatternsOf(first.pair);
-  const LineToWalk line{along, LaneCountOfReading(ReadingOf(search.readings, along), along), across,
-                        LaneCountOfReading(ReadingOf(search.readings, across), across)};
+  const auto lanes = [&search](Pattern pattern) {
+    const std::optional<double>& count = LanesOf(search.readings, pattern);
+    return count ? *count : std::nan("");
+  };
+  const LineToWalk line{along, lanes(along), across, lanes(across)};
   for (const GeoPosition& start :
        CrossingStartsAlongLine(search.chain, line, first.position, kWalkThroughTheAreaMetres))
     if (const std::optional<Crossing> crossing = Solved(search, start, asked))
@@ -239,46 +242,45 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
 
 }  // namespace
 
-std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const FixRecord& readings,
+std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const ReadingSet& readings,
                                        GeoPosition at) {
   const std::array<double, 4> computed = LaneCountsAt(chain, at);
   std::array<double, 4> residuals;
   residuals.fill(std::nan(""));
   for (const Pattern pattern : kAllPatterns) {
-    const std::string_view text = ReadingOf(readings, pattern);
-    if (!text.empty())
-      residuals[IndexOf(pattern)] = LaneCountOfReading(text, pattern) - computed[IndexOf(pattern)];
+    if (const std::optional<double>& lanes = LanesOf(readings, pattern))
+      residuals[IndexOf(pattern)] = *lanes - computed[IndexOf(pattern)];
   }
   return residuals;
 }
 
-std::array<double, 4> ReadingResiduals(const FixRecord& fix) {
-  const GeoPosition at{fix.latMinutes, fix.lonMinutes};
-  if (const PreparedChain* const chain = PreparedChainOf(fix.chain))
-    return ReadingResiduals(*chain, fix, at);
+std::array<double, 4> ReadingResiduals(const ReadingSet& readings, GeoPosition at) {
+  if (const PreparedChain* const chain = PreparedChainOf(readings.chain))
+    return ReadingResiduals(*chain, readings, at);
   std::array<double, 4> none;
   none.fill(std::nan(""));
   return none;
 }
 
-bool ReadingsAgreeAt(const FixRecord& fix) {
-  return Agree(fix.chain, fix, ReadingResiduals(fix));
+bool ReadingsAgreeAt(const ReadingSet& readings, GeoPosition at) {
+  return Agree(readings.chain, readings, ReadingResiduals(readings, at));
 }
 
-FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
-                          std::optional<GeoPosition> approximate) {
-  const Search search{chain, readings, OffsetsOfReadings(chain, readings)};
+FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings,
+                          PatternPair pair, std::optional<GeoPosition> approximate) {
+  const Search search{chain, readings, pair, OffsetsOfReadings(chain, readings)};
   // "0A" has no purple pattern: its purple reading pins nothing down.
-  if (readings.pair == Auto && HasPurplePattern(chain.id))
+  if (pair == Auto && HasPurplePattern(chain.id))
     return WithThreeReadings(search, approximate ? *approximate : *ChainMiddle(chain.id));
   return WithTwoReadings(search, approximate);
 }
 
-FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate) {
+FixSearchResult SearchFix(const ReadingSet& readings, PatternPair pair,
+                          std::optional<GeoPosition> approximate) {
   const PreparedChain* const chain = PreparedChainOf(readings.chain);
   if (!chain)
     return {};
-  return SearchFix(*chain, readings, approximate);
+  return SearchFix(*chain, readings, pair, approximate);
 }
 
 bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approximate,
@@ -289,9 +291,9 @@ bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approxim
   return area && Contains(*area, position);
 }
 
-FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord& readings,
+FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const ReadingSet& readings,
                                     GeoPosition start) {
-  const Search search{chain, readings, OffsetsOfReadings(chain, readings)};
+  const Search search{chain, readings, Auto, OffsetsOfReadings(chain, readings)};
   const std::optional<Crossing> crossing =
       Solved(search, start, SmallestEllipsePair(chain, start), kAsSolveFix);
   if (!crossing)
@@ -303,10 +305,10 @@ FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord&
   return result;
 }
 
-std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const FixRecord& readings,
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const ReadingSet& readings,
                                               PatternPair pair,
                                               std::optional<GeoPosition> approximate) {
-  const Search search{chain, readings, OffsetsOfReadings(chain, readings)};
+  const Search search{chain, readings, pair, OffsetsOfReadings(chain, readings)};
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(chain.id);
   Crossings crossings;
   const std::array<GeoPosition, 9> starts = StartsAround(centre);

@@ -3,18 +3,19 @@
 // the approximate position leads to and, when the lines cross once more
 // nearby, that other crossing too.
 //
-// Positions are in minutes of arc (latitude north, longitude east), as the
-// FixRecord carries them. Every function is pure: the chain is an argument or
-// the record's.
+// Positions are in minutes of arc (latitude north, longitude east); readings
+// are lane counts (engine/reading_set.h). Every function is pure: the chain is
+// an argument or the readings'.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "engine/fix_record.h"
+#include "engine/pattern.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
+#include "engine/reading_set.h"
 
 namespace skerrit {
 
@@ -51,22 +52,22 @@ bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approxim
                  GeoPosition position);
 
 // Typed minus computed lanes of each reading of `readings` at `at`, indexed
-// by pattern (1 red, 2 green, 3 purple; 0 unused); the record's chain and
-// position are not read. Lanes are counted from the start of the pattern, so
-// readings either side of a zone's end compare by their distance. NaN for an
-// empty or unreadable reading and for the purple one of "0A".
-std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const FixRecord& readings,
+// by pattern (1 red, 2 green, 3 purple; 0 unused); the readings' chain is not
+// read. Lanes are counted from the start of the pattern, so readings either
+// side of a zone's end compare by their distance. NaN for a pattern not read
+// and for the purple one of "0A".
+std::array<double, 4> ReadingResiduals(const PreparedChain& chain, const ReadingSet& readings,
                                        GeoPosition at);
 
-// The same for the record's chain at the record's position; NaN for every
-// reading on a chain outside the table.
-std::array<double, 4> ReadingResiduals(const FixRecord& fix);
+// The same on the readings' chain; NaN for every reading on a chain outside
+// the table.
+std::array<double, 4> ReadingResiduals(const ReadingSet& readings, GeoPosition at);
 
-// True when every reading given in `fix` (the purple one only on a chain with
-// a purple pattern) agrees within kAgreeingLanes with the readings at its
-// position. An empty reading has nothing to disagree with; on a chain outside
-// the table every other reading disagrees.
-bool ReadingsAgreeAt(const FixRecord& fix);
+// True when every reading of `readings` (the purple one only on a chain with
+// a purple pattern) agrees within kAgreeingLanes with the readings at `at`. A
+// pattern not read has nothing to disagree with; on a chain outside the table
+// every reading disagrees.
+bool ReadingsAgreeAt(const ReadingSet& readings, GeoPosition at);
 
 enum class FixOutcome {
   Found,
@@ -95,10 +96,10 @@ struct FixSearchResult {
   std::optional<OtherCrossing> other;
 };
 
-// Finds the fix of `readings` (reading texts and the pair that the present
-// readings ask for: Auto for three) on `chain` from `approximate`, or,
-// without one, from the middle of the chain. The record's own chain and
-// position are not read.
+// Finds the fix of `readings` crossed from `pair` (the pair that the present
+// readings ask for, PairForReadings: Auto for three) on `chain` from
+// `approximate`, or, without one, from the middle of the chain. The readings'
+// own chain is not read.
 //
 // Three readings (on a chain with a purple pattern): first SolveFix from the
 // approximate position with the pair chosen there; when the reading left out
@@ -118,23 +119,24 @@ struct FixSearchResult {
 // is sought around the middle of the chain, the walk goes through the whole
 // chain's area, and a second crossing within reach refuses the fix
 // (TwoCrossings).
-FixSearchResult SearchFix(const PreparedChain& chain, const FixRecord& readings,
-                          std::optional<GeoPosition> approximate);
+FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings,
+                          PatternPair pair, std::optional<GeoPosition> approximate);
 
-// The same on the record's chain; NoFix for a chain outside the table.
-FixSearchResult SearchFix(const FixRecord& readings, std::optional<GeoPosition> approximate);
+// The same on the readings' chain; NoFix for a chain outside the table.
+FixSearchResult SearchFix(const ReadingSet& readings, PatternPair pair,
+                          std::optional<GeoPosition> approximate);
 
 // The fix of three readings solved from `start` alone, crossed from the pair
 // with the smallest ellipse there (as SearchFix crosses a fix), with the
 // residual of the reading left out; NoFix where it does not settle. The
 // readings' agreement is not tested.
-FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const FixRecord& readings,
+FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const ReadingSet& readings,
                                     GeoPosition start);
 
 // The distinct crossings of `pair`'s two lines of `readings` within reach
 // (WithinReach): solved from the approximate position, or without one from
 // the middle of the chain, and from the eight starts around it.
-std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const FixRecord& readings,
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const ReadingSet& readings,
                                               PatternPair pair,
                                               std::optional<GeoPosition> approximate);
 

@@ -10,7 +10,6 @@
 #include "engine/detail/lane_field.h"
 #include "engine/detail/lattice_edges.h"
 #include "engine/detail/lattice_tracer.h"
-#include "engine/reading_text.h"
 #include "engine/units.h"
 
 namespace skerrit {
@@ -25,11 +24,20 @@ using detail::Probe;
 using detail::Selection;
 using detail::TracedLine;
 
-// The zone text and lane number of a lane count, as a receiver reads it.
+// The zone text and lane number of a lane count, as a receiver reads it: as
+// its reading text gives them, a lane that would print as the end of its zone
+// the start of the next.
 void NameLine(LatticeLine& line) {
-  const std::string text = LaneReadingText(line.laneCount, line.pattern);
-  line.zone = text.substr(0, 2);
-  line.lane = ParseReadingText(text).lane;
+  const PatternConstants& p = ConstantsOf(line.pattern);
+  int zone = static_cast<int>(line.laneCount * p.laneReciprocal);  // toward zero
+  std::string lane =
+      FormatFixed((line.laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane, 3);
+  if (lane == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
+    ++zone;
+    lane = FormatFixed(p.firstLane, 3);
+  }
+  line.zone = {static_cast<char>('1' + zone / 10), static_cast<char>('A' + zone % 10)};
+  line.lane = ReadLeadingDecimal(lane);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/reading_text.h"
 #include "engine/units.h"
 
 namespace skerrit {
@@ -110,10 +109,10 @@ LaneCountsAndPair LaneCountsAndPairAt(const PreparedChain& chain, GeoPosition po
 PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position) {
   const LaneCountsAndPair at = LaneCountsAndPairAt(chain, position);
   PositionReadings readings;
-  readings.red = LaneReadingText(at.counts[IndexOf(Pattern::Red)], Pattern::Red);
-  readings.green = LaneReadingText(at.counts[IndexOf(Pattern::Green)], Pattern::Green);
-  if (HasPurplePattern(chain.id))
-    readings.purple = LaneReadingText(at.counts[IndexOf(Pattern::Purple)], Pattern::Purple);
+  readings.readings.chain = chain.id;
+  for (const Pattern pattern : kAllPatterns)
+    if (std::isfinite(at.counts[IndexOf(pattern)]))
+      LanesOf(readings.readings, pattern) = at.counts[IndexOf(pattern)];
   readings.pair = at.pair;
   return readings;
 }

@@ -1,6 +1,6 @@
 // The readings of a position: the lane count of each pattern there, as a
-// receiver would count it, its reading text, and the pair of patterns with
-// the best crossing geometry there.
+// receiver would count it, and the pair of patterns with the best crossing
+// geometry there.
 //
 // Positions are minutes of arc (GeoPosition) unless a name says radians.
 // Arrays of four are indexed by pattern number (1 red, 2 green, 3 purple; 0
@@ -8,17 +8,16 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
+#include "engine/reading_set.h"
 
 namespace skerrit {
 
 // The lanes of each pattern since the start of its zone A at `position`:
 // master distance minus slave distance plus the baseline, over the
-// wavelength. The values that ReadingsAt writes as reading texts, unrounded.
-// NaN for the purple pattern of "0A".
+// wavelength. NaN for the purple pattern of "0A".
 std::array<double, 4> LaneCountsAt(const PreparedChain& chain, GeoPosition position);
 
 // The same for a chain of the table at (`latMinutes`, `lonMinutes`); NaN for
@@ -42,16 +41,13 @@ struct LaneCountsAndPair {
 };
 LaneCountsAndPair LaneCountsAndPairAt(const PreparedChain& chain, GeoPosition position);
 
-// The reading texts of a position and the pair named there.
+// The readings of a position and the pair named there.
 struct PositionReadings {
-  // Empty where a lane count is not finite (a position on the equator); the
-  // purple one always empty on "0A".
-  std::string red, green, purple;
+  // The lane counts of the chain there (LaneCountsAt); none where a count is
+  // not finite (a position on the equator), and purple always none on "0A".
+  ReadingSet readings;
   PatternPair pair = RedGreen;  // ChoosePair there; RedGreen on "0A"
 };
-
-// A lane that would print as the end of its zone (24.000 red) is written as
-// the start of the next ("1C 0.000").
 PositionReadings ReadingsAt(const PreparedChain& chain, GeoPosition position);
 
 }  // namespace skerrit

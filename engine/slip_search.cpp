@@ -7,7 +7,6 @@
 #include "engine/fix_search.h"
 #include "engine/geometry.h"
 #include "engine/lane_gradient.h"
-#include "engine/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -27,7 +26,7 @@ PatternPair PairWithout(Pattern pattern) {
 }
 
 // Lanes that one slip of `kind` moves a reading of `pattern` by.
-int LanesOf(SlipKind kind, Pattern pattern) {
+int SlipLanesOf(SlipKind kind, Pattern pattern) {
   switch (kind) {
     case SlipKind::Zone:
       return ConstantsOf(pattern).lanesPerZone;
@@ -39,22 +38,40 @@ int LanesOf(SlipKind kind, Pattern pattern) {
   return 10;
 }
 
-// The corrected text of `typed` for a slip of `kind` by `excess`, or the empty
-// text where the slip cannot have happened: a lane number that would leave its
+// Thousandths in a lane: a reading's lane number has three decimals.
+constexpr double kThousandthsPerLane = 1000.0;
+
+// The zone of a reading of `lanes` lanes since the start of `pattern`, and
+// its lane number as its text shows it, the double nearest the thousandths:
+// so that a slip's lane number is held to its pattern's range as the reading
+// was typed (13.999 + 10 on red is beyond 23.999 by a bit, as typed).
+struct ZoneAndLane {
+  double zone;
+  double lane;
+};
+ZoneAndLane ZoneAndLaneOf(double lanes, Pattern pattern) {
+  const PatternConstants& p = ConstantsOf(pattern);
+  const double zone = std::trunc(lanes / p.lanesPerZone);
+  const double lane = lanes - zone * p.lanesPerZone + p.firstLane;
+  return {zone, std::round(lane * kThousandthsPerLane) / kThousandthsPerLane};
+}
+
+// The corrected lanes of `typed` for a slip of `kind` by `excess`, or none
+// where the slip cannot have happened: a lane number that would leave its
 // pattern's range, or a zone before the first.
-std::string CorrectedText(std::string_view typed, Pattern pattern, SlipKind kind, int excess) {
-  const ReadingParts parts = ParseReadingText(typed);
-  const double lanes = LanesOf(kind, pattern);
+std::optional<double> CorrectedLanes(double typed, Pattern pattern, SlipKind kind, int excess) {
+  const ZoneAndLane parts = ZoneAndLaneOf(typed, pattern);
+  const double lanes = SlipLanesOf(kind, pattern);
   if (kind == SlipKind::Zone) {
     if (parts.zone - excess < 0)
-      return {};
+      return std::nullopt;
   } else {
     const std::optional<LaneRange> range = AcceptedLanes(pattern);
     const double lane = parts.lane - excess * lanes;
     if (!range || !(lane >= range->lowest && lane <= range->highest))
-      return {};
+      return std::nullopt;
   }
-  return LaneReadingText(LaneCountOfReading(typed, pattern) - excess * lanes, pattern);
+  return typed - excess * lanes;
 }
 
 }  // namespace
@@ -63,7 +80,7 @@ double AgreementSigma(double laneSigma) {
   return std::hypot(laneSigma, kFixedErrorAllowanceLanes);
 }
 
-std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixRecord& readings,
+std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const ReadingSet& readings,
                                        GeoPosition at, PatternPair pair, double sigma) {
   if (!IsFixPair(pair) || !HasPurplePattern(chain.id))
     return std::nullopt;
@@ -75,13 +92,13 @@ std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixReco
   return Misclosure{residual, spread, std::fabs(residual) / spread};
 }
 
-FixRecord WithSlipCorrected(const FixRecord& readings, const ReadingSlip& slip) {
-  FixRecord corrected = readings;
-  StoreReadingText(slip.corrected, ReadingField(corrected, slip.pattern));
+ReadingSet WithSlipCorrected(const ReadingSet& readings, const ReadingSlip& slip) {
+  ReadingSet corrected = readings;
+  LanesOf(corrected, slip.pattern) = slip.corrected;
   return corrected;
 }
 
-std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord& readings,
+std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSet& readings,
                                      std::optional<GeoPosition> approximate, double agreementSigma,
                                      double typedSpreads) {
   std::vector<SlipCandidate> candidates;
@@ -89,7 +106,9 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord
     return candidates;
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(chain.id);
   for (const Pattern pattern : kAllPatterns) {
-    const std::string_view typed = ReadingOf(readings, pattern);
+    const std::optional<double>& typed = LanesOf(readings, pattern);
+    if (!typed)
+      continue;
     const PatternPair others = PairWithout(pattern);
     for (const GeoPosition& crossing : CrossingsWithinReach(chain, readings, others, approximate)) {
       const std::optional<Misclosure> typed_there =
@@ -98,15 +117,15 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord
         continue;
       for (const SlipKind kind : {SlipKind::Zone, SlipKind::Lane, SlipKind::TenLanes}) {
         for (const int excess : {1, -1}) {
-          const double lanes = typed_there->lanes - excess * LanesOf(kind, pattern);
+          const double lanes = typed_there->lanes - excess * SlipLanesOf(kind, pattern);
           const double spreads = std::fabs(lanes) / typed_there->spreadLanes;
           if (!(spreads <= kTightSpreads) || !(spreads * kSlipBetterBy <= typedSpreads) ||
               !(std::fabs(lanes) <= kAgreeingLanes))
             continue;
-          ReadingSlip slip{pattern, kind, excess, std::string(typed),
-                           CorrectedText(typed, pattern, kind, excess)};
-          if (slip.corrected.empty())
+          const std::optional<double> corrected = CorrectedLanes(*typed, pattern, kind, excess);
+          if (!corrected)
             continue;
+          ReadingSlip slip{pattern, kind, excess, *typed, *corrected};
           const auto same = std::find_if(candidates.begin(), candidates.end(), [&](const auto& c) {
             return c.slip.pattern == pattern && c.slip.corrected == slip.corrected;
           });

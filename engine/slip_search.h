@@ -12,13 +12,12 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
-#include "engine/fix_record.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
+#include "engine/reading_set.h"
 
 namespace skerrit {
 
@@ -36,8 +35,8 @@ struct ReadingSlip {
   // +1 when the reading as typed is one zone, lane or ten lanes too many
   // ("1D" typed for "1C"), -1 when one too few.
   int excess = 0;
-  std::string typed;      // the reading as given, standard text
-  std::string corrected;  // the reading that agrees, standard text
+  double typed = 0.0;      // the reading as given, lanes since the start of the pattern
+  double corrected = 0.0;  // the reading that agrees, lanes: typed less the slip's lanes
 };
 
 // Readings that no known marks have corrected carry the lattice's fixed
@@ -82,7 +81,7 @@ struct Misclosure {
   double spreadLanes = 0.0;  // sigma times the spread factor, lanes
   double spreads = 0.0;      // |lanes| / spreadLanes
 };
-std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const FixRecord& readings,
+std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const ReadingSet& readings,
                                        GeoPosition at, PatternPair pair, double sigma);
 
 // A slip and the crossing where its corrected set agrees.
@@ -99,11 +98,11 @@ struct SlipCandidate {
 // slip once, at its crossing nearest the approximate position; the best
 // alone where it is clearly best. Empty for a chain without a purple
 // pattern.
-std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const FixRecord& readings,
+std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSet& readings,
                                      std::optional<GeoPosition> approximate, double agreementSigma,
                                      double typedSpreads);
 
-// `readings` with the slip's corrected text in its pattern's field.
-FixRecord WithSlipCorrected(const FixRecord& readings, const ReadingSlip& slip);
+// `readings` with the slip's corrected reading in its pattern's place.
+ReadingSet WithSlipCorrected(const ReadingSet& readings, const ReadingSlip& slip);
 
 }  // namespace skerrit

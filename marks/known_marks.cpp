@@ -35,11 +35,11 @@ files::Result<KnownMark> KnownMarkOf(const MarkRow& row, const FromWgs84Degrees&
   KnownMark mark;
   mark.chain = *chain;
   mark.position = tested.position;
-  mark.red = std::move(TextOf(texts, Field::Red));
-  mark.green = std::move(TextOf(texts, Field::Green));
+  mark.red = tested.readings.red;
+  mark.green = tested.readings.green;
   if (HasPurplePattern(*chain))
-    mark.purple = std::move(TextOf(texts, Field::Purple));
-  if (mark.red.empty() && mark.green.empty() && mark.purple.empty())
+    mark.purple = tested.readings.purple;
+  if (!mark.red && !mark.green && !mark.purple)
     return files::Failure{Refusal("red", kNoKnownReadingWarning)};
   mark.name = row.name;
   return mark;

@@ -37,7 +37,6 @@ files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
   const bool fromMiddle = anyReading && fields.lat.empty() && fields.lon.empty();
 
   CalculationRequest& request = row.request;
-  request.chain = *chain;
   request.laneSigma = laneSigma;
   request.calibration = calibration;
   const bool fromWgs84 = TakesWgs84Position(fields);
@@ -67,9 +66,11 @@ files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
     row.lon = std::move(TextOf(texts, Field::Longitude));
     request.position = tested.position;
   }
-  request.red = std::move(TextOf(texts, Field::Red));
-  request.green = std::move(TextOf(texts, Field::Green));
-  request.purple = std::move(TextOf(texts, Field::Purple));
+  request.readings = tested.readings;
+  request.readings.chain = *chain;
+  row.red = std::move(TextOf(texts, Field::Red));
+  row.green = std::move(TextOf(texts, Field::Green));
+  row.purple = std::move(TextOf(texts, Field::Purple));
   return {};
 }
 
@@ -99,8 +100,9 @@ files::Result<void> PositionFound(const RowFields& fields, const CalculationResu
 CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
                                       const CalculationResult& calculation) {
   const bool readings = calculation.outcome == CalculationOutcome::Readings;
-  return {readings || !request.red.empty(), readings || !request.green.empty(),
-          HasPurplePattern(request.chain) && (readings || !request.purple.empty())};
+  const ReadingSet& typed = request.readings;
+  return {readings || typed.red.has_value(), readings || typed.green.has_value(),
+          HasPurplePattern(typed.chain) && (readings || typed.purple.has_value())};
 }
 
 PositionNotes PositionNotesOf(const CalculationResult& calculation) {

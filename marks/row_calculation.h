@@ -15,12 +15,14 @@
 
 namespace skerrit::marks {
 
-// A row whose texts passed their tests: what it asks the engine, and the
-// position in standard form (empty when the fix is sought from the middle).
+// A row whose texts passed their tests: what it asks the engine, the
+// position in standard form (empty when the fix is sought from the middle),
+// and the readings in standard form (empty where none is given).
 struct TestedRow {
   CalculationRequest request;
   std::string lat;
   std::string lon;
+  std::string red, green, purple;
 };
 
 // The fields tested in the dialog's tab order (chain, lat, lon, red, green,

@@ -12,6 +12,7 @@
 #include "engine/units.h"
 #include "text/angle_text.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -141,6 +142,8 @@ TestedFields TestFields(FieldTexts& texts, bool withPosition) {
       tested.position.latMinutes = checked.minutes;
     else if (field == Field::Longitude)
       tested.position.lonMinutes = checked.minutes;
+    else
+      LanesOf(tested.readings, RuleOf(field).pattern) = ReadingLanes(text, RuleOf(field).pattern);
   }
   return tested;
 }

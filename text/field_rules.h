@@ -10,6 +10,7 @@
 
 #include "engine/pattern.h"
 #include "engine/position.h"
+#include "engine/reading_set.h"
 #include "text/checked_text.h"
 
 namespace skerrit {
@@ -89,11 +90,14 @@ CheckedPosition CheckedField(Field field, std::string text);
 // The warning of a refused field: the position's range or the pattern's.
 std::string_view FieldWarning(Field field);
 
-// What TestFields found: the first refused field, none when all passed, and
-// the minutes of arc of the accepted position fields.
+// What TestFields found: the first refused field, none when all passed, the
+// minutes of arc of the accepted position fields, and the lane counts of the
+// accepted reading fields read from their standard texts (none for an empty
+// one; the chain is the caller's to set).
 struct TestedFields {
   std::optional<Field> refused;
   GeoPosition position;
+  ReadingSet readings;
 };
 
 // Tests `texts` in tab order, the position fields only `withPosition`, and

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/decimal.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -42,7 +43,7 @@ std::string ExcessWords(const ReadingSlip& slip) {
 
 // "rød er 1C 3.934"
 std::string CorrectedClause(const ReadingSlip& slip) {
-  return std::string(PatternWord(slip.pattern)) + " er " + slip.corrected;
+  return std::string(PatternWord(slip.pattern)) + " er " + CorrectedReadingText(slip);
 }
 
 // "rød er 1C 3.934, grøn er 1B 46.081 eller violet er 1A 50.685"
@@ -71,8 +72,16 @@ std::string_view PatternWord(Pattern pattern) {
   return look ? look->danishWord : std::string_view{};
 }
 
+std::string TypedReadingText(const ReadingSlip& slip) {
+  return LaneReadingText(slip.typed, slip.pattern);
+}
+
+std::string CorrectedReadingText(const ReadingSlip& slip) {
+  return LaneReadingText(slip.corrected, slip.pattern);
+}
+
 std::string SlipSuggestion(const ReadingSlip& slip) {
-  return std::string(PatternWord(slip.pattern)) + " " + slip.typed + " → " + slip.corrected + " (" +
+  return std::string(PatternWord(slip.pattern)) + " " + TypedReadingText(slip) + " → " + CorrectedReadingText(slip) + " (" +
          std::string(KindWord(slip.kind)) + ")";
 }
 
@@ -88,7 +97,7 @@ std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
 
 std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes) {
   const std::string change =
-      CorrectedClause(slip) + " i stedet for " + slip.typed + " (" + ExcessWords(slip) + ")?";
+      CorrectedClause(slip) + " i stedet for " + TypedReadingText(slip) + " (" + ExcessWords(slip) + ")?";
   if (!looseResidualLanes)
     return "Aflæsningerne passer ikke sammen. Passer de, hvis " + change;
   return "Aflæsningerne passer kun løst sammen (rest " +
@@ -97,7 +106,7 @@ std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseRes
 }
 
 std::string CorrectedText(const ReadingSlip& slip) {
-  return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + slip.typed;
+  return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + TypedReadingText(slip);
 }
 
 std::string SlipsWarning(std::span<const ReadingSlip> slips) {

@@ -16,6 +16,11 @@ namespace skerrit {
 // "rød", "grøn", "violet"; empty for a value that is not a pattern.
 std::string_view PatternWord(Pattern pattern);
 
+// The reading of a slip as typed and as corrected, reading texts ("1D 3.934",
+// "1C 3.934").
+std::string TypedReadingText(const ReadingSlip& slip);
+std::string CorrectedReadingText(const ReadingSlip& slip);
+
 // The converter's suggestion: "rød 1D 3.934 → 1C 3.934 (zone)", the kind
 // "zone", "lane" or "ti lanes".
 std::string SlipSuggestion(const ReadingSlip& slip);

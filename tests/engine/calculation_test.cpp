@@ -5,8 +5,17 @@
 #include <optional>
 #include <vector>
 
+#include "tests/engine/engine_test_support.h"
+
 namespace skerrit {
 namespace {
+
+using test::Lanes;
+using test::ReadingTextOf;
+
+constexpr Pattern kRed = Pattern::Red;
+constexpr Pattern kGreen = Pattern::Green;
+constexpr Pattern kPurple = Pattern::Purple;
 
 struct PairCase {
   bool red;
@@ -29,10 +38,10 @@ TEST(PairForReadings, AsksForThePairOfThePresentReadings) {
 
 CalculationRequest SevenBMark() {
   CalculationRequest request;
-  request.chain = Chain7B;
-  request.red = "1D 3.934";
-  request.green = "1B 45.081";
-  request.purple = "1A 51.685";
+  request.readings.chain = Chain7B;
+  request.readings.red = Lanes("1D 3.934", kRed);
+  request.readings.green = Lanes("1B 45.081", kGreen);
+  request.readings.purple = Lanes("1A 51.685", kPurple);
   request.position = GeoPosition{3390.0, 600.0};  // 56:30 / 10:00
   return request;
 }
@@ -43,8 +52,8 @@ TEST(Calculate, AFixCarriesItsFigures) {
   EXPECT_NEAR(result.position.latMinutes, 3340.0, 0.002);
   EXPECT_NEAR(result.position.lonMinutes, 650.0, 0.002);
   EXPECT_EQ(result.pair, RedGreen);
-  EXPECT_EQ(result.red, "1D 3.934");
-  EXPECT_EQ(result.purple, "1A 51.685");
+  EXPECT_EQ(ReadingTextOf(result.readings, kRed), "1D 3.934");
+  EXPECT_EQ(ReadingTextOf(result.readings, kPurple), "1A 51.685");
   ASSERT_TRUE(result.ellipse);
   EXPECT_NEAR(result.ellipse->semiMajorMetres, 125.0, 0.5);
   ASSERT_TRUE(result.residualLanes);
@@ -60,13 +69,13 @@ TEST(Calculate, TheReadingErrorScalesTheEllipse) {
 
 TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
   CalculationRequest request;
-  request.chain = Chain7B;
+  request.readings.chain = Chain7B;
   request.position = GeoPosition{3360.0, 660.0};
   const CalculationResult result = Calculate(request);
   ASSERT_EQ(result.outcome, CalculationOutcome::Readings);
-  EXPECT_EQ(result.red, "1B 22.149");
-  EXPECT_EQ(result.green, "1A 32.087");
-  EXPECT_EQ(result.purple, "1B 57.099");
+  EXPECT_EQ(ReadingTextOf(result.readings, kRed), "1B 22.149");
+  EXPECT_EQ(ReadingTextOf(result.readings, kGreen), "1A 32.087");
+  EXPECT_EQ(ReadingTextOf(result.readings, kPurple), "1B 57.099");
   EXPECT_EQ(result.pair, RedPurple);
   EXPECT_EQ(result.position.latMinutes, 3360.0);
   ASSERT_TRUE(result.ellipse);
@@ -80,7 +89,7 @@ TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
 // degrees, at the 7B mark at 58.
 TEST(Calculate, AWeakCrossingIsSaid) {
   CalculationRequest position;
-  position.chain = Chain0A;
+  position.readings.chain = Chain0A;
   position.position = GeoPosition{3304.0, 738.0};
   const CalculationResult readings = Calculate(position);
   ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
@@ -89,8 +98,7 @@ TEST(Calculate, AWeakCrossingIsSaid) {
   EXPECT_TRUE(readings.weakCrossing);
 
   CalculationRequest fix = position;
-  fix.red = readings.red;
-  fix.green = readings.green;
+  fix.readings = test::AsShown(readings.readings);
   const CalculationResult weak = Calculate(fix);
   ASSERT_EQ(weak.outcome, CalculationOutcome::Fix);
   EXPECT_TRUE(weak.weakCrossing);
@@ -106,22 +114,20 @@ TEST(Calculate, AWeakCrossingIsSaid) {
 // ellipse is 13 km long: it is given, marked.
 TEST(Calculate, OutsideTheCoverageIsSaid) {
   CalculationRequest position;
-  position.chain = Chain0A;
+  position.readings.chain = Chain0A;
   position.position = GeoPosition{3060.0, 270.0};
   const CalculationResult readings = Calculate(position);
   ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
   EXPECT_TRUE(readings.outsideCoverage);
   EXPECT_EQ(StatusOf(readings), CalculationStatus::Check);
   CalculationRequest fix = position;
-  fix.red = readings.red;
-  fix.green = readings.green;
+  fix.readings = test::AsShown(readings.readings);
   EXPECT_EQ(Calculate(fix).outcome, CalculationOutcome::OutsideCoverage);
 
   position.position = GeoPosition{3304.0, 738.0};
   const CalculationResult there = Calculate(position);
   fix = position;
-  fix.red = there.red;
-  fix.green = there.green;
+  fix.readings = test::AsShown(there.readings);
   const CalculationResult marked = Calculate(fix);
   ASSERT_EQ(marked.outcome, CalculationOutcome::Fix);
   EXPECT_TRUE(marked.outsideCoverage);
@@ -134,49 +140,48 @@ TEST(Calculate, OutsideTheCoverageIsSaid) {
 
 TEST(Calculate, ZeroAHasNoPurple) {
   CalculationRequest request;
-  request.chain = Chain0A;
+  request.readings.chain = Chain0A;
   request.position = GeoPosition{3390.0, 900.0};
   const CalculationResult readings = Calculate(request);
-  EXPECT_EQ(readings.purple, "");
+  EXPECT_EQ(ReadingTextOf(readings.readings, kPurple), "");
   EXPECT_EQ(readings.pair, RedGreen);
 
-  request.red = readings.red;
-  request.green = readings.green;
-  request.purple = "1C 55.000";  // ignored: there is no purple pattern
+  request.readings = test::AsShown(readings.readings);
+  request.readings.purple = Lanes("1C 55.000", kPurple);  // ignored: there is no purple pattern
   request.position = GeoPosition{3392.0, 903.0};
   const CalculationResult fix = Calculate(request);
   ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
-  EXPECT_EQ(fix.purple, "");
+  EXPECT_EQ(ReadingTextOf(fix.readings, kPurple), "");
   EXPECT_EQ(fix.pair, RedGreen);
   EXPECT_TRUE(fix.other);
 }
 
 TEST(Calculate, RefusalsSayWhy) {
   CalculationRequest one;
-  one.chain = Chain7B;
-  one.green = "1B 45.081";
+  one.readings.chain = Chain7B;
+  one.readings.green = Lanes("1B 45.081", kGreen);
   one.position = GeoPosition{3340.0, 650.0};
   EXPECT_EQ(Calculate(one).outcome, CalculationOutcome::OneReading);
 
   CalculationRequest disagree = SevenBMark();
-  disagree.purple = "1A 61.685";
+  disagree.readings.purple = Lanes("1A 61.685", kPurple);
   EXPECT_EQ(Calculate(disagree).outcome, CalculationOutcome::ReadingsDisagree);
 
   CalculationRequest twice;
-  twice.chain = Chain0A;
-  twice.red = "1A 5.808";
-  twice.green = "1C 41.611";
+  twice.readings.chain = Chain0A;
+  twice.readings.red = Lanes("1A 5.808", kRed);
+  twice.readings.green = Lanes("1C 41.611", kGreen);
   EXPECT_EQ(Calculate(twice).outcome, CalculationOutcome::TwoCrossings);
 
   // Red and purple of "0A": no purple lines to cross.
   CalculationRequest no_purple = twice;
-  no_purple.green.clear();
-  no_purple.purple = "1C 55.000";
+  no_purple.readings.green.reset();
+  no_purple.readings.purple = Lanes("1C 55.000", kPurple);
   no_purple.position = GeoPosition{3390.0, 900.0};
   EXPECT_EQ(Calculate(no_purple).outcome, CalculationOutcome::NoFix);
 
   CalculationRequest nowhere;
-  nowhere.chain = Chain7B;
+  nowhere.readings.chain = Chain7B;
   EXPECT_EQ(Calculate(nowhere).outcome, CalculationOutcome::NoFix);
 }
 

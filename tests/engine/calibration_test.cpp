@@ -11,9 +11,9 @@
 #include "engine/calculation.h"
 #include "engine/calibration_build.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine_test_support.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -89,7 +89,7 @@ TEST(Calibration, HandCorrectionsHoldWhereNoMarkReaches) {
   // sheet's, or, without one, is not corrected.
   std::vector<KnownMark> withoutPurple = GridOfMarks();
   for (KnownMark& mark : withoutPurple)
-    mark.purple.clear();
+    mark.purple.reset();
   HandCorrection purpleSheet = sheet;
   purpleSheet.purple = 0.07;
   for (const auto& [hand, purple] :
@@ -135,7 +135,7 @@ TEST(Calibration, AFewMarksAreJudgedByTheirOwnResidual) {
 
 TEST(Calibration, MarksThatCannotBeUsedAreNamedWithTheReason) {
   KnownMark noReadings = MarkAt(0.0, 0.0);
-  noReadings.red = noReadings.green = noReadings.purple = "";
+  noReadings.red = noReadings.green = noReadings.purple = std::nullopt;
   noReadings.name = "bøjen";
   KnownMark farAway = MarkAt(0.0, 0.0);
   farAway.position = {1800.0, 650.0};  // 30 N, outside the area of positions
@@ -161,10 +161,7 @@ Sighting SightingAt(double kmEast, double kmNorth) {
   const KnownMark mark = MarkAt(kmEast, kmNorth);
   Sighting sighting;
   sighting.truth = mark.position;
-  sighting.request.chain = Chain7B;
-  sighting.request.red = mark.red;
-  sighting.request.green = mark.green;
-  sighting.request.purple = mark.purple;
+  sighting.request.readings = {Chain7B, mark.red, mark.green, mark.purple};
   sighting.request.position = Offset(kmEast + 3.0, kmNorth - 2.0);
   return sighting;
 }
@@ -186,8 +183,8 @@ TEST(Calibration, AFixWithTheCalibrationLandsOnTheTruth) {
     EXPECT_LT(test::MetresBetween(corrected.position, sighting.truth),
               10.0);  // the wave between the marks leaves a few metres
     EXPECT_EQ(StatusOf(corrected), CalculationStatus::Ok);
-    EXPECT_EQ(corrected.red, sighting.request.red);  // as typed
-    EXPECT_EQ(corrected.purple, sighting.request.purple);
+    EXPECT_EQ(corrected.readings.red, sighting.request.readings.red);  // as typed
+    EXPECT_EQ(corrected.readings.purple, sighting.request.readings.purple);
     ASSERT_TRUE(corrected.correction && corrected.correction->green);
     EXPECT_NEAR(*corrected.correction->green, -FixedError(Pattern::Green, 5.0, -9.0), 0.01);
   }
@@ -202,10 +199,7 @@ TEST(Calibration, AFixReportsTheCorrectionAtItselfAsApplied) {
   for (const std::optional<GeoPosition> start :
        {std::optional<GeoPosition>(), std::optional<GeoPosition>(Offset(15.0, 0.8))}) {
     CalculationRequest request;
-    request.chain = Chain7B;
-    request.red = mark.red;
-    request.green = mark.green;
-    request.purple = mark.purple;
+    request.readings = {Chain7B, mark.red, mark.green, mark.purple};
     request.position = start;
     request.calibration = &calibration;
     const CalculationResult fix = Calculate(request);
@@ -222,12 +216,10 @@ TEST(Calibration, AFixReportsTheCorrectionAtItselfAsApplied) {
     // The reported lanes added by hand to the typed readings give the same fix.
     CalculationRequest byHand = request;
     byHand.calibration = nullptr;
-    for (auto [text, pattern] :
-         {std::pair{&byHand.red, Pattern::Red}, std::pair{&byHand.green, Pattern::Green},
-          std::pair{&byHand.purple, Pattern::Purple}}) {
+    for (const Pattern pattern : kAllPatterns) {
       const std::optional<double> lanes = CorrectionLanes(*fix.correction, pattern);
       ASSERT_TRUE(lanes);
-      *text = LaneReadingText(LaneCountOfReading(*text, pattern) + *lanes, pattern);
+      *LanesOf(byHand.readings, pattern) += *lanes;
     }
     const CalculationResult again = Calculate(byHand);
     ASSERT_EQ(again.outcome, CalculationOutcome::Fix);
@@ -238,39 +230,37 @@ TEST(Calibration, AFixReportsTheCorrectionAtItselfAsApplied) {
 TEST(Calibration, ASlipIsStillFoundAndNamedInTheTypedReadings) {
   const Calibration calibration = BuildCalibration(GridOfMarks(), {});
   Sighting sighting = SightingAt(-4.0, 6.0);
-  const std::string typedGreen = sighting.request.green;
-  sighting.request.green =
-      LaneReadingText(LaneCountOfReading(typedGreen, Pattern::Green) + 1.0, Pattern::Green);
+  const double typedGreen = *sighting.request.readings.green;
+  sighting.request.readings.green = test::Shown(typedGreen + 1.0, Pattern::Green);
   sighting.request.calibration = &calibration;
   const CalculationResult result = Calculate(sighting.request);
   ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
   ASSERT_TRUE(result.corrected);
   ASSERT_EQ(result.slips.size(), 1u);
   EXPECT_EQ(result.slips[0].pattern, Pattern::Green);
-  EXPECT_EQ(result.slips[0].typed, sighting.request.green);
-  EXPECT_EQ(result.slips[0].corrected, typedGreen);
+  EXPECT_EQ(result.slips[0].typed, *sighting.request.readings.green);
+  EXPECT_EQ(LaneReadingText(result.slips[0].corrected, Pattern::Green),
+            LaneReadingText(typedGreen, Pattern::Green));
   EXPECT_LT(test::MetresBetween(result.position, sighting.truth), 10.0);
 }
 
 TEST(Calibration, APositionsReadingsAreAReceiversAndConvertBack) {
   const Calibration calibration = BuildCalibration(GridOfMarks(), {});
   CalculationRequest request;
-  request.chain = Chain7B;
+  request.readings.chain = Chain7B;
   request.position = Offset(8.0, 3.0);
   request.calibration = &calibration;
   const CalculationResult readings = Calculate(request);
   ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
   ASSERT_TRUE(readings.correction);
   const KnownMark receiver = MarkAt(8.0, 3.0);
-  EXPECT_NEAR(LaneCountOfReading(readings.red, Pattern::Red),
-              LaneCountOfReading(receiver.red, Pattern::Red), 0.01);
-  EXPECT_NEAR(LaneCountOfReading(readings.purple, Pattern::Purple),
-              LaneCountOfReading(receiver.purple, Pattern::Purple), 0.01);
+  ASSERT_TRUE(readings.readings.red && readings.readings.purple);
+  EXPECT_NEAR(*readings.readings.red, *receiver.red, 0.01);
+  EXPECT_NEAR(*readings.readings.purple, *receiver.purple, 0.01);
 
+  // Typed again as shown, the readings give the position back.
   CalculationRequest back = request;
-  back.red = readings.red;
-  back.green = readings.green;
-  back.purple = readings.purple;
+  back.readings = test::AsShown(readings.readings);
   const CalculationResult fix = Calculate(back);
   ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
   EXPECT_LT(test::MetresBetween(fix.position, *request.position), 1.0);
@@ -282,8 +272,7 @@ TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {
   std::vector<KnownMark> marks = GridOfMarks();
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const double noise = (i % 2 == 0 ? 1.0 : -1.0) * 0.04;
-    marks[i].red =
-        LaneReadingText(LaneCountOfReading(marks[i].red, Pattern::Red) + noise, Pattern::Red);
+    marks[i].red = test::Shown(*marks[i].red + noise, Pattern::Red);
   }
   const Calibration calibration = BuildCalibration(marks, {});
   Sighting sighting = SightingAt(2.0, 2.0);

@@ -1,40 +1,68 @@
-// The engine tests' shared helpers: a record at a position, with or without
-// its readings, the ground distance between two positions, and known marks
-// on a grid whose readings carry a smooth fixed error.
+// The engine tests' shared helpers: readings from their texts, the readings
+// of a position as a receiver shows them, the ground distance between two
+// positions, and known marks on a grid whose readings carry a smooth fixed
+// error.
 #pragma once
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calibration.h"
-#include "engine/fix_record.h"
 #include "engine/geometry.h"
-#include "engine/lattice.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
+#include "engine/reading_set.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "text/reading_text.h"
 
 namespace skerrit::test {
 
-// A record of `chain` at (`latMinutes`, `lonMinutes`), minutes of arc, with
-// no readings.
-inline FixRecord RecordAt(ChainId chain, double latMinutes, double lonMinutes) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = latMinutes;
-  record.lonMinutes = lonMinutes;
-  return record;
+// The lane count of a reading text as the fields' rules read it: none for the
+// empty text, NaN for one without a lane number.
+inline std::optional<double> Lanes(std::string_view text, Pattern pattern) {
+  return ReadingLanes(text, pattern);
 }
 
-// The same with the readings that ComputeReadings writes there.
-inline FixRecord ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
-  FixRecord record = RecordAt(chain, latMinutes, lonMinutes);
-  ComputeReadings(record);
-  return record;
+// Sets the reading of `pattern` to that of `text`.
+inline void SetReading(ReadingSet& readings, Pattern pattern, std::string_view text) {
+  LanesOf(readings, pattern) = Lanes(text, pattern);
+}
+
+// The readings of `chain` given as texts (empty for none).
+inline ReadingSet ReadingsOf(ChainId chain, std::string_view red, std::string_view green,
+                             std::string_view purple) {
+  return {chain, Lanes(red, Pattern::Red), Lanes(green, Pattern::Green),
+          Lanes(purple, Pattern::Purple)};
+}
+
+// The text of the reading of `pattern`, empty for none.
+inline std::string ReadingTextOf(const ReadingSet& readings, Pattern pattern) {
+  return ReadingText(LanesOf(readings, pattern), pattern);
+}
+
+// The lane count `laneCount` as its text shows it, to three decimals.
+inline double Shown(double laneCount, Pattern pattern) {
+  return LaneCountOfReading(LaneReadingText(laneCount, pattern), pattern);
+}
+
+// `readings` as their texts show them, to three decimals: what a user types
+// again of readings shown.
+inline ReadingSet AsShown(ReadingSet readings) {
+  for (const Pattern pattern : kAllPatterns)
+    SetReading(readings, pattern, ReadingTextOf(readings, pattern));
+  return readings;
+}
+
+// The readings of `chain` at (`latMinutes`, `lonMinutes`), minutes of arc, as a
+// receiver shows them (AsShown).
+inline ReadingSet ReadingsAt(ChainId chain, double latMinutes, double lonMinutes) {
+  return AsShown(
+      skerrit::ReadingsAt(*PrepareChain(chain), GeoPosition{latMinutes, lonMinutes}).readings);
 }
 
 // Metres between `a` and `b` along the ellipsoid.
@@ -68,20 +96,18 @@ inline GeoPosition Offset(double kmEast, double kmNorth) {
           kMiddle.lonMinutes + kmEast / perMinuteEast};
 }
 
-// The readings a receiver shows at the point: the lattice's plus the fixed
-// error, and `slipRed` whole lanes more on red.
+// The readings a receiver shows at the point, as noted to their texts' three
+// decimals: the lattice's plus the fixed error, and `slipRed` whole lanes
+// more on red.
 inline KnownMark MarkAt(double kmEast, double kmNorth, double slipRed = 0.0) {
   const GeoPosition at = Offset(kmEast, kmNorth);
   const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), at);
   KnownMark mark;
   mark.chain = Chain7B;
   mark.position = at;
-  mark.red = LaneReadingText(counts[1] + FixedError(Pattern::Red, kmEast, kmNorth) + slipRed,
-                             Pattern::Red);
-  mark.green =
-      LaneReadingText(counts[2] + FixedError(Pattern::Green, kmEast, kmNorth), Pattern::Green);
-  mark.purple =
-      LaneReadingText(counts[3] + FixedError(Pattern::Purple, kmEast, kmNorth), Pattern::Purple);
+  mark.red = Shown(counts[1] + FixedError(Pattern::Red, kmEast, kmNorth) + slipRed, Pattern::Red);
+  mark.green = Shown(counts[2] + FixedError(Pattern::Green, kmEast, kmNorth), Pattern::Green);
+  mark.purple = Shown(counts[3] + FixedError(Pattern::Purple, kmEast, kmNorth), Pattern::Purple);
   return mark;
 }
 

@@ -8,9 +8,8 @@
 #include <ostream>
 #include <string>
 
+#include "engine/chain.h"
 #include "engine/geometry.h"
-#include "engine/lattice.h"
-#include "engine/reading_text.h"
 #include "engine/units.h"
 #include "tests/engine/engine_test_support.h"
 
@@ -19,52 +18,56 @@ namespace {
 
 using test::MetresBetween;
 using test::ReadingsAt;
+using test::ReadingTextOf;
+using test::SetReading;
 
-void SetReading(char (&reading)[kReadingSize], const std::string& text) {
-  StoreReadingText(text, reading);
-}
+constexpr Pattern kRed = Pattern::Red;
+constexpr Pattern kGreen = Pattern::Green;
+constexpr Pattern kPurple = Pattern::Purple;
 
 TEST(ReadingsAgreeAt, ComparesLanesAcrossZones) {
-  FixRecord fix = ReadingsAt(Chain7B, 3369.0, 613.0);  // 56:09.000, 10:13.000
-  ASSERT_STREQ(fix.redReading, "1A 0.059");
-  EXPECT_TRUE(ReadingsAgreeAt(fix));
+  constexpr GeoPosition kAt{3369.0, 613.0};  // 56:09.000, 10:13.000
+  ReadingSet fix = ReadingsAt(Chain7B, kAt.latMinutes, kAt.lonMinutes);
+  ASSERT_EQ(ReadingTextOf(fix, kRed), "1A 0.059");
+  EXPECT_TRUE(ReadingsAgreeAt(fix, kAt));
 
   // Up to half a lane apart agrees; more, or a whole zone on, does not.
-  SetReading(fix.redReading, "1A 0.459");
-  EXPECT_TRUE(ReadingsAgreeAt(fix));
-  SetReading(fix.redReading, "1A 0.659");
-  EXPECT_FALSE(ReadingsAgreeAt(fix));
-  SetReading(fix.redReading, "1B 0.059");
-  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  SetReading(fix, kRed, "1A 0.459");
+  EXPECT_TRUE(ReadingsAgreeAt(fix, kAt));
+  SetReading(fix, kRed, "1A 0.659");
+  EXPECT_FALSE(ReadingsAgreeAt(fix, kAt));
+  SetReading(fix, kRed, "1B 0.059");
+  EXPECT_FALSE(ReadingsAgreeAt(fix, kAt));
 
   // The purple reading 1C 72.532 is 22.532 lanes into zone C; the end of zone
   // B written past its 30 lanes is the same place.
-  fix = ReadingsAt(Chain7B, 3369.0, 613.0);
-  ASSERT_STREQ(fix.purpleReading, "1C 72.532");
-  SetReading(fix.purpleReading, "1B 102.532");
-  EXPECT_TRUE(ReadingsAgreeAt(fix));
-  SetReading(fix.purpleReading, "1C 62.532");
-  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  fix = ReadingsAt(Chain7B, kAt.latMinutes, kAt.lonMinutes);
+  ASSERT_EQ(ReadingTextOf(fix, kPurple), "1C 72.532");
+  SetReading(fix, kPurple, "1B 102.532");
+  EXPECT_TRUE(ReadingsAgreeAt(fix, kAt));
+  SetReading(fix, kPurple, "1C 62.532");
+  EXPECT_FALSE(ReadingsAgreeAt(fix, kAt));
   // An empty reading has nothing to disagree with; an unreadable one disagrees.
-  SetReading(fix.purpleReading, "");
-  EXPECT_TRUE(ReadingsAgreeAt(fix));
-  SetReading(fix.purpleReading, "x");
-  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  SetReading(fix, kPurple, "");
+  EXPECT_TRUE(ReadingsAgreeAt(fix, kAt));
+  SetReading(fix, kPurple, "x");
+  EXPECT_FALSE(ReadingsAgreeAt(fix, kAt));
 }
 
 TEST(ReadingsAgreeAt, IgnoresThePurpleReadingOfChainZeroA) {
-  FixRecord fix = ReadingsAt(Chain0A, 3360.0, 940.0);
-  SetReading(fix.purpleReading, "1E 60.000");
-  EXPECT_TRUE(ReadingsAgreeAt(fix));
-  SetReading(fix.greenReading, "1A 30.000");
-  EXPECT_FALSE(ReadingsAgreeAt(fix));
+  constexpr GeoPosition kAt{3360.0, 940.0};
+  ReadingSet fix = ReadingsAt(Chain0A, kAt.latMinutes, kAt.lonMinutes);
+  SetReading(fix, kPurple, "1E 60.000");
+  EXPECT_TRUE(ReadingsAgreeAt(fix, kAt));
+  SetReading(fix, kGreen, "1A 30.000");
+  EXPECT_FALSE(ReadingsAgreeAt(fix, kAt));
 }
 
 TEST(ReadingResiduals, AreTypedMinusComputed) {
-  FixRecord fix = ReadingsAt(Chain7B, 3369.0, 613.0);
-  SetReading(fix.redReading, "1A 0.359");
-  fix.greenReading[0] = '\0';
-  const std::array<double, 4> residuals = ReadingResiduals(fix);
+  ReadingSet fix = ReadingsAt(Chain7B, 3369.0, 613.0);
+  SetReading(fix, kRed, "1A 0.359");
+  fix.green.reset();
+  const std::array<double, 4> residuals = ReadingResiduals(fix, GeoPosition{3369.0, 613.0});
   EXPECT_NEAR(residuals[1], 0.3, 0.001);
   EXPECT_TRUE(std::isnan(residuals[2]));
   EXPECT_NEAR(residuals[3], 0.0, 0.001);
@@ -73,14 +76,8 @@ TEST(ReadingResiduals, AreTypedMinusComputed) {
 // Readings written at 55:40.000 / 10:50.000 on "7B": 1D 3.934, 1B 45.081,
 // 1A 51.685. From a start far to the north two of the lines cross again 21 to
 // 23 km away, where the third reads 1B 14.172.
-FixRecord SevenBMark() {
-  FixRecord readings;
-  readings.chain = Chain7B;
-  SetReading(readings.redReading, "1D 3.934");
-  SetReading(readings.greenReading, "1B 45.081");
-  SetReading(readings.purpleReading, "1A 51.685");
-  readings.pair = Auto;
-  return readings;
+ReadingSet SevenBMark() {
+  return test::ReadingsOf(Chain7B, "1D 3.934", "1B 45.081", "1A 51.685");
 }
 constexpr GeoPosition kSevenBMark{3340.0, 650.0};
 
@@ -98,7 +95,7 @@ class ThreeReadings : public testing::TestWithParam<Start> {};
 // From any start the fix is the mark, with the pair chosen there, and the
 // reading left out agrees.
 TEST_P(ThreeReadings, FindTheMarkWithThePairOfTheMark) {
-  const FixSearchResult result = SearchFix(SevenBMark(), GetParam().position);
+  const FixSearchResult result = SearchFix(SevenBMark(), Auto, GetParam().position);
   ASSERT_EQ(result.outcome, FixOutcome::Found);
   EXPECT_LT(MetresBetween(result.fix, kSevenBMark), 5.0);
   EXPECT_EQ(result.pair, RedGreen);
@@ -136,12 +133,11 @@ TEST_P(ThreeReadingsAcrossTheChain, AreRightOrRefused) {
       }
       if (near_station)
         continue;
-      FixRecord readings = ReadingsAt(chain, mark.latMinutes, mark.lonMinutes);
-      readings.pair = Auto;
+      const ReadingSet readings = ReadingsAt(chain, mark.latMinutes, mark.lonMinutes);
       for (const GeoPosition& offset : offsets) {
         const GeoPosition start{mark.latMinutes + offset.latMinutes,
                                 mark.lonMinutes + offset.lonMinutes};
-        const FixSearchResult result = SearchFix(readings, start);
+        const FixSearchResult result = SearchFix(readings, Auto, start);
         if (result.outcome != FixOutcome::Found)
           continue;
         ++found;
@@ -158,24 +154,23 @@ INSTANTIATE_TEST_SUITE_P(EveryChainWithPurple, ThreeReadingsAcrossTheChain,
                          testing::Values(Chain7B, Chain10B, Chain9B));
 
 TEST(ThreeReadings, ThatNoCrossingAgreesWithAreRefused) {
-  FixRecord readings = SevenBMark();
-  SetReading(readings.purpleReading, "1A 61.685");
-  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::ReadingsDisagree);
-  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::ReadingsDisagree);
+  ReadingSet readings = SevenBMark();
+  SetReading(readings, kPurple, "1A 61.685");
+  EXPECT_EQ(SearchFix(readings, Auto, kSevenBMark).outcome, FixOutcome::ReadingsDisagree);
+  EXPECT_EQ(SearchFix(readings, Auto, std::nullopt).outcome, FixOutcome::ReadingsDisagree);
 }
 
 TEST(ThreeReadings, ThatSettleNowhereFindNoFix) {
-  FixRecord readings = SevenBMark();
-  SetReading(readings.redReading, "3J 3.934");
-  SetReading(readings.greenReading, "3J 45.081");
-  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::NoFix);
+  ReadingSet readings = SevenBMark();
+  SetReading(readings, kRed, "3J 3.934");
+  SetReading(readings, kGreen, "3J 45.081");
+  EXPECT_EQ(SearchFix(readings, Auto, kSevenBMark).outcome, FixOutcome::NoFix);
 }
 
 // On "0A" red and green cross a second time about 41 km from 56:30 / 15:00.
 TEST(TwoReadings, ReportTheOtherCrossingBesideTheFix) {
-  FixRecord readings = ReadingsAt(Chain0A, 3390.0, 900.0);
-  readings.pair = RedGreen;
-  const FixSearchResult result = SearchFix(readings, GeoPosition{3392.0, 903.0});
+  const ReadingSet readings = ReadingsAt(Chain0A, 3390.0, 900.0);
+  const FixSearchResult result = SearchFix(readings, RedGreen, GeoPosition{3392.0, 903.0});
   ASSERT_EQ(result.outcome, FixOutcome::Found);
   EXPECT_LT(MetresBetween(result.fix, {3390.0, 900.0}), 5.0);
   EXPECT_FALSE(result.residualLanes);
@@ -184,23 +179,19 @@ TEST(TwoReadings, ReportTheOtherCrossingBesideTheFix) {
               1e-9);
   EXPECT_NEAR(result.other->distanceKm, 41.1, 0.1);
   // The other crossing is a crossing of the same two lines.
-  FixRecord there = readings;
-  there.latMinutes = result.other->position.latMinutes;
-  there.lonMinutes = result.other->position.lonMinutes;
-  EXPECT_TRUE(ReadingsAgreeAt(there));
+  EXPECT_TRUE(ReadingsAgreeAt(readings, result.other->position));
 
   // Without an approximate position either crossing could be the mark.
-  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::TwoCrossings);
+  EXPECT_EQ(SearchFix(readings, RedGreen, std::nullopt).outcome, FixOutcome::TwoCrossings);
 }
 
 // From a start 40 km off, red and green of "7B" lead to a crossing 128 km from
 // the mark; the mark, nearer the start, is the fix, and the crossing 128 km
 // off is beyond reach of it.
 TEST(TwoReadings, TakeTheCrossingNearerTheStart) {
-  FixRecord readings = ReadingsAt(Chain7B, 3362.829, 589.410);
-  readings.purpleReading[0] = '\0';
-  readings.pair = RedGreen;
-  const FixSearchResult result = SearchFix(readings, GeoPosition{3386.653, 618.752});
+  ReadingSet readings = ReadingsAt(Chain7B, 3362.829, 589.410);
+  readings.purple.reset();
+  const FixSearchResult result = SearchFix(readings, RedGreen, GeoPosition{3386.653, 618.752});
   ASSERT_EQ(result.outcome, FixOutcome::Found);
   EXPECT_LT(MetresBetween(result.fix, {3362.829, 589.410}), 5.0);
   EXPECT_FALSE(result.other);
@@ -228,10 +219,9 @@ TEST(TwoReadings, FindASecondCrossingThatOnlyNearStartsLeadTo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FixRecord readings = ReadingsAt(c.chain, c.mark.latMinutes, c.mark.lonMinutes);
-    readings.purpleReading[0] = '\0';
-    readings.pair = RedGreen;
-    const FixSearchResult result = SearchFix(readings, c.approximate);
+    ReadingSet readings = ReadingsAt(c.chain, c.mark.latMinutes, c.mark.lonMinutes);
+    readings.purple.reset();
+    const FixSearchResult result = SearchFix(readings, RedGreen, c.approximate);
     if (!c.approximate) {
       EXPECT_EQ(result.outcome, FixOutcome::TwoCrossings);
       continue;
@@ -275,12 +265,8 @@ TEST(TwoReadings, KeepTheirPromiseOnNotebookRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.red) + " " + c.green);
-    FixRecord readings;
-    readings.chain = c.chain;
-    SetReading(readings.redReading, c.red);
-    SetReading(readings.greenReading, c.green);
-    readings.pair = RedGreen;
-    const FixSearchResult result = SearchFix(readings, c.approximate);
+    const ReadingSet readings = test::ReadingsOf(c.chain, c.red, c.green, "");
+    const FixSearchResult result = SearchFix(readings, RedGreen, c.approximate);
     if (!c.approximate) {
       EXPECT_EQ(result.outcome, FixOutcome::TwoCrossings);
       continue;
@@ -296,23 +282,21 @@ TEST(TwoReadings, KeepTheirPromiseOnNotebookRows) {
 }
 
 TEST(TwoReadings, WithOneCrossingInReachHaveNoOther) {
-  FixRecord readings = ReadingsAt(Chain7B, 3340.0, 650.0);
-  readings.purpleReading[0] = '\0';
-  readings.pair = RedGreen;
-  const FixSearchResult result = SearchFix(readings, GeoPosition{3343.0, 650.0});
+  ReadingSet readings = ReadingsAt(Chain7B, 3340.0, 650.0);
+  readings.purple.reset();
+  const FixSearchResult result = SearchFix(readings, RedGreen, GeoPosition{3343.0, 650.0});
   ASSERT_EQ(result.outcome, FixOutcome::Found);
   EXPECT_LT(MetresBetween(result.fix, kSevenBMark), 5.0);
   EXPECT_FALSE(result.other);
-  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::Found);
+  EXPECT_EQ(SearchFix(readings, RedGreen, std::nullopt).outcome, FixOutcome::Found);
 }
 
 TEST(TwoReadings, ThatSettleNowhereFindNoFix) {
-  FixRecord readings = ReadingsAt(Chain7B, 3340.0, 650.0);
-  readings.pair = RedGreen;
-  SetReading(readings.redReading, "3J 3.934");
-  SetReading(readings.greenReading, "3J 45.081");
-  EXPECT_EQ(SearchFix(readings, kSevenBMark).outcome, FixOutcome::NoFix);
-  EXPECT_EQ(SearchFix(readings, std::nullopt).outcome, FixOutcome::NoFix);
+  ReadingSet readings = ReadingsAt(Chain7B, 3340.0, 650.0);
+  SetReading(readings, kRed, "3J 3.934");
+  SetReading(readings, kGreen, "3J 45.081");
+  EXPECT_EQ(SearchFix(readings, RedGreen, kSevenBMark).outcome, FixOutcome::NoFix);
+  EXPECT_EQ(SearchFix(readings, RedGreen, std::nullopt).outcome, FixOutcome::NoFix);
 }
 
 }  // namespace

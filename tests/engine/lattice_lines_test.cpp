@@ -12,12 +12,10 @@
 
 #include "engine/coverage.h"
 #include "engine/error_ellipse.h"
-#include "engine/fix_record.h"
-#include "engine/lattice.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
 #include "tests/engine/engine_test_support.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -40,7 +38,7 @@ void PrintTo(const RegionCase& c, std::ostream* out) {
 
 // The reading text of `pattern` that the dialog's "Udregn" writes at `p`.
 std::string DialogReading(ChainId chain, GeoPosition p, Pattern pattern) {
-  return std::string(ReadingOf(test::ReadingsAt(chain, p.latMinutes, p.lonMinutes), pattern));
+  return test::ReadingTextOf(test::ReadingsAt(chain, p.latMinutes, p.lonMinutes), pattern);
 }
 
 // How far a line's true course runs from the straight segments between its

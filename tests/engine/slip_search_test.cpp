@@ -9,20 +9,24 @@
 #include "engine/geometry.h"
 #include "engine/units.h"
 #include "tests/engine/engine_test_support.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
 
 using test::MetresBetween;
+using test::ReadingTextOf;
+
+// The text of a slip's corrected reading.
+std::string CorrectedOf(const ReadingSlip& slip) {
+  return LaneReadingText(slip.corrected, slip.pattern);
+}
 
 // The readings of 55:40 N, 10:50 E on "7B", from a start 3' north and east.
 constexpr GeoPosition kMark{3340.0, 650.0};
 CalculationRequest MarkWith(const char* red, const char* green, const char* purple) {
   CalculationRequest request;
-  request.chain = Chain7B;
-  request.red = red;
-  request.green = green;
-  request.purple = purple;
+  request.readings = test::ReadingsOf(Chain7B, red, green, purple);
   request.position = GeoPosition{3343.0, 653.0};
   return request;
 }
@@ -61,12 +65,13 @@ TEST(SlipSearch, FindsTheOneSlippedReadingAndTheMark) {
     EXPECT_EQ(result.slips[0].pattern, c.pattern);
     EXPECT_EQ(result.slips[0].kind, c.kind);
     EXPECT_EQ(result.slips[0].excess, c.excess);
-    EXPECT_EQ(result.slips[0].corrected, c.corrected);
+    EXPECT_EQ(CorrectedOf(result.slips[0]), c.corrected);
     EXPECT_LT(MetresBetween(result.position, kMark), 5.0);
     // Never a reading changed silently: the result shows them as typed.
-    EXPECT_EQ(result.red, c.red);
-    EXPECT_EQ(result.green, c.green);
-    EXPECT_EQ(result.purple, c.purple);
+    EXPECT_EQ(ReadingTextOf(result.readings, Pattern::Red), c.red);
+    EXPECT_EQ(ReadingTextOf(result.readings, Pattern::Green), c.green);
+    EXPECT_EQ(ReadingTextOf(result.readings, Pattern::Purple), c.purple);
+    EXPECT_EQ(result.readings.red, MarkWith(c.red, c.green, c.purple).readings.red);
   }
 }
 
@@ -103,7 +108,7 @@ TEST(SlipSearch, CorrectsASetThatAgreesOnlyLoosely) {
   ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
   EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
   ASSERT_EQ(result.slips.size(), 1u);
-  EXPECT_EQ(result.slips[0].corrected, "1I 34.216");
+  EXPECT_EQ(CorrectedOf(result.slips[0]), "1I 34.216");
   ASSERT_TRUE(result.typedResidualLanes);
   EXPECT_DOUBLE_EQ(*result.typedResidualLanes, *as_typed.residualLanes);
   EXPECT_LT(MetresBetween(result.position, {3327.0, 571.0}), 5.0);
@@ -119,8 +124,8 @@ TEST(SlipSearch, NamesSeveralSlipsAndRefuses) {
   EXPECT_EQ(result.outcome, CalculationOutcome::ReadingsDisagree);
   EXPECT_EQ(StatusOf(result), CalculationStatus::Error);
   ASSERT_EQ(result.slips.size(), 2u);
-  EXPECT_EQ(result.slips[0].corrected, "1C 22.784");
-  EXPECT_EQ(result.slips[1].corrected, "1B 68.770");
+  EXPECT_EQ(CorrectedOf(result.slips[0]), "1C 22.784");
+  EXPECT_EQ(CorrectedOf(result.slips[1]), "1B 68.770");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
+#include "text/reading_text.h"
 #include "text/slip_text.h"
 
 namespace skerrit {
@@ -58,12 +59,12 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
     return mark;
   }
   const CalculationRequest& request = tested.request;
-  input.chain = ChainName(request.chain);
+  input.chain = ChainName(request.readings.chain);
   input.lat = std::move(tested.lat);
   input.lon = std::move(tested.lon);
-  input.red = request.red;
-  input.green = request.green;
-  input.purple = request.purple;
+  input.red = tested.red;
+  input.green = tested.green;
+  input.purple = tested.purple;
 
   const marks::RowCalculation calculated = marks::CalculateRow(request);
   const CalculationResult& result = calculated.result;
@@ -74,7 +75,7 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   }
 
   mark.status = StatusOf(result) == CalculationStatus::Check ? MarkStatus::Check : MarkStatus::Ok;
-  mark.chain = request.chain;
+  mark.chain = request.readings.chain;
   mark.fix = result.outcome == CalculationOutcome::Fix;
   mark.position = result.position;
   mark.lat = FormatAngleText(result.position.latMinutes);
@@ -84,9 +85,17 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
     input.lat = mark.lat;
     input.lon = mark.lon;
   }
-  mark.red = result.red;
-  mark.green = result.green;
-  mark.purple = result.purple;
+  // A fix's readings as typed; a position's as computed.
+  if (mark.fix) {
+    mark.red = std::move(tested.red);
+    mark.green = std::move(tested.green);
+    if (HasPurplePattern(mark.chain))
+      mark.purple = std::move(tested.purple);
+  } else {
+    mark.red = ReadingText(result.readings.red, Pattern::Red);
+    mark.green = ReadingText(result.readings.green, Pattern::Green);
+    mark.purple = ReadingText(result.readings.purple, Pattern::Purple);
+  }
   mark.pair = PairName(result.pair);
   mark.ellipse = result.ellipse;
   if (result.other)

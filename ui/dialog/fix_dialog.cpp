@@ -17,6 +17,7 @@
 #include "text/angle_text.h"
 #include "text/correction_text.h"
 #include "text/field_rules.h"
+#include "text/reading_text.h"
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
@@ -203,10 +204,9 @@ void CFixDlg::Calculate() {
 
 CalculationRequest CFixDlg::RequestOfFields(ChainId chain) const {
   CalculationRequest request;
-  request.chain = chain;
-  request.red = m_red;
-  request.green = m_green;
-  request.purple = m_purple;
+  request.readings = {chain, ReadingLanes(m_red, Pattern::Red),
+                      ReadingLanes(m_green, Pattern::Green),
+                      ReadingLanes(m_purple, Pattern::Purple)};
   request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
   if (fixedErrors_.Any())
     request.calibration = &fixedErrors_.Current();
@@ -246,8 +246,8 @@ void CFixDlg::KeepReadings(ChainId chain, const CalculationResult& result) {
   lastReadings_->centre = result.position;
   lastReadings_->readingsAt = result.position;
   pictureAfter_ = lastReadings_;
-  m_red = result.red;
-  m_green = result.green;
+  m_red = ReadingText(result.readings.red, Pattern::Red);
+  m_green = ReadingText(result.readings.green, Pattern::Green);
   m_fixLat.clear();
   m_fixLon.clear();
 }
@@ -255,11 +255,16 @@ void CFixDlg::KeepReadings(ChainId chain, const CalculationResult& result) {
 // The purple reading and the pair of a result, and the reading that a kept
 // correction changed.
 void CFixDlg::ShowReadings(const CalculationResult& result, bool corrected) {
-  m_purple = result.purple;
+  // A fix keeps the purple reading as typed, but none on "0A"; a position's
+  // is the one computed.
+  if (result.outcome == CalculationOutcome::Readings)
+    m_purple = ReadingText(result.readings.purple, Pattern::Purple);
+  else if (!HasPurplePattern(result.readings.chain))
+    m_purple.clear();
   m_pairName = PairName(result.pair);
   if (corrected) {
     const ReadingSlip& slip = result.slips.front();
-    this->*ReadingField(slip.pattern).member = slip.corrected;
+    this->*ReadingField(slip.pattern).member = CorrectedReadingText(slip);
   }
 }
 

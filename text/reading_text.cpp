@@ -1,22 +1,11 @@
-#include "engine/reading_text.h"
+#include "text/reading_text.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-
-#include "engine/decimal.h"
 
 namespace skerrit {
 namespace {
-
-// The field of `pattern` in a record, const or not.
-template <typename Record>
-auto& FieldOf(Record& record, Pattern pattern) {
-  return pattern == Pattern::Red     ? record.redReading
-         : pattern == Pattern::Green ? record.greenReading
-                                     : record.purpleReading;
-}
 
 // The lane texts at the edges of a zone of each pattern (indexed by pattern
 // number), made once: the first lane number, and the end of the zone, which
@@ -59,14 +48,6 @@ double LaneCountOfReading(std::string_view text, Pattern pattern) {
   return static_cast<double>(parts.zone * p.lanesPerZone) + (parts.lane - p.firstLane);
 }
 
-namespace {
-
-// The longest lane reading text: the zone's two characters, a blank and the
-// lane number.
-constexpr std::size_t kLongestReading = 3 + kLongestFixed;
-
-// LaneReadingText written at `text`, which has room for kLongestReading
-// characters; the end of the text, `text` itself for the empty one.
 char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text) {
   if (!IsPattern(pattern))
     return text;
@@ -95,37 +76,19 @@ char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text) {
   return end;
 }
 
-}  // namespace
-
 std::string LaneReadingText(double laneCount, Pattern pattern) {
   char text[kLongestReading];
   return std::string(text, WriteLaneReadingText(laneCount, pattern, text));
 }
 
-void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]) {
-  // The field's width copied whole, a copy of fixed size: the text, then
-  // zeros from its end (a lane number written over at a zone's end may leave
-  // a longer one behind it), the last character always a NUL.
-  char text[kLongestReading];
-  char* const end = WriteLaneReadingText(laneCount, pattern, text);
-  std::fill(end, std::max(end, text + kReadingSize), '\0');
-  std::memcpy(field, text, kReadingSize);
-  field[kReadingSize - 1] = '\0';
+std::optional<double> ReadingLanes(std::string_view text, Pattern pattern) {
+  if (text.empty())
+    return std::nullopt;
+  return LaneCountOfReading(text, pattern);
 }
 
-void StoreReadingText(std::string_view text, char (&field)[kReadingSize]) {
-  const std::size_t length = text.size() < kReadingSize - 1 ? text.size() : kReadingSize - 1;
-  std::memcpy(field, text.data(), length);
-  field[length] = '\0';
-}
-
-char (&ReadingField(FixRecord& record, Pattern pattern))[kReadingSize] {
-  return FieldOf(record, pattern);
-}
-
-std::string_view ReadingOf(const FixRecord& record, Pattern pattern) {
-  const char(&field)[kReadingSize] = FieldOf(record, pattern);
-  return std::string_view(field, strnlen(field, kReadingSize));
+std::string ReadingText(const std::optional<double>& laneCount, Pattern pattern) {
+  return laneCount ? LaneReadingText(*laneCount, pattern) : std::string();
 }
 
 }  // namespace skerrit

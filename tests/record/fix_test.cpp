@@ -8,9 +8,9 @@
 #include "engine/fix.h"
 #include "engine/fix_step.h"
 #include "engine/geometry.h"
-#include "engine/lattice.h"
+#include "record/lattice.h"
 #include "engine/units.h"
-#include "tests/engine/engine_test_support.h"
+#include "tests/record/record_test_support.h"
 
 namespace skerrit {
 namespace {

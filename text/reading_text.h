@@ -1,15 +1,18 @@
-// Lane reading texts: the zone and lane that a text stands for, the text of a
-// lane count, and the reading fields of the record.
+// Lane reading texts: the zone and lane that a text stands for, its lane
+// count, and the text of a lane count.
 //
 // A text is a decade digit ('1' + zone / 10), a zone letter ('A' + zone %
 // 10), a blank and the lane number with three decimals; empty means no
-// reading. Lane counts are lanes since the start of a pattern.
+// reading. Lane counts are lanes since the start of a pattern
+// (engine/reading_set.h).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/fix_record.h"
+#include "engine/decimal.h"
 #include "engine/pattern.h"
 
 namespace skerrit {
@@ -40,17 +43,21 @@ double LaneCountOfReading(std::string_view text, Pattern pattern);
 // has a value that is not a pattern.
 std::string LaneReadingText(double laneCount, Pattern pattern);
 
-// LaneReadingText written into a record's reading field, cut as
-// StoreReadingText cuts it, without a string between.
-void StoreLaneReadingText(double laneCount, Pattern pattern, char (&field)[kReadingSize]);
+// The longest lane reading text: the zone's two characters, a blank and the
+// lane number.
+inline constexpr std::size_t kLongestReading = 3 + kLongestFixed;
 
-// Copies `text` into a record's reading field, cut to the field's 15
-// characters and its terminating NUL.
-void StoreReadingText(std::string_view text, char (&field)[kReadingSize]);
+// LaneReadingText written at `text`, which has room for kLongestReading
+// characters, without a string between; the end of the text, `text` itself
+// for the empty one.
+char* WriteLaneReadingText(double laneCount, Pattern pattern, char* text);
 
-// The record's reading field of `pattern` (Red, Green or Purple), and its text
-// up to the NUL or the field's end.
-char (&ReadingField(FixRecord& record, Pattern pattern))[kReadingSize];
-std::string_view ReadingOf(const FixRecord& record, Pattern pattern);
+// The lane count of a reading field's text in its standard form, read once
+// where it is typed or read: none for the empty text (no reading).
+std::optional<double> ReadingLanes(std::string_view text, Pattern pattern);
+
+// The text of a reading, written once where it is shown: the empty text for
+// none.
+std::string ReadingText(const std::optional<double>& laneCount, Pattern pattern);
 
 }  // namespace skerrit

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/geometry.h"
-#include "engine/lattice.h"
-#include "engine/reading_text.h"
+#include "record/lattice.h"
+#include "text/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
-#include "tests/engine/engine_test_support.h"
+#include "tests/record/record_test_support.h"
 
 namespace skerrit {
 namespace {
@@ -47,9 +47,9 @@ TEST_P(ReadingsOfAPosition, WritesTheTextsAndThePair) {
 
   const PositionReadings value =
       ReadingsAt(*PrepareChain(c.chain), GeoPosition{c.latMinutes, c.lonMinutes});
-  EXPECT_EQ(value.red, c.red);
-  EXPECT_EQ(value.green, c.green);
-  EXPECT_EQ(value.purple, c.chain == Chain0A ? "" : c.purple);
+  EXPECT_EQ(ReadingText(value.readings.red, Pattern::Red), c.red);
+  EXPECT_EQ(ReadingText(value.readings.green, Pattern::Green), c.green);
+  EXPECT_EQ(ReadingText(value.readings.purple, Pattern::Purple), c.chain == Chain0A ? "" : c.purple);
   EXPECT_EQ(value.pair, c.pair);
 }
 

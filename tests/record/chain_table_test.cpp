@@ -8,10 +8,11 @@
 #include "engine/chain.h"
 #include "engine/error_ellipse.h"
 #include "engine/fix_search.h"
-#include "engine/lattice.h"
+#include "record/lattice.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -117,14 +118,19 @@ TEST(ChainOutsideTheTable, IsRefusedEverywhere) {
     for (const double count : LaneCountsAt(chain, 3360.0, 660.0))
       EXPECT_TRUE(std::isnan(count)) << number;
     EXPECT_FALSE(FixErrorEllipse(chain, RedGreen, 3360.0, 660.0, kDefaultLaneSigma)) << number;
-    EXPECT_EQ(SearchFix(fix, GeoPosition{3360.0, 660.0}).outcome, FixOutcome::NoFix) << number;
+    ReadingSet readings{chain, LaneCountOfReading(before.redReading, Pattern::Red),
+                        LaneCountOfReading(before.greenReading, Pattern::Green),
+                        LaneCountOfReading(before.purpleReading, Pattern::Purple)};
+    EXPECT_EQ(SearchFix(readings, Auto, GeoPosition{3360.0, 660.0}).outcome, FixOutcome::NoFix)
+        << number;
+    EXPECT_FALSE(ReadingsAgreeAt(readings, GeoPosition{3360.0, 660.0})) << number;
 
     CalculationRequest request;
-    request.chain = chain;
+    request.readings.chain = chain;
     request.position = GeoPosition{3360.0, 660.0};
     EXPECT_EQ(Calculate(request).outcome, CalculationOutcome::NoFix) << number;
-    request.red = before.redReading;
-    request.green = before.greenReading;
+    request.readings = readings;
+    request.readings.purple.reset();
     EXPECT_EQ(Calculate(request).outcome, CalculationOutcome::NoFix) << number;
   }
 }

@@ -1,13 +1,23 @@
-#include "engine/lattice.h"
+#include "record/lattice.h"
 
 #include <optional>
 
-#include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
+
+// The path difference (master minus slave distance, metres) that a reading
+// text stands for.
+double HyperbolicOffset(std::string_view reading, Pattern pattern, double wavelength,
+                        double baseline) {
+  const ReadingParts parts = ParseReadingText(reading);
+  const PatternConstants& p = ConstantsOf(pattern);
+  return ((parts.lane - p.firstLane) * p.laneReciprocal + parts.zone) * wavelength *
+             p.lanesPerZone -
+         baseline;
+}
 
 // The chain that LoadChain, ComputeReadings and SolveFix loaded last, for
 // ChoosePair(lat, lon) alone: none before the first load and after a chain
@@ -22,6 +32,16 @@ const PreparedChain* Load(ChainId chain) {
 }
 
 }  // namespace
+
+ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const FixRecord& readings) {
+  ReadingOffsets offsets;
+  for (const Pattern pattern : kAllPatterns) {
+    offsets.offset[IndexOf(pattern)] =
+        HyperbolicOffset(ReadingOf(readings, pattern), pattern, chain.WavelengthOf(pattern),
+                         chain.BaselineOf(pattern));
+  }
+  return offsets;
+}
 
 void LoadChain(ChainId chain, double& red, double& green, double& purple) {
   const PreparedChain* const loaded = Load(chain);

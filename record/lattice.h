@@ -1,5 +1,5 @@
 // The record interface: LoadChain, ComputeReadings and SolveFix over a
-// FixRecord (engine/fix_record.h), and the headers of everything they name:
+// FixRecord (record/fix_record.h), and the headers of everything they name:
 // the chains, the patterns and pairs, the record, the area of positions and
 // the step bound of a fix. Its text side, NormalizeReading and
 // ValidatePositionText with their `int& valid`, stands beside the value
@@ -7,7 +7,8 @@
 // program calls it; the tests hold it to the value functions.
 //
 // Each entry is a thin function over the value functions of
-// engine/readings.h and engine/fix.h. LoadChain and ChoosePair(lat, lon) share
+// engine/readings.h and engine/fix.h, the record's reading texts read and
+// written by text/reading_text.h. LoadChain and ChoosePair(lat, lon) share
 // one module-level "loaded chain", which LoadChain, ComputeReadings and
 // SolveFix set; nothing else reads it. Code that wants no such state, or more
 // than one thread, takes a PreparedChain (engine/prepared_chain.h) instead.
@@ -15,9 +16,10 @@
 
 #include "engine/chain.h"
 #include "engine/fix.h"
-#include "engine/fix_record.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
+#include "engine/prepared_chain.h"
+#include "record/fix_record.h"
 
 namespace skerrit {
 
@@ -40,6 +42,14 @@ PatternPair ChoosePair(double lat, double lon);
 // equator) leaves its text empty. A chain outside the table empties all three
 // texts and writes RedGreen.
 void ComputeReadings(FixRecord& record);
+
+// The offsets of the three reading texts of `readings` (its chain is not
+// read: `chain` is the chain): the lane number x from the text's fourth
+// character on and the zone index z from its first two (ParseReadingText),
+// ((x - F) * (1 / L) + z) * wavelength * L - baseline with the pattern's first
+// lane number F and lanes per zone L. An empty or unreadable text stands for
+// some offset all the same; a fix reads only the two of its pair.
+ReadingOffsets OffsetsOfReadings(const PreparedChain& chain, const FixRecord& readings);
 
 // Loads the record's chain and solves the fix of the record's readings from
 // its approximate position with its pair (Auto: the pair chosen at the
