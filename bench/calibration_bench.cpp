@@ -12,8 +12,8 @@
 #include "engine/calibration_build.h"
 #include "engine/calibration_report.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -43,17 +43,18 @@ double FixedError(std::size_t pattern, double kmEast, double kmNorth) {
 // error of a few hundredths that repeats nothing in the benchmark.
 struct Point {
   GeoPosition position;
-  std::string red, green, purple;
+  std::optional<double> red, green, purple;  // lanes, as their texts show them
 };
 Point ReceiverAt(double kmEast, double kmNorth, double noiseSeed) {
   Point point;
   point.position = InGround(kmEast, kmNorth);
   const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), point.position);
-  std::string* texts[4] = {nullptr, &point.red, &point.green, &point.purple};
+  std::optional<double>* texts[4] = {nullptr, &point.red, &point.green, &point.purple};
   for (Pattern pattern : kAllPatterns) {
     const std::size_t i = IndexOf(pattern);
     const double noise = 0.02 * std::sin(noiseSeed * 12.9898 + static_cast<double>(i) * 78.233);
-    *texts[i] = LaneReadingText(counts[i] + FixedError(i, kmEast, kmNorth) + noise, pattern);
+    *texts[i] = ReadingLanes(
+        LaneReadingText(counts[i] + FixedError(i, kmEast, kmNorth) + noise, pattern), pattern);
   }
   return point;
 }
@@ -107,11 +108,7 @@ BENCHMARK(BM_CorrectionAtAmongThousandMarks)->Unit(benchmark::kMicrosecond);
 CalculationRequest Row(bool three) {
   const Point point = ReceiverAt(12.0, 5.0, 0.5);
   CalculationRequest request;
-  request.chain = Chain7B;
-  request.red = point.red;
-  request.green = point.green;
-  if (three)
-    request.purple = point.purple;
+  request.readings = {Chain7B, point.red, point.green, three ? point.purple : std::nullopt};
   request.position = InGround(13.5, 6.5);
   return request;
 }

@@ -5,9 +5,10 @@
 
 #include "engine/fix_search.h"
 #include "engine/geometry.h"
-#include "engine/lattice.h"
+#include "record/lattice.h"
 #include "text/angle_text.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -26,33 +27,34 @@ BENCHMARK(BM_EllipsoidDistance);
 constexpr GeoPosition kMark{3360.0, 660.0};
 constexpr GeoPosition kStart{3365.0, 665.0};
 
-FixRecord ReadingsOfTheMark(PatternPair pair) {
-  FixRecord readings;
-  readings.chain = Chain7B;
-  readings.latMinutes = kMark.latMinutes;
-  readings.lonMinutes = kMark.lonMinutes;
-  ComputeReadings(readings);
-  readings.latMinutes = kStart.latMinutes;
-  readings.lonMinutes = kStart.lonMinutes;
-  readings.pair = pair;
+// The readings of the mark as its texts show them.
+ReadingSet ReadingsOfTheMark() {
+  FixRecord record;
+  record.chain = Chain7B;
+  record.latMinutes = kMark.latMinutes;
+  record.lonMinutes = kMark.lonMinutes;
+  ComputeReadings(record);
+  ReadingSet readings{Chain7B};
+  for (const Pattern pattern : kAllPatterns)
+    LanesOf(readings, pattern) = ReadingLanes(ReadingOf(record, pattern), pattern);
   return readings;
 }
 
 // The fix search: three readings that agree at the first fix, and two whose
 // other crossing is sought from eight more starts.
 void BM_SearchFixThreeReadings(benchmark::State& state) {
-  const FixRecord readings = ReadingsOfTheMark(Auto);
+  const ReadingSet readings = ReadingsOfTheMark();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SearchFix(readings, kStart));
+    benchmark::DoNotOptimize(SearchFix(readings, Auto, kStart));
   }
 }
 BENCHMARK(BM_SearchFixThreeReadings);
 
 void BM_SearchFixTwoReadings(benchmark::State& state) {
-  FixRecord readings = ReadingsOfTheMark(RedGreen);
-  readings.purpleReading[0] = '\0';
+  ReadingSet readings = ReadingsOfTheMark();
+  readings.purple.reset();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SearchFix(readings, kStart));
+    benchmark::DoNotOptimize(SearchFix(readings, RedGreen, kStart));
   }
 }
 BENCHMARK(BM_SearchFixTwoReadings);

@@ -16,7 +16,7 @@
 
 #include "engine/ellipsoid.h"
 #include "engine/fix_step.h"
-#include "engine/lattice.h"
+#include "record/lattice.h"
 #include "engine/prepared_chain.h"
 #include "engine/surface_point.h"
 #include "engine/units.h"

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "engine/calculation.h"
-#include "engine/reading_text.h"
 #include "marks/mark_file.h"
 #include "text/angle_text.h"
 #include "ui/chart/mark_conversion.h"
@@ -25,6 +24,7 @@
 #include "ui/map/coastline.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -55,9 +55,10 @@ std::vector<marks::MarkRow> Logbook(bool twoReadings = false) {
         CalculationRequest request;
         request.position = at;
         const CalculationResult readings = Calculate(request);
-        row.red = readings.red;
-        row.green = readings.green;
-        row.purple = twoReadings ? std::string() : readings.purple;
+        row.red = ReadingText(readings.readings.red, Pattern::Red);
+        row.green = ReadingText(readings.readings.green, Pattern::Green);
+        row.purple =
+            twoReadings ? std::string() : ReadingText(readings.readings.purple, Pattern::Purple);
         if (rows.size() % 100 == 1 && !row.purple.empty())
           row.purple = LaneReadingText(LaneCountOfReading(row.purple, Pattern::Purple) + 10.0,
                                        Pattern::Purple);

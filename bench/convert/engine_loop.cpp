@@ -22,6 +22,7 @@
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -47,14 +48,13 @@ std::optional<CalculationRequest> RequestOf(const std::vector<std::string_view>&
   const std::optional<ChainId> chain = ChainFromName(f[1]);
   if (!chain)
     return std::nullopt;
-  request.chain = *chain;
+  request.readings.chain = *chain;
   const Pattern patterns[] = {Pattern::Red, Pattern::Green, Pattern::Purple};
-  std::string* readings[] = {&request.red, &request.green, &request.purple};
   for (std::size_t i = 0; i < 3; ++i) {
     CheckedText checked = NormalizedReading(std::string(f[2 + i]), patterns[i]);
     if (!checked.accepted)
       return std::nullopt;
-    *readings[i] = std::move(checked.text);
+    LanesOf(request.readings, patterns[i]) = ReadingLanes(checked.text, patterns[i]);
   }
   const bool anyReading = !f[2].empty() || !f[3].empty() || !f[4].empty();
   if (!(anyReading && f[5].empty() && f[6].empty())) {

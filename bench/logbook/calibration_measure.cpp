@@ -12,6 +12,7 @@
 #include "engine/units.h"
 #include "inverse_distance.h"
 #include "text/correction_text.h"
+#include "text/reading_text.h"
 
 namespace skerrit::logbook {
 namespace {
@@ -212,8 +213,11 @@ void PrintCalibrationReport(std::FILE* out, const std::vector<LogbookRow>& rows,
       if (StatusOf(plain) != CalculationStatus::Check && ++newlyFlagged[row.chain] <= kExamples) {
         std::fprintf(
             out, "  flagged calibrated only: %s %s %s %s start %s, %zu slips%s%s, %.0f m off\n",
-            std::string(ChainName(row.chain)).c_str(), row.request.red.c_str(),
-            row.request.green.c_str(), row.request.purple.c_str(), StartKindName(row.startKind),
+            std::string(ChainName(row.chain)).c_str(),
+            ReadingText(row.request.readings.red, Pattern::Red).c_str(),
+            ReadingText(row.request.readings.green, Pattern::Green).c_str(),
+            ReadingText(row.request.readings.purple, Pattern::Purple).c_str(),
+            StartKindName(row.startKind),
             result.slips.size(), result.corrected ? ", corrected" : "",
             result.outsideCoverage ? ", outside coverage" : "",
             DistanceMetres(result.position, row.truth));

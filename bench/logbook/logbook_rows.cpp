@@ -9,6 +9,7 @@
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 
 namespace skerrit::logbook {
 namespace {
@@ -199,10 +200,11 @@ std::optional<InjectedSlip> DrawSlip(Draws& draws, const std::array<long long, 4
   return possible[draws.Index(possible.size())];
 }
 
-// The standard form of a noted reading, as the dialog and the converter make it.
-std::string StandardText(const std::string& noted, Pattern pattern) {
+// The lane count of a noted reading read from its standard form, as the
+// dialog and the converter read it; none for no reading.
+std::optional<double> StandardLanes(const std::string& noted, Pattern pattern) {
   CheckedText checked = NormalizedReading(noted, pattern);
-  return checked.accepted ? checked.text : std::string();
+  return checked.accepted ? ReadingLanes(checked.text, pattern) : std::nullopt;
 }
 
 constexpr std::uint64_t kFieldStream = 16;
@@ -354,21 +356,19 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
           for (Pattern pattern : patterns)
             if (set == SetKind::Three || pattern != Pattern::Purple)
               row.noted[IndexOf(pattern)] = HundredthsText(written[IndexOf(pattern)], pattern);
-          row.request.chain = chain;
-          row.request.red = StandardText(row.noted[IndexOf(Pattern::Red)], Pattern::Red);
-          row.request.green = StandardText(row.noted[IndexOf(Pattern::Green)], Pattern::Green);
-          row.request.purple = StandardText(row.noted[IndexOf(Pattern::Purple)], Pattern::Purple);
+          row.request.readings.chain = chain;
+          for (const Pattern pattern : kAllPatterns)
+            LanesOf(row.request.readings, pattern) =
+                StandardLanes(row.noted[IndexOf(pattern)], pattern);
           row.request.position = start;
           row.request.laneSigma = laneSigma;
           row.floorRequest = row.request;
-          const auto floorText = [&](Pattern pattern) {
-            if (row.noted[IndexOf(pattern)].empty())
-              return std::string();
-            return StandardText(HundredthsText(floorWritten[IndexOf(pattern)], pattern), pattern);
-          };
-          row.floorRequest.red = floorText(Pattern::Red);
-          row.floorRequest.green = floorText(Pattern::Green);
-          row.floorRequest.purple = floorText(Pattern::Purple);
+          for (const Pattern pattern : kAllPatterns)
+            LanesOf(row.floorRequest.readings, pattern) =
+                row.noted[IndexOf(pattern)].empty()
+                    ? std::nullopt
+                    : StandardLanes(HundredthsText(floorWritten[IndexOf(pattern)], pattern),
+                                    pattern);
           rows.push_back(std::move(row));
         }
       }
@@ -399,7 +399,7 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
                       options.knownGroundKm > 0.0 ? options.knownGroundKm : options.groundKm);
         const std::array<double, 4> counts = LaneCountsAt(prepared, mark.position);
         const LocalKm local = KmFrom(middle, mark.position);
-        std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
+        std::optional<double>* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
         const std::vector<Pattern> patterns = PatternsOfChain(chain);
         const bool slipped = draws.Uniform() < options.knownSlipShare;
         const Pattern slippedPattern = patterns[draws.Index(patterns.size())];
@@ -412,7 +412,7 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
                                (slipped && pattern == slippedPattern ? slip : 0.0);
           const std::optional<std::string> text = NotedReading(noted, pattern);
           notable = notable && text.has_value();
-          *texts[i] = text ? StandardText(*text, pattern) : std::string();
+          *texts[i] = text ? StandardLanes(*text, pattern) : std::nullopt;
         }
         if (notable) {
           mark.name = std::string(ChainName(chain)) + "-known-" + std::to_string(n) +

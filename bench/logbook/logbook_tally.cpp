@@ -9,7 +9,6 @@
 #include "crossing_trace.h"
 #include "engine/geometry.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/units.h"
 #include "text/angle_text.h"
 
@@ -66,8 +65,9 @@ void JudgeTwoReadings(const LogbookRow& row, const LogbookOptions& options,
         KmBetween(*row.start, result.position) > kFarFixKm && !result.startDistanceKm;
 
   const PreparedChain& chain = *PreparedChainOf(row.chain);
-  const LineOfPosition red{Pattern::Red, LaneCountOfReading(row.request.red, Pattern::Red)};
-  const LineOfPosition green{Pattern::Green, LaneCountOfReading(row.request.green, Pattern::Green)};
+  const ReadingSet& readings = row.request.readings;
+  const LineOfPosition red{Pattern::Red, readings.red.value_or(std::nan(""))};
+  const LineOfPosition green{Pattern::Green, readings.green.value_or(std::nan(""))};
   const GeoPosition fix = result.position;
   if (!row.start) {
     verdict.secondCrossingNoStart = !OtherCrossings(chain, red, green, fix, [&](GeoPosition p) {
@@ -324,11 +324,10 @@ RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options) {
   verdict.semiMajorMetres = result.ellipse->semiMajorMetres;
   const PreparedChain& chain = *PreparedChainOf(row.chain);
   const auto [firstPattern, secondPattern] = PatternsOf(result.pair);
-  const std::string* texts[] = {nullptr, &row.request.red, &row.request.green, &row.request.purple};
-  const LineOfPosition first{firstPattern,
-                             LaneCountOfReading(*texts[IndexOf(firstPattern)], firstPattern)};
+  const ReadingSet& readings = row.request.readings;
+  const LineOfPosition first{firstPattern, LanesOf(readings, firstPattern).value_or(std::nan(""))};
   const LineOfPosition second{secondPattern,
-                              LaneCountOfReading(*texts[IndexOf(secondPattern)], secondPattern)};
+                              LanesOf(readings, secondPattern).value_or(std::nan(""))};
   const std::optional<GeoPosition> own = CrossingNear(chain, first, second, row.truth);
   verdict.atTruthsCrossing = own && OffsetBetween(*own, result.position).metres <= kSameFixMetres;
   if (result.other)

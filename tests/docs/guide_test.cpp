@@ -21,9 +21,17 @@
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
+
+// A slip of a reading typed as `typed` for `corrected`, reading texts.
+ReadingSlip SlipOf(Pattern pattern, SlipKind kind, int excess, std::string_view typed,
+                   std::string_view corrected) {
+  return {pattern, kind, excess, LaneCountOfReading(typed, pattern),
+          LaneCountOfReading(corrected, pattern)};
+}
 
 const std::string& Guide() {
   static const std::string text = [] {
@@ -60,14 +68,14 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
 // and its questions and warnings of slipped readings are the dialog's.
 TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const ErrorEllipse ellipse{125.0, 52.0, 58.0, 58.0};
-  const ReadingSlip purpleTens{Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685"};
-  const ReadingSlip greenLane{Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088"};
+  const ReadingSlip purpleTens = SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
+  const ReadingSlip greenLane = SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088");
   const std::vector<ReadingSlip> twoFixes = {
-      {Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"},
-      {Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112"}};
+      SlipOf(Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"),
+      SlipOf(Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112")};
   const std::vector<ReadingSlip> twoBetter = {
-      {Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"},
-      {Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713"}};
+      SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"),
+      SlipOf(Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713")};
   CorrectionAt fromMarks;
   fromMarks.applies = true;
   fromMarks.red = 0.12;

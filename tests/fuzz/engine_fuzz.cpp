@@ -1,7 +1,8 @@
-// The engine on records made from the input: SolveFix, ComputeReadings, the
-// fix search and the whole calculation, each on raw values (any chain number,
-// positions that are NaN, infinite or huge, reading texts of any bytes) and
-// on readings computed at a position inside the area of positions.
+// The engine on records made from the input: SolveFix and ComputeReadings on
+// the records, the fix search and the whole calculation on their readings'
+// lane counts, each on raw values (any chain number, positions that are NaN,
+// infinite or huge, reading texts of any bytes) and on readings computed at a
+// position inside the area of positions.
 //
 // Input, front to back (see InputBytes; short inputs are padded with zeros):
 //   uint8   flags: bits 0 to 2 drop the computed red, green, purple reading;
@@ -28,11 +29,12 @@
 
 #include "engine/calculation.h"
 #include "engine/fix_search.h"
-#include "engine/lattice.h"
-#include "engine/reading_text.h"
 #include "fuzz_check.h"
 #include "input_bytes.h"
+#include "record/fix_record.h"
+#include "record/lattice.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 
 namespace skerrit::fuzz {
 namespace {
@@ -83,6 +85,15 @@ std::string RecordText(const FixRecord& record) {
          ", readings " + Quoted(TextOf(record.redReading)) + " " +
          Quoted(TextOf(record.greenReading)) + " " + Quoted(TextOf(record.purpleReading)) +
          ", position " + PositionText(record.latMinutes, record.lonMinutes);
+}
+
+std::string LanesText(const std::optional<double>& lanes) {
+  return lanes ? Exact(*lanes) : std::string("none");
+}
+
+std::string ReadingsText(const ReadingSet& readings) {
+  return "chain " + std::to_string(readings.chain) + ", lanes " + LanesText(readings.red) + " " +
+         LanesText(readings.green) + " " + LanesText(readings.purple);
 }
 
 bool SameOrBothNaN(double before, double after) {
@@ -139,7 +150,7 @@ void CheckOutsideTheTable(const FixRecord& given) {
               record.purpleReading[0] == '\0' && record.pair == RedGreen,
           "ComputeReadings on a chain outside the table writes no reading and red/green", detail);
   CalculationRequest request;
-  request.chain = given.chain;
+  request.readings.chain = given.chain;
   request.position = GeoPosition{given.latMinutes, given.lonMinutes};
   Require(Calculate(request).outcome == CalculationOutcome::NoFix,
           "a calculation on a chain outside the table gives no result", detail);
@@ -194,10 +205,12 @@ std::string ApproximateText(std::optional<GeoPosition> approximate) {
   return approximate ? "from " + PositionText(*approximate) : std::string("from the middle");
 }
 
-void CheckSearch(const FixRecord& readings, std::optional<GeoPosition> approximate) {
-  const FixSearchResult result = SearchFix(readings, approximate);
-  const bool three = readings.pair == Auto && readings.chain != Chain0A;
-  const std::string detail = RecordText(readings) + " " + ApproximateText(approximate);
+void CheckSearch(const ReadingSet& readings, PatternPair pair,
+                 std::optional<GeoPosition> approximate) {
+  const FixSearchResult result = SearchFix(readings, pair, approximate);
+  const bool three = pair == Auto && readings.chain != Chain0A;
+  const std::string detail = ReadingsText(readings) + ", pair " + std::to_string(pair) + " " +
+                             ApproximateText(approximate);
   switch (result.outcome) {
     case FixOutcome::Found:
       Require(InArea(result.fix), "a fix found is finite and inside the area of positions",
@@ -252,58 +265,48 @@ void CheckSlips(const CalculationRequest& request, const CalculationResult& resu
           "only a fix or disagreeing readings name slips", detail);
   Require(!result.corrected || result.slips.size() == 1, "a corrected fix names its one slip",
           detail);
-  FixRecord corrected;
-  corrected.chain = request.chain;
-  StoreReadingText(request.red, corrected.redReading);
-  StoreReadingText(request.green, corrected.greenReading);
-  StoreReadingText(request.purple, corrected.purpleReading);
   for (const ReadingSlip& slip : result.slips) {
-    const std::string& typed = slip.pattern == Pattern::Red     ? request.red
-                               : slip.pattern == Pattern::Green ? request.green
-                                                                : request.purple;
-    Require(slip.typed == typed, "a slip names the reading as typed", detail);
-    CheckReadingAccepted(slip.corrected, slip.pattern, detail);
+    const std::optional<double>& typed = LanesOf(request.readings, slip.pattern);
+    Require(typed && slip.typed == *typed, "a slip names the reading as typed", detail);
+    CheckReadingAccepted(LaneReadingText(slip.corrected, slip.pattern), slip.pattern, detail);
   }
   if (result.corrected && result.outcome == CalculationOutcome::Fix) {
-    StoreReadingText(result.slips[0].corrected, ReadingField(corrected, result.slips[0].pattern));
-    corrected.latMinutes = result.position.latMinutes;
-    corrected.lonMinutes = result.position.lonMinutes;
-    Require(ReadingsAgreeAt(corrected), "the corrected readings agree at the corrected fix",
-            detail);
+    const ReadingSet corrected = WithSlipCorrected(request.readings, result.slips[0]);
+    Require(ReadingsAgreeAt(corrected, result.position),
+            "the corrected readings agree at the corrected fix", detail);
   }
 }
 
 void CheckCalculation(const CalculationRequest& request) {
   const CalculationResult result = Calculate(request);
-  const std::string detail = "chain " + std::to_string(request.chain) + ", readings " +
-                             Quoted(request.red) + " " + Quoted(request.green) + " " +
-                             Quoted(request.purple) + " " + ApproximateText(request.position) +
+  const ReadingSet& typed = request.readings;
+  const std::string detail = ReadingsText(typed) + " " + ApproximateText(request.position) +
                              ", sigma " + Exact(request.laneSigma) + ", outcome " +
                              std::to_string(static_cast<int>(result.outcome));
   CheckEllipse(result.ellipse, detail);
-  if (request.chain == Chain0A)
-    Require(result.purple.empty(), "a calculation on \"0A\" has no purple reading", detail);
+  if (typed.chain == Chain0A)
+    Require(!result.readings.purple, "a calculation on \"0A\" has no purple reading", detail);
   CheckSlips(request, result, detail);
   switch (result.outcome) {
     case CalculationOutcome::Fix:
       Require(InArea(result.position), "a fix is finite and inside the area of positions",
               PositionText(result.position) + ", " + detail);
       Require(result.ellipse.has_value(), "a fix has an ellipse", detail);
-      Require(result.red == request.red && result.green == request.green &&
-                  (request.chain == Chain0A || result.purple == request.purple),
+      Require(result.readings.red == typed.red && result.readings.green == typed.green &&
+                  (typed.chain == Chain0A || result.readings.purple == typed.purple),
               "a fix carries the readings as given", detail);
       CheckResidual(result.residualLanes,
-                    !request.red.empty() && !request.green.empty() && !request.purple.empty() &&
-                        request.chain != Chain0A,
-                    detail);
+                    typed.red && typed.green && typed.purple && typed.chain != Chain0A, detail);
       CheckOtherCrossing(result.other, detail);
       break;
     case CalculationOutcome::Readings:
       if (InArea(*request.position)) {
-        CheckReadingAccepted(result.red, Pattern::Red, detail);
-        CheckReadingAccepted(result.green, Pattern::Green, detail);
-        if (request.chain != Chain0A)
-          CheckReadingAccepted(result.purple, Pattern::Purple, detail);
+        CheckReadingAccepted(ReadingText(result.readings.red, Pattern::Red), Pattern::Red, detail);
+        CheckReadingAccepted(ReadingText(result.readings.green, Pattern::Green), Pattern::Green,
+                             detail);
+        if (typed.chain != Chain0A)
+          CheckReadingAccepted(ReadingText(result.readings.purple, Pattern::Purple),
+                               Pattern::Purple, detail);
       }
       break;
     default:
@@ -311,32 +314,29 @@ void CheckCalculation(const CalculationRequest& request) {
   }
 }
 
-// The standard form of a typed reading, or empty when it is refused, as the
-// front ends hand readings to the calculation.
-std::string Standard(const std::string& typed, Pattern pattern) {
+// The lane count of a typed reading's standard form, or none when it is
+// empty or refused, as the front ends hand readings to the calculation.
+std::optional<double> Standard(const std::string& typed, Pattern pattern) {
   int valid = 0;
-  std::string standard = NormalizeReading(typed, pattern, valid);
-  return valid == 1 ? standard : std::string();
+  const std::string standard = NormalizeReading(typed, pattern, valid);
+  return valid == 1 ? ReadingLanes(standard, pattern) : std::nullopt;
 }
 
-// The readings of `record` with a present reading's pair, for the search.
-std::optional<FixRecord> AsSearch(FixRecord record) {
-  const std::optional<PatternPair> pair =
-      PairForReadings(record.redReading[0] != '\0', record.greenReading[0] != '\0',
-                      record.purpleReading[0] != '\0');
-  if (!pair)
-    return std::nullopt;
-  record.pair = *pair;
-  return record;
+// The lane counts of `record`'s texts as they stand, any bytes (an empty
+// text none), for the search.
+ReadingSet RawReadings(const FixRecord& record) {
+  ReadingSet readings{record.chain};
+  for (const Pattern pattern : kAllPatterns)
+    LanesOf(readings, pattern) = ReadingLanes(ReadingOf(record, pattern), pattern);
+  return readings;
 }
 
 CalculationRequest AsRequest(const FixRecord& record, std::optional<GeoPosition> position,
                              double laneSigma) {
   CalculationRequest request;
-  request.chain = record.chain;
-  request.red = Standard(TextOf(record.redReading), Pattern::Red);
-  request.green = Standard(TextOf(record.greenReading), Pattern::Green);
-  request.purple = Standard(TextOf(record.purpleReading), Pattern::Purple);
+  request.readings = {record.chain, Standard(TextOf(record.redReading), Pattern::Red),
+                      Standard(TextOf(record.greenReading), Pattern::Green),
+                      Standard(TextOf(record.purpleReading), Pattern::Purple)};
   request.position = position;
   request.laneSigma = laneSigma;
   return request;
@@ -386,8 +386,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckComputeReadings(raw);
   const std::optional<GeoPosition> rawApproximate =
       flags & kGiveApproximate ? std::optional<GeoPosition>({rawLat, rawLon}) : std::nullopt;
-  if (const std::optional<FixRecord> search = AsSearch(raw))
-    CheckSearch(*search, rawApproximate);
+  const ReadingSet rawReadings = RawReadings(raw);
+  if (const std::optional<PatternPair> pair = PairForReadings(rawReadings))
+    CheckSearch(rawReadings, *pair, rawApproximate);
   CheckCalculation(AsRequest(raw, GeoPosition{rawLat, rawLon}, laneSigma));
   CheckCalculation(AsRequest(raw, rawApproximate, laneSigma));
 
@@ -429,8 +430,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSolveFix(readings);
   const std::optional<GeoPosition> approximate =
       flags & kGiveApproximate ? std::optional<GeoPosition>(start) : std::nullopt;
-  if (const std::optional<FixRecord> search = AsSearch(readings))
-    CheckSearch(*search, approximate);
+  const ReadingSet searched = RawReadings(readings);
+  if (const std::optional<PatternPair> pair = PairForReadings(searched))
+    CheckSearch(searched, *pair, approximate);
   CheckCalculation(AsRequest(readings, approximate, laneSigma));
   return 0;
 }

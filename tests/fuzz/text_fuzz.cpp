@@ -15,7 +15,8 @@
 #include <string_view>
 
 #include "datum/fixed_shift.h"
-#include "engine/lattice.h"
+#include "engine/pattern.h"
+#include "engine/position.h"
 #include "fuzz_check.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"

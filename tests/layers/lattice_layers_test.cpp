@@ -16,13 +16,12 @@
 
 #include "cli_test.h"
 #include "datum/fixed_shift.h"
-#include "engine/fix_record.h"
-#include "engine/lattice.h"
 #include "engine/lattice_lines.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
+#include "engine/readings.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
+#include "text/reading_text.h"
 
 namespace skerrit::cli::test {
 namespace {
@@ -157,12 +156,8 @@ std::vector<LayerLine> GpxLines(const std::string& text) {
 // The lane count of `pattern` that the dialog's "Udregn" writes at `p`, a
 // position of the chain's datum, read back from its reading text.
 double ReadingLaneCount(ChainId chain, GeoPosition p, Pattern pattern) {
-  FixRecord record;
-  record.chain = chain;
-  record.latMinutes = p.latMinutes;
-  record.lonMinutes = p.lonMinutes;
-  ComputeReadings(record);
-  return LaneCountOfReading(ReadingOf(record, pattern), pattern);
+  const ReadingSet readings = ReadingsAt(*PreparedChainOf(chain), p).readings;
+  return LaneCountOfReading(ReadingText(LanesOf(readings, pattern), pattern), pattern);
 }
 
 struct LayerCase {

@@ -5,6 +5,7 @@
 
 #include "engine/decimal.h"
 #include "text/angle_text.h"
+#include "text/reading_text.h"
 
 #include <cmath>
 #include <limits>
@@ -234,6 +235,19 @@ TEST(TestFields, GivesTheMinutesOfTheAcceptedPosition) {
   EXPECT_DOUBLE_EQ(tested.position.lonMinutes, 10 * 60 + 50.0);
   EXPECT_EQ(FieldWarning(Field::Latitude), kLatitudeWarning);
   EXPECT_EQ(FieldWarning(Field::Purple), kPurpleWarning);
+}
+
+// The readings' lane counts are read from the standard texts, not from what
+// was typed: "d 3,9344" counts the 3.934 it shows.
+TEST(TestFields, GivesTheLaneCountsOfTheReadingsAsShown) {
+  FieldTexts texts = {"", "", "d 3,9344", "", "a 51,685"};
+  const TestedFields tested = TestFields(texts, false);
+  EXPECT_FALSE(tested.refused);
+  EXPECT_EQ(TextOf(texts, Field::Red), "1D 3.934");
+  ASSERT_TRUE(tested.readings.red && tested.readings.purple);
+  EXPECT_EQ(*tested.readings.red, LaneCountOfReading("1D 3.934", Pattern::Red));
+  EXPECT_FALSE(tested.readings.green);
+  EXPECT_EQ(*tested.readings.purple, LaneCountOfReading("1A 51.685", Pattern::Purple));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // program reads and writes must stay exactly as in the "C" locale.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -12,9 +14,17 @@
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/slip_text.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
+
+// A slip of a reading typed as `typed` for `corrected`, reading texts.
+ReadingSlip SlipOf(Pattern pattern, SlipKind kind, int excess, std::string_view typed,
+                   std::string_view corrected) {
+  return {pattern, kind, excess, LaneCountOfReading(typed, pattern),
+          LaneCountOfReading(corrected, pattern)};
+}
 
 class CommaLocale : public ::testing::Test {
  protected:
@@ -61,7 +71,7 @@ TEST_F(CommaLocale, TextsStayAsInTheCLocale) {
   EXPECT_EQ(ValidatePositionText("56:5,5", 0, valid), "56:05.500");  // 0: a latitude
   EXPECT_EQ(valid, 1);
   EXPECT_EQ(ShiftedAngleText("56:00.000", datum::kWgs84LatShiftMinutes), "55:59.964");
-  const ReadingSlip slip{Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"};
+  const ReadingSlip slip = SlipOf(Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934");
   EXPECT_NE(SlipQuestion(slip, 0.31).find("(rest 0.31 lane)"), std::string::npos);
 }
 

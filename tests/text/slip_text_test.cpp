@@ -1,8 +1,11 @@
 // The Danish words of a slipped reading, as the dialog asks and the converter
 // suggests, for each kind of slip and each direction.
 #include "text/slip_text.h"
+#include "text/reading_text.h"
 
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 #include <string>
 #include <vector>
@@ -10,11 +13,18 @@
 namespace skerrit {
 namespace {
 
+// A slip of a reading typed as `typed` for `corrected`, reading texts.
+ReadingSlip SlipOf(Pattern pattern, SlipKind kind, int excess, std::string_view typed,
+                   std::string_view corrected) {
+  return {pattern, kind, excess, LaneCountOfReading(typed, pattern),
+          LaneCountOfReading(corrected, pattern)};
+}
+
 // The readings of 55:40 N 10:50 E on "7B" ("1D 3.934", "1B 45.081",
 // "1A 51.685"), each slipped one way.
-const ReadingSlip kRedZone{Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934"};
-const ReadingSlip kGreenLane{Pattern::Green, SlipKind::Lane, -1, "1B 44.081", "1B 45.081"};
-const ReadingSlip kPurpleTens{Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685"};
+const ReadingSlip kRedZone = SlipOf(Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934");
+const ReadingSlip kGreenLane = SlipOf(Pattern::Green, SlipKind::Lane, -1, "1B 44.081", "1B 45.081");
+const ReadingSlip kPurpleTens = SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
 
 TEST(SlipText, NamesEachKindAndDirection) {
   struct Case {
@@ -54,7 +64,7 @@ TEST(SlipText, LooseSetAsksWhetherTheyAgreeBetter) {
 }
 
 TEST(SlipText, SeveralSlipsAreNamedUpToTheMost) {
-  const ReadingSlip extra{Pattern::Red, SlipKind::Lane, +1, "1D 3.934", "1D 2.934"};
+  const ReadingSlip extra = SlipOf(Pattern::Red, SlipKind::Lane, +1, "1D 3.934", "1D 2.934");
   struct Case {
     std::vector<ReadingSlip> slips;
     std::string suggestions, warning, better;

@@ -16,6 +16,7 @@
 #include "engine/calculation.h"
 #include "engine/geometry.h"
 #include "tests/ui/gui_test_support.h"
+#include "text/reading_text.h"
 #include "ui/chart/chart_mark.h"
 #include "ui/widgets/correction_window.h"
 #include "ui/widgets/fix_dialog_window.h"
@@ -220,10 +221,9 @@ TEST_F(CorrectionWindowTest, TheChartShowsTheKnownMarksAndConvertsWithTheCorrect
   EXPECT_EQ(painter.KnownMarkCount(), 10u);
   // As Calculate corrects the readings noted at K2, and nearer the truth.
   CalculationRequest request;
-  request.chain = Chain7B;
-  request.red = "1D 2.464";
-  request.green = "1B 45.679";
-  request.purple = "1A 51.309";
+  request.readings = {Chain7B, LaneCountOfReading("1D 2.464", Pattern::Red),
+                      LaneCountOfReading("1B 45.679", Pattern::Green),
+                      LaneCountOfReading("1A 51.309", Pattern::Purple)};
   request.position = truth;
   request.calibration = &window.Controller().FixedErrors().Current();
   const GeoPosition corrected = Calculate(request).position;
