@@ -34,7 +34,8 @@ ReadingSet ReadingsOfTheMark() {
   record.latMinutes = kMark.latMinutes;
   record.lonMinutes = kMark.lonMinutes;
   ComputeReadings(record);
-  ReadingSet readings{Chain7B};
+  ReadingSet readings;
+  readings.chain = Chain7B;
   for (const Pattern pattern : kAllPatterns)
     LanesOf(readings, pattern) = ReadingLanes(ReadingOf(record, pattern), pattern);
   return readings;

@@ -16,10 +16,10 @@
 
 #include "engine/ellipsoid.h"
 #include "engine/fix_step.h"
-#include "record/lattice.h"
 #include "engine/prepared_chain.h"
 #include "engine/surface_point.h"
 #include "engine/units.h"
+#include "record/lattice.h"
 
 namespace skerrit {
 namespace {

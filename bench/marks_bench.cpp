@@ -19,12 +19,12 @@
 #include "engine/calculation.h"
 #include "marks/mark_file.h"
 #include "text/angle_text.h"
+#include "text/reading_text.h"
 #include "ui/chart/mark_conversion.h"
 #include "ui/chart/mark_summary.h"
 #include "ui/map/coastline.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/lattice_picture.h"
-#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {

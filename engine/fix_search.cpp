@@ -266,8 +266,8 @@ bool ReadingsAgreeAt(const ReadingSet& readings, GeoPosition at) {
   return Agree(readings.chain, readings, ReadingResiduals(readings, at));
 }
 
-FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings,
-                          PatternPair pair, std::optional<GeoPosition> approximate) {
+FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings, PatternPair pair,
+                          std::optional<GeoPosition> approximate) {
   const Search search{chain, readings, pair, OffsetsOfReadings(chain, readings)};
   // "0A" has no purple pattern: its purple reading pins nothing down.
   if (pair == Auto && HasPurplePattern(chain.id))
@@ -305,8 +305,8 @@ FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const ReadingSet
   return result;
 }
 
-std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const ReadingSet& readings,
-                                              PatternPair pair,
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain,
+                                              const ReadingSet& readings, PatternPair pair,
                                               std::optional<GeoPosition> approximate) {
   const Search search{chain, readings, pair, OffsetsOfReadings(chain, readings)};
   const GeoPosition centre = approximate ? *approximate : *ChainMiddle(chain.id);

@@ -119,8 +119,8 @@ struct FixSearchResult {
 // is sought around the middle of the chain, the walk goes through the whole
 // chain's area, and a second crossing within reach refuses the fix
 // (TwoCrossings).
-FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings,
-                          PatternPair pair, std::optional<GeoPosition> approximate);
+FixSearchResult SearchFix(const PreparedChain& chain, const ReadingSet& readings, PatternPair pair,
+                          std::optional<GeoPosition> approximate);
 
 // The same on the readings' chain; NoFix for a chain outside the table.
 FixSearchResult SearchFix(const ReadingSet& readings, PatternPair pair,
@@ -136,8 +136,8 @@ FixSearchResult ThreeReadingFixFrom(const PreparedChain& chain, const ReadingSet
 // The distinct crossings of `pair`'s two lines of `readings` within reach
 // (WithinReach): solved from the approximate position, or without one from
 // the middle of the chain, and from the eight starts around it.
-std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain, const ReadingSet& readings,
-                                              PatternPair pair,
+std::vector<GeoPosition> CrossingsWithinReach(const PreparedChain& chain,
+                                              const ReadingSet& readings, PatternPair pair,
                                               std::optional<GeoPosition> approximate);
 
 }  // namespace skerrit

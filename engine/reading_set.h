@@ -16,7 +16,8 @@ namespace skerrit {
 
 struct ReadingSet {
   ChainId chain = Chain7B;
-  std::optional<double> red, green, purple;  // lanes since the start of the pattern
+  // Lanes since the start of the pattern; none where not read.
+  std::optional<double> red = {}, green = {}, purple = {};
 };
 
 // The lane count of `pattern` in `readings` (Red, Green or Purple).

@@ -81,8 +81,8 @@ std::string CorrectedReadingText(const ReadingSlip& slip) {
 }
 
 std::string SlipSuggestion(const ReadingSlip& slip) {
-  return std::string(PatternWord(slip.pattern)) + " " + TypedReadingText(slip) + " → " + CorrectedReadingText(slip) + " (" +
-         std::string(KindWord(slip.kind)) + ")";
+  return std::string(PatternWord(slip.pattern)) + " " + TypedReadingText(slip) + " → " +
+         CorrectedReadingText(slip) + " (" + std::string(KindWord(slip.kind)) + ")";
 }
 
 std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
@@ -96,8 +96,8 @@ std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
 }
 
 std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes) {
-  const std::string change =
-      CorrectedClause(slip) + " i stedet for " + TypedReadingText(slip) + " (" + ExcessWords(slip) + ")?";
+  const std::string change = CorrectedClause(slip) + " i stedet for " + TypedReadingText(slip) +
+                             " (" + ExcessWords(slip) + ")?";
   if (!looseResidualLanes)
     return "Aflæsningerne passer ikke sammen. Passer de, hvis " + change;
   return "Aflæsningerne passer kun løst sammen (rest " +

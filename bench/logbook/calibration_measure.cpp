@@ -211,16 +211,16 @@ void PrintCalibrationReport(std::FILE* out, const std::vector<LogbookRow>& rows,
       CalculationResult plain;
       Timed(row.request, plain);
       if (StatusOf(plain) != CalculationStatus::Check && ++newlyFlagged[row.chain] <= kExamples) {
-        std::fprintf(
-            out, "  flagged calibrated only: %s %s %s %s start %s, %zu slips%s%s, %.0f m off\n",
-            std::string(ChainName(row.chain)).c_str(),
-            ReadingText(row.request.readings.red, Pattern::Red).c_str(),
-            ReadingText(row.request.readings.green, Pattern::Green).c_str(),
-            ReadingText(row.request.readings.purple, Pattern::Purple).c_str(),
-            StartKindName(row.startKind),
-            result.slips.size(), result.corrected ? ", corrected" : "",
-            result.outsideCoverage ? ", outside coverage" : "",
-            DistanceMetres(result.position, row.truth));
+        std::fprintf(out,
+                     "  flagged calibrated only: %s %s %s %s start %s, %zu slips%s%s, %.0f m off\n",
+                     std::string(ChainName(row.chain)).c_str(),
+                     ReadingText(row.request.readings.red, Pattern::Red).c_str(),
+                     ReadingText(row.request.readings.green, Pattern::Green).c_str(),
+                     ReadingText(row.request.readings.purple, Pattern::Purple).c_str(),
+                     StartKindName(row.startKind), result.slips.size(),
+                     result.corrected ? ", corrected" : "",
+                     result.outsideCoverage ? ", outside coverage" : "",
+                     DistanceMetres(result.position, row.truth));
       }
     }
     took = Timed(row.floorRequest, result);

@@ -18,10 +18,10 @@
 #include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/reading_text.h"
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
-#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -68,8 +68,10 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
 // and its questions and warnings of slipped readings are the dialog's.
 TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const ErrorEllipse ellipse{125.0, 52.0, 58.0, 58.0};
-  const ReadingSlip purpleTens = SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
-  const ReadingSlip greenLane = SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088");
+  const ReadingSlip purpleTens =
+      SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
+  const ReadingSlip greenLane =
+      SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088");
   const std::vector<ReadingSlip> twoFixes = {
       SlipOf(Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"),
       SlipOf(Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112")};

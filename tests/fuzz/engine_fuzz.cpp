@@ -325,7 +325,8 @@ std::optional<double> Standard(const std::string& typed, Pattern pattern) {
 // The lane counts of `record`'s texts as they stand, any bytes (an empty
 // text none), for the search.
 ReadingSet RawReadings(const FixRecord& record) {
-  ReadingSet readings{record.chain};
+  ReadingSet readings;
+  readings.chain = record.chain;
   for (const Pattern pattern : kAllPatterns)
     LanesOf(readings, pattern) = ReadingLanes(ReadingOf(record, pattern), pattern);
   return readings;

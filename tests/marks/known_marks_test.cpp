@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/units.h"
+#include "text/reading_text.h"
 
 namespace skerrit::marks {
 namespace {
@@ -36,14 +37,15 @@ TEST(KnownMarksOf, TakesEachRowsChainPositionAndReadingsInStandardForm) {
   ASSERT_FALSE(read.refused) << read.refused->reason;
   ASSERT_EQ(read.marks.size(), 3u);
   EXPECT_EQ(read.marks[0].chain, Chain7B);
-  EXPECT_EQ(read.marks[0].red, "1D 3.934");
-  EXPECT_EQ(read.marks[0].green, "1B 45.081");
-  EXPECT_EQ(read.marks[0].purple, "");
+  // The lane counts of the standard texts.
+  EXPECT_EQ(read.marks[0].red, LaneCountOfReading("1D 3.934", Pattern::Red));
+  EXPECT_EQ(read.marks[0].green, LaneCountOfReading("1B 45.081", Pattern::Green));
+  EXPECT_FALSE(read.marks[0].purple);
   EXPECT_DOUBLE_EQ(read.marks[0].position.latMinutes, 55 * 60 + 40.0);
   EXPECT_EQ(read.marks[0].name, "mærke 2");
   // "0A" has no purple pattern: its purple reading is dropped.
   EXPECT_EQ(read.marks[1].chain, Chain0A);
-  EXPECT_EQ(read.marks[1].purple, "");
+  EXPECT_FALSE(read.marks[1].purple);
   // A GPS's position, shifted onto the chains' datum and kept to thousandths.
   EXPECT_EQ(read.marks[2].chain, Chain10B);
   EXPECT_NEAR(read.marks[2].position.latMinutes, 57 * 60 + 59.964 + 0.036, 1e-9);

@@ -8,10 +8,10 @@
 #include "engine/chain.h"
 #include "engine/error_ellipse.h"
 #include "engine/fix_search.h"
-#include "record/lattice.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "record/lattice.h"
 #include "text/reading_text.h"
 
 namespace skerrit {

@@ -8,9 +8,10 @@
 #include "engine/fix.h"
 #include "engine/fix_step.h"
 #include "engine/geometry.h"
-#include "record/lattice.h"
 #include "engine/units.h"
+#include "record/lattice.h"
 #include "tests/record/record_test_support.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -131,6 +132,50 @@ TEST(SolveFix, SettlesOnlyWhenBothCorrectionsAreSmall) {
   ASSERT_EQ(SolveFix(fix), 1);
   // Readings written at 57:10.000 / 12:42.000.
   EXPECT_LT(MetresBetween(57 * 60.0 + 10.0, 12 * 60.0 + 42.0, fix.latMinutes, fix.lonMinutes), 5.0);
+}
+
+// The engine computes with the lane counts of the texts, the record with the
+// texts themselves: a count splits into the text's zone and lane number but
+// for the last bits of the count, so the offsets differ by a bit or two of
+// their sums and the fixes agree far below a thousandth of a minute.
+TEST(SolveFix, TheLaneCountsOfTheTextsGiveTheRecordsFix) {
+  constexpr double kOffsetMetres = 1e-9;
+  constexpr double kFixMinutes = 1e-9;
+  int compared = 0;
+  for (const ChainId id : {Chain7B, Chain10B, Chain0A, Chain9B}) {
+    const PreparedChain chain = *PrepareChain(id);
+    const GeoPosition middle = *ChainMiddle(id);
+    for (double north = -40; north <= 40; north += 8) {
+      for (double east = -60; east <= 60; east += 12) {
+        FixRecord record = ReadingsAt(id, middle.latMinutes + north, middle.lonMinutes + east);
+        ReadingSet counts;
+        counts.chain = id;
+        for (const Pattern pattern : kAllPatterns)
+          if (const std::string_view text = ReadingOf(record, pattern); !text.empty())
+            LanesOf(counts, pattern) = LaneCountOfReading(text, pattern);
+        const ReadingOffsets ofTexts = OffsetsOfReadings(chain, record);
+        const ReadingOffsets ofCounts = OffsetsOfReadings(chain, counts);
+        for (const Pattern pattern : kAllPatterns) {
+          if (HasReading(counts, pattern)) {
+            EXPECT_NEAR(ofCounts.Of(pattern), ofTexts.Of(pattern), kOffsetMetres)
+                << ReadingOf(record, pattern);
+          }
+        }
+        const GeoPosition start{record.latMinutes + 3.0, record.lonMinutes - 4.0};
+        record.latMinutes = start.latMinutes;
+        record.lonMinutes = start.lonMinutes;
+        const PatternPair pair = record.pair;
+        const std::optional<GeoPosition> fix = SolveFix(chain, ofCounts, start, pair);
+        ASSERT_EQ(SolveFix(record), fix ? 1 : 0) << north << " " << east;
+        if (!fix)
+          continue;
+        EXPECT_NEAR(fix->latMinutes, record.latMinutes, kFixMinutes);
+        EXPECT_NEAR(fix->lonMinutes, record.lonMinutes, kFixMinutes);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 300);
 }
 
 TEST(SolveFix, StartingAtTheFixTakesOneTinyStep) {

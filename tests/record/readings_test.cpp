@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/geometry.h"
-#include "record/lattice.h"
-#include "text/reading_text.h"
 #include "engine/readings.h"
 #include "engine/units.h"
+#include "record/lattice.h"
 #include "tests/record/record_test_support.h"
+#include "text/reading_text.h"
 
 namespace skerrit {
 namespace {
@@ -49,7 +49,8 @@ TEST_P(ReadingsOfAPosition, WritesTheTextsAndThePair) {
       ReadingsAt(*PrepareChain(c.chain), GeoPosition{c.latMinutes, c.lonMinutes});
   EXPECT_EQ(ReadingText(value.readings.red, Pattern::Red), c.red);
   EXPECT_EQ(ReadingText(value.readings.green, Pattern::Green), c.green);
-  EXPECT_EQ(ReadingText(value.readings.purple, Pattern::Purple), c.chain == Chain0A ? "" : c.purple);
+  EXPECT_EQ(ReadingText(value.readings.purple, Pattern::Purple),
+            c.chain == Chain0A ? "" : c.purple);
   EXPECT_EQ(value.pair, c.pair);
 }
 

@@ -13,8 +13,8 @@
 #include "text/angle_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
-#include "text/slip_text.h"
 #include "text/reading_text.h"
+#include "text/slip_text.h"
 
 namespace skerrit {
 namespace {

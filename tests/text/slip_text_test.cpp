@@ -24,7 +24,8 @@ ReadingSlip SlipOf(Pattern pattern, SlipKind kind, int excess, std::string_view 
 // "1A 51.685"), each slipped one way.
 const ReadingSlip kRedZone = SlipOf(Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934");
 const ReadingSlip kGreenLane = SlipOf(Pattern::Green, SlipKind::Lane, -1, "1B 44.081", "1B 45.081");
-const ReadingSlip kPurpleTens = SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
+const ReadingSlip kPurpleTens =
+    SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
 
 TEST(SlipText, NamesEachKindAndDirection) {
   struct Case {
