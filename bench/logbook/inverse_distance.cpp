@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
-#include <string>
+#include <optional>
 #include <vector>
 
 #include "engine/calibration_fit.h"
 #include "engine/geometry.h"
 #include "engine/prepared_chain.h"
-#include "engine/reading_text.h"
 #include "engine/readings.h"
 
 namespace skerrit::logbook {
@@ -33,13 +32,13 @@ double InverseDistanceLeaveOneOutLanes(const Calibration& calibration, ChainId c
     if (mark.chain != chain)
       continue;
     const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(chain), mark.position);
-    const std::string* texts[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
+    const std::optional<double>* noted[4] = {nullptr, &mark.red, &mark.green, &mark.purple};
     Residual residual{mark.position, {}};
     residual.lanes.fill(std::numeric_limits<double>::quiet_NaN());
     for (Pattern pattern : patterns) {
       const std::size_t p = IndexOf(pattern);
-      if (!texts[p]->empty())
-        residual.lanes[p] = LaneCountOfReading(*texts[p], pattern) - counts[p];
+      if (*noted[p])
+        residual.lanes[p] = **noted[p] - counts[p];
     }
     residuals.push_back(residual);
   }
