@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/chain.h"
+#include "text/reading_text.h"
 
 namespace skerrit::marks {
 namespace {
@@ -63,10 +64,9 @@ TEST(CorrectedPatterns, TheTypedReadingsOfAFixAndAllOfAPosition) {
   };
   for (const PatternsCase& c : cases) {
     CalculationRequest request;
-    request.chain = c.chain;
-    request.red = c.red;
-    request.green = c.green;
-    request.purple = c.purple;
+    request.readings = {c.chain, ReadingLanes(c.red, Pattern::Red),
+                        ReadingLanes(c.green, Pattern::Green),
+                        ReadingLanes(c.purple, Pattern::Purple)};
     CalculationResult result;
     result.outcome = c.outcome;
     const CorrectedPatterns corrected = CorrectedPatternsOf(request, result);
