@@ -169,8 +169,11 @@ void LeaveOutSlipped(ChainMarks& marks, const std::vector<Pattern>& patterns,
     for (std::size_t i = 0; i < used.size(); ++i) {
       if (slipped[i])
         continue;
-      used[kept] = std::move(used[i]);
-      marks.known[kept] = std::move(marks.known[i]);
+      // A mark moved onto itself would lose its name and texts.
+      if (kept != i) {
+        used[kept] = std::move(used[i]);
+        marks.known[kept] = std::move(marks.known[i]);
+      }
       ++kept;
     }
     used.resize(kept);

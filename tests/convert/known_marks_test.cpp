@@ -146,6 +146,22 @@ TEST(KnownMarks, AChainWithoutAUsableMarkIsSaidOnceAndLeftUncorrected) {
   EXPECT_EQ(OutputTable(run.out, ';').At(1, "correction_red"), "");
 }
 
+// known_0A_left_out.csv: 25 "0A" marks, five of them noted half a lane or
+// more off on red; they are left out over two rounds of the outlier test,
+// and every one is named by its line, whichever round found it.
+TEST(KnownMarks, EveryMarkLeftOutIsNamedByItsLine) {
+  const std::string known = DataFile("known_0A_left_out.csv").string();
+  const RunResult run = RunConvert({kToCorrect, "--known", known});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string summary = "skerrit-convert: " + known +
+                              ": 0A: 20 known marks used, 5 left out (line 9: afviger 0.53 lane "
+                              "(rød); line 25: afviger 0.57 lane (rød); line 14: afviger 0.55 "
+                              "lane (rød); line 18: afviger 0.58 lane (rød); line 15: afviger "
+                              "0.51 lane (rød)); leave-one-out error 0.29 lane, 629 m before, "
+                              "0.06 lane, 72 m after\n";
+  EXPECT_EQ(run.err, summary);
+}
+
 TEST(KnownMarks, ARefusedFileOrValueStopsTheRunWithStatus2) {
   ScratchDirectory scratch;
   const auto known = scratch.Path() / "known.csv";

@@ -117,6 +117,9 @@ TEST(Calibration, ASlippedMarkIsLeftOutAndDoesNotPoisonItsNeighbours) {
   EXPECT_EQ(out.reason, LeftOutReason::Slipped);
   EXPECT_EQ(out.slippedPattern, Pattern::Red);
   EXPECT_EQ(out.slippedLanes, *out.redLanes);
+  // The marks kept, before and after the slipped one, keep their names.
+  for (const KnownMark& used : calibration.UsedMarks())
+    EXPECT_EQ(used.name.rfind("mark ", 0), 0u) << used.name;
   const CorrectionAt there = calibration.At(Chain7B, Offset(-14.0, 0.0));
   ASSERT_TRUE(there.red);
   EXPECT_NEAR(*there.red, -FixedError(Pattern::Red, -14.0, 0.0), 0.02);
