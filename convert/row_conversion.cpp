@@ -17,6 +17,7 @@
 #include "text/correction_text.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
+#include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
 

@@ -25,8 +25,6 @@ constexpr PatternLook kLooks[4] = {
     {"purple", "violet", "Violet", 0xff, 0x00, 0xff},
 };
 
-constexpr std::string_view kPairNames[3] = {"Rød/Grøn", "Rød/Violet", "Grøn/Violet"};
-
 }  // namespace
 
 const PatternConstants& ConstantsOf(Pattern pattern) {
@@ -60,12 +58,6 @@ std::array<Pattern, 2> PatternsOf(PatternPair pair) {
 
 Pattern PatternLeftOut(PatternPair pair) {
   return pair == RedGreen ? Pattern::Purple : pair == RedPurple ? Pattern::Green : Pattern::Red;
-}
-
-std::string_view PairName(PatternPair pair) {
-  if (!IsFixPair(pair))
-    return {};
-  return kPairNames[pair];
 }
 
 }  // namespace skerrit

@@ -86,8 +86,4 @@ std::optional<PatternLook> LookOf(Pattern pattern);
 // The pattern that a pair of a fix leaves out: purple, green or red.
 Pattern PatternLeftOut(PatternPair pair);
 
-// "Rød/Grøn", "Rød/Violet", "Grøn/Violet" (UTF-8); the empty text for Auto or
-// any other value.
-std::string_view PairName(PatternPair pair);
-
 }  // namespace skerrit

@@ -8,6 +8,8 @@
 #include "engine/decimal.h"
 #include "engine/units.h"
 #include "layers/xml_text.h"
+#include "palette/pattern_colours.h"
+#include "text/pattern_words.h"
 
 namespace skerrit::layers {
 namespace {
@@ -229,14 +231,14 @@ GeoPosition FromLayerDatum(GeoPosition inDatum, LayerDatum datum) {
 }
 
 std::string_view PatternWord(Pattern pattern) {
-  const std::optional<PatternLook> look = LookOf(pattern);
-  return look ? look->word : std::string_view{};
+  const std::optional<PatternWords> words = WordsOf(pattern);
+  return words ? words->word : std::string_view{};
 }
 
 std::string StrokeColour(Pattern pattern) {
-  const PatternLook look = LookOf(pattern).value_or(PatternLook{});
+  const Rgb colour = ColourOf(pattern).value_or(Rgb{});
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", look.red, look.green, look.blue);
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "text/pattern_words.h"
 #include "text/typed_decimal.h"
 
 namespace skerrit {
@@ -58,7 +59,7 @@ std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool g
       continue;
     text += first ? " " : ", ";
     first = false;
-    text += LookOf(pattern)->danishWord;
+    text += WordsOf(pattern)->danishWord;
     text += ' ';
     text += StatusLanes(*lanes);
   }

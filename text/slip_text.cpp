@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/decimal.h"
+#include "text/pattern_words.h"
 #include "text/reading_text.h"
 
 namespace skerrit {
@@ -68,8 +69,8 @@ std::string Capitalised(std::string_view word) {
 }  // namespace
 
 std::string_view PatternWord(Pattern pattern) {
-  const std::optional<PatternLook> look = LookOf(pattern);
-  return look ? look->danishWord : std::string_view{};
+  const std::optional<PatternWords> words = WordsOf(pattern);
+  return words ? words->danishWord : std::string_view{};
 }
 
 std::string TypedReadingText(const ReadingSlip& slip) {

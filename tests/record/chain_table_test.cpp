@@ -66,14 +66,11 @@ TEST(ChainTable, ZonesOfAllPatternsCoverTheSameStretch) {
   }
 }
 
-TEST(Names, ChainsAndPairs) {
+TEST(Names, Chains) {
   EXPECT_EQ(ChainName(Chain10B), "10B");
   EXPECT_EQ(ChainFromName("0A"), Chain0A);
   EXPECT_EQ(ChainFromName("0a"), std::nullopt);
   EXPECT_EQ(ChainFromName("7"), std::nullopt);
-  EXPECT_EQ(PairName(RedGreen), "Rød/Grøn");
-  EXPECT_EQ(PairName(GreenPurple), "Grøn/Violet");
-  EXPECT_EQ(PairName(Auto), "");
 }
 
 TEST(Names, AChainNameInAnyCase) {

@@ -12,6 +12,7 @@
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
+#include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
 

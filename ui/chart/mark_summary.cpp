@@ -8,6 +8,7 @@
 #include "engine/decimal.h"
 #include "engine/pattern.h"
 #include "engine/units.h"
+#include "text/pattern_words.h"
 
 namespace skerrit {
 namespace {
@@ -73,9 +74,9 @@ std::string MarkDescription(const ChartMark& mark) {
         std::pair{Pattern::Purple, &mark.purple}}) {
     if (reading->empty())
       continue;
-    const std::optional<PatternLook> look = LookOf(pattern);
+    const std::optional<PatternWords> words = WordsOf(pattern);
     readings +=
-        readings.empty() ? std::string(look->danishName) : ", " + std::string(look->danishWord);
+        readings.empty() ? std::string(words->danishName) : ", " + std::string(words->danishWord);
     readings += " " + *reading;
   }
   if (!readings.empty())

@@ -17,6 +17,7 @@
 #include "text/angle_text.h"
 #include "text/correction_text.h"
 #include "text/field_rules.h"
+#include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
 #include "ui/dialog/data_exchange.h"

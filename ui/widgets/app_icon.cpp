@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "palette/pattern_colours.h"
+
 // The resources live in a static library: their registration must be
 // referenced, or the linker leaves it out.
 static void RegisterResources() {
@@ -43,8 +45,8 @@ QPixmap PatternMark(Pattern pattern) {
 
 // The mark's middle pixel, so that the picture and the marks never differ.
 QColor PatternColour(Pattern pattern) {
-  const PatternLook look = LookOf(pattern).value_or(PatternLook{});
-  return QColor(look.red, look.green, look.blue);
+  const Rgb colour = ColourOf(pattern).value_or(Rgb{});
+  return QColor(colour.red, colour.green, colour.blue);
 }
 
 }  // namespace skerrit

@@ -14,6 +14,7 @@
 #include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
+#include "text/pattern_words.h"
 #include "ui/map/chart_sheet.h"
 #include "ui/map/coastline.h"
 #include "ui/widgets/app_icon.h"
@@ -176,10 +177,10 @@ QString Utf8(const std::string& text) {
 QString StationName(int station) {
   if (station == 0)
     return QStringLiteral("Master");
-  const std::optional<PatternLook> look = LookOf(static_cast<Pattern>(station));
-  return look ? QString::fromUtf8(look->danishName.data(),
-                                  static_cast<qsizetype>(look->danishName.size()))
-              : QString();
+  const std::optional<PatternWords> words = WordsOf(static_cast<Pattern>(station));
+  return words ? QString::fromUtf8(words->danishName.data(),
+                                   static_cast<qsizetype>(words->danishName.size()))
+               : QString();
 }
 
 }  // namespace
