@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "engine/decimal.h"
 #include "engine/detail/baseline_extensions.h"
 #include "engine/detail/lane_field.h"
 #include "engine/detail/lattice_edges.h"
@@ -23,22 +22,6 @@ using detail::Length;
 using detail::Probe;
 using detail::Selection;
 using detail::TracedLine;
-
-// The zone text and lane number of a lane count, as a receiver reads it: as
-// its reading text gives them, a lane that would print as the end of its zone
-// the start of the next.
-void NameLine(LatticeLine& line) {
-  const PatternConstants& p = ConstantsOf(line.pattern);
-  int zone = static_cast<int>(line.laneCount * p.laneReciprocal);  // toward zero
-  std::string lane =
-      FormatFixed((line.laneCount - static_cast<double>(p.lanesPerZone * zone)) + p.firstLane, 3);
-  if (lane == FormatFixed(p.lanesPerZone + p.firstLane, 3)) {
-    ++zone;
-    lane = FormatFixed(p.firstLane, 3);
-  }
-  line.zone = {static_cast<char>('1' + zone / 10), static_cast<char>('A' + zone % 10)};
-  line.lane = ReadLeadingDecimal(lane);
-}
 
 }  // namespace
 
@@ -113,7 +96,6 @@ std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeR
       line.weak = traced->weak[begin];
       line.points.assign(traced->points.begin() + static_cast<std::ptrdiff_t>(begin),
                          traced->points.begin() + static_cast<std::ptrdiff_t>(end) + 1);
-      NameLine(line);
       byPattern[traced->pattern].push_back(std::move(line));
       begin = end;
     }
@@ -131,7 +113,6 @@ std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeR
         line.kind = LatticeLineKind::BaselineExtension;
         line.laneCount = laneCount;
         line.points = std::move(run);
-        NameLine(line);
         lines.push_back(std::move(line));
       }
     };
@@ -146,11 +127,6 @@ std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeR
     traced.clear();  // a pattern named twice is drawn once
   }
   return lines;
-}
-
-std::string LatticeLabel(const LatticeLine& line) {
-  const bool whole = line.lane == std::floor(line.lane);
-  return line.zone + " " + FormatFixed(line.lane, whole ? 0 : 2);
 }
 
 double LargestChordDeviationMetres(const PreparedChain& chain, const LatticeLine& line) {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "engine/chain.h"
@@ -67,8 +66,6 @@ struct LatticeLine {
   Pattern pattern = Pattern::Red;
   LatticeLineKind kind = LatticeLineKind::Lane;
   double laneCount = 0.0;  // lanes since the start of the pattern along the whole line
-  std::string zone;        // the zone of that count, "1C"
-  double lane = 0.0;       // its lane number in the zone: red 0-23, green 30-47, purple 50-79
   // The pattern crosses no other here at weakCrossingDegrees or more, or the
   // stretch lies outside the chain's coverage (InCoverage).
   bool weak = false;
@@ -85,11 +82,6 @@ struct LatticeLine {
 // empty region.
 std::vector<LatticeLine> LatticeLines(const PreparedChain& chain, const LatticeRegion& region,
                                       const LatticeOptions& options = {});
-
-// The text that labels a line: its zone, a blank and its lane number, whole
-// for lane and zone lines ("1C 5", "1B 30") and with two decimals for an
-// extension beyond the slave ("2F 9.55").
-std::string LatticeLabel(const LatticeLine& line);
 
 // How far the course of a lane or zone line runs, at most, from the
 // straight segments between its vertices, metres: at each segment's middle,

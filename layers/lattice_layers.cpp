@@ -9,6 +9,7 @@
 #include "engine/units.h"
 #include "layers/xml_text.h"
 #include "palette/pattern_colours.h"
+#include "text/lattice_label.h"
 #include "text/pattern_words.h"
 
 namespace skerrit::layers {
@@ -18,12 +19,6 @@ constexpr int kDegreeDecimals = 6;  // about 0.1 m
 
 std::string Degrees(double minutes) {
   return FormatFixed(minutes / kMinutesPerDegree, kDegreeDecimals);
-}
-
-// The lane number as a JSON number or a text: whole where it is.
-std::string LaneNumber(const LatticeLine& line) {
-  const std::string label = LatticeLabel(line);
-  return label.substr(label.find(' ') + 1);
 }
 
 // A line's width on the chart, in pixels: zone boundaries and extensions
@@ -60,10 +55,12 @@ std::string GeoJson(const std::vector<LatticeLine>& lines, ChainId chain, LayerD
   for (const LatticeLine& line : lines) {
     out += first ? "" : ",\n";
     first = false;
+    // The lane number is a JSON number as it is written: whole where it is.
+    const LineWords words = LineWordsOf(line);
     out += "{\"type\":\"Feature\",\"properties\":{\"pattern\":" +
            JsonString(PatternWord(line.pattern)) + ",\"kind\":" + JsonString(KindWord(line.kind)) +
-           ",\"zone\":" + JsonString(line.zone) + ",\"lane\":" + LaneNumber(line) +
-           ",\"label\":" + JsonString(LatticeLabel(line)) +
+           ",\"zone\":" + JsonString(words.zone) + ",\"lane\":" + words.lane +
+           ",\"label\":" + JsonString(LatticeLabel(words)) +
            ",\"weak\":" + (line.weak ? "true" : "false") +
            ",\"stroke\":" + JsonString(StrokeColour(line.pattern)) +
            ",\"stroke-width\":" + std::string(Width(line.kind)) +
@@ -157,7 +154,8 @@ std::string Kml(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum
     for (const LatticeLine& line : lines) {
       if (line.pattern != pattern)
         continue;
-      const std::string label = LatticeLabel(line);
+      const LineWords words = LineWordsOf(line);
+      const std::string label = LatticeLabel(words);
       const std::string_view style = line.kind == LatticeLineKind::ZoneBoundary        ? "zone"
                                      : line.kind == LatticeLineKind::BaselineExtension ? "extension"
                                      : line.weak                                       ? "weak"
@@ -168,8 +166,8 @@ std::string Kml(const std::vector<LatticeLine>& lines, ChainId chain, LayerDatum
       xml.Open("ExtendedData");
       AddData(xml, "pattern", PatternWord(line.pattern));
       AddData(xml, "kind", KindWord(line.kind));
-      AddData(xml, "zone", line.zone);
-      AddData(xml, "lane", LaneNumber(line));
+      AddData(xml, "zone", words.zone);
+      AddData(xml, "lane", words.lane);
       AddData(xml, "weak", line.weak ? "true" : "false");
       xml.Close();
       xml.Open("LineString");

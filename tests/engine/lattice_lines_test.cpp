@@ -15,6 +15,7 @@
 #include "engine/readings.h"
 #include "engine/units.h"
 #include "tests/engine/engine_test_support.h"
+#include "text/lattice_label.h"
 #include "text/reading_text.h"
 
 namespace skerrit {
@@ -123,7 +124,8 @@ TEST_P(LatticeRegionTest, LinesLieOnTheirLaneCounts) {
             << LatticeLabel(line) << " reads " << reading;
         // Off a zone's start the dialog names the line's own zone.
         if (line.kind == LatticeLineKind::Lane) {
-          ASSERT_EQ(reading.substr(0, 2), line.zone) << LatticeLabel(line) << " reads " << reading;
+          ASSERT_EQ(reading.substr(0, 2), LineWordsOf(line).zone)
+              << LatticeLabel(line) << " reads " << reading;
         }
       }
       EXPECT_LE(LargestChordDeviationMetres(chain, line), deviation) << LatticeLabel(line);
@@ -283,18 +285,6 @@ TEST(LatticeLinesTest, EveryNthLaneAndTheZoneBoundaries) {
   EXPECT_TRUE(zoneLabels.contains("1C 0")) << testing::PrintToString(zoneLabels);
   EXPECT_TRUE(zoneLabels.contains("1B 30")) << testing::PrintToString(zoneLabels);
   EXPECT_TRUE(zoneLabels.contains("1B 50")) << testing::PrintToString(zoneLabels);
-}
-
-TEST(LatticeLinesTest, LabelsTheExtensionBeyondTheSlaveWithItsFraction) {
-  LatticeLine line;
-  line.kind = LatticeLineKind::BaselineExtension;
-  line.zone = "2F";
-  line.lane = 9.5512;
-  EXPECT_EQ(LatticeLabel(line), "2F 9.55");
-  line.kind = LatticeLineKind::Lane;
-  line.zone = "1C";
-  line.lane = 5.0;
-  EXPECT_EQ(LatticeLabel(line), "1C 5");
 }
 
 // The weak stretches are where the pattern crosses every other at less than

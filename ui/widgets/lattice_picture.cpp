@@ -14,6 +14,7 @@
 #include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
+#include "text/lattice_label.h"
 #include "text/pattern_words.h"
 #include "ui/map/chart_sheet.h"
 #include "ui/map/coastline.h"
@@ -479,7 +480,8 @@ void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
           continue;
         if (!zones && std::llround(line.laneCount) % pattern.labelEvery != 0)
           continue;
-        const QString text = zones ? Utf8(line.zone) : QString::number(std::llround(line.lane));
+        const LineWords words = LineWordsOf(line);
+        const QString text = Utf8(zones ? words.zone : words.lane);
         const double tw = metrics.horizontalAdvance(text);
         const QPolygonF& points = pattern.mapPoints[n];
         for (qsizetype k = 1; k < points.size(); ++k) {
