@@ -14,7 +14,6 @@
 #include "datum/fixed_shift.h"
 #include "engine/geo_box.h"
 #include "engine/units.h"
-#include "text/lattice_label.h"
 #include "text/pattern_words.h"
 #include "ui/map/chart_sheet.h"
 #include "ui/map/coastline.h"
@@ -24,15 +23,6 @@
 namespace skerrit {
 namespace {
 
-// Lines of one pattern at least this far apart, pixels; their numbers at
-// least this far apart along an edge.
-constexpr double kLineSpacingPixels = 11.0;
-constexpr double kLabelSpacingPixels = 36.0;
-// The lines are computed over the view and this share of its size on every
-// side, so that a drag reuses them.
-constexpr double kLinesMarginShare = 0.25;
-// No graticule line closer than this to the next, pixels.
-constexpr double kGraticuleSpacingPixels = 90.0;
 // The graticule's dashes and the gaps between them, pixels, counted from
 // the map's origin so that they move with the map and a picture kept as an
 // image, shifted, shows them where a new painting would.
@@ -190,65 +180,32 @@ QColor PictureSeaColour() {
   return kSea;
 }
 
-double LinesMarginPixels(const MapView& view) {
-  return kLinesMarginShare * std::max(view.width, view.height);
-}
-
 LatticePicture::LatticePicture(const Coastline* coast) : coast_(coast) {}
 
 void LatticePicture::SetSubject(const LatticeSubject& subject) {
   if (!chain_ || chain_->id != subject.chain) {
     chain_ = PrepareChain(subject.chain);
-    lines_.clear();
-    linesPixelsPerMapMetre_ = 0.0;
+    scene_.Clear();
+    mapLines_.clear();
   }
   subject_ = subject;
 }
 
 void LatticePicture::UpdateLines(const MapView& view) {
-  if (!chain_)
+  if (!scene_.Update(chain_ ? &*chain_ : nullptr, view))
     return;
-  const double mpp = MetresPerPixel(view);
-  const LatticeRegion visible = VisibleRegion(view);
-  // A drag keeps the map's scale, though the ground's changes with latitude.
-  if (view.pixelsPerMapMetre == linesPixelsPerMapMetre_ && Contains(linesRegion_, visible))
-    return;
-  linesRegion_ = VisibleRegion(view, LinesMarginPixels(view));
-  linesPixelsPerMapMetre_ = view.pixelsPerMapMetre;
   coastValid_ = false;
-  lines_.clear();
-  for (const Pattern pattern : kAllPatterns) {
-    if (pattern == Pattern::Purple && !HasPurplePattern(chain_->id))
-      continue;
-    // The lanes are narrowest on the baseline: half a wavelength.
-    const double lane_width = chain_->WavelengthOf(pattern) / 2.0;
-    PatternLines pattern_lines;
-    pattern_lines.pattern = pattern;
-    pattern_lines.every = LaneEvery(lane_width, mpp, kLineSpacingPixels);
-    pattern_lines.labelEvery = LaneEvery(lane_width, mpp, kLabelSpacingPixels);
-    LatticeOptions options;
-    options.patterns = {pattern};
-    options.every = pattern_lines.every;
-    options.maxDeviationMetres = std::max(0.5 * mpp, 0.01);
-    pattern_lines.lines = LatticeLines(*chain_, linesRegion_, options);
-    pattern_lines.mapPoints.reserve(pattern_lines.lines.size());
-    for (const LatticeLine& line : pattern_lines.lines) {
+  mapLines_.clear();
+  for (const PatternScene& pattern : scene_.Patterns()) {
+    std::vector<QPolygonF>& lines = mapLines_.emplace_back();
+    lines.reserve(pattern.lines.size());
+    for (const LatticeLine& line : pattern.lines) {
       QPolygonF points;
       points.reserve(static_cast<qsizetype>(line.points.size()));
       for (const GeoPosition& point : line.points)
         points << MapOf(point);
-      pattern_lines.mapPoints.push_back(std::move(points));
+      lines.push_back(std::move(points));
     }
-    for (std::size_t n = 0; n < pattern_lines.lines.size(); ++n) {
-      const LatticeLine& line = pattern_lines.lines[n];
-      std::size_t kind = 4;
-      if (line.kind == LatticeLineKind::Lane)
-        kind = line.weak ? 1 : 0;
-      else if (line.kind == LatticeLineKind::ZoneBoundary)
-        kind = line.weak ? 3 : 2;
-      pattern_lines.byKind[kind].push_back(&pattern_lines.mapPoints[n]);
-    }
-    lines_.push_back(std::move(pattern_lines));
   }
 }
 
@@ -262,23 +219,12 @@ void LatticePicture::Paint(QPainter& painter, const MapView& view, const QFont& 
 }
 
 void LatticePicture::Prepare(const MapView& view) {
-  // The graticule's steps with the lines, so that the parts of one picture agree.
-  if (!Covers(view) || graticule_.latStep == 0.0) {
-    const LatticeRegion region = VisibleRegion(view);
-    graticule_.latStep =
-        GraticuleStepMinutes(region.northMinutes - region.southMinutes,
-                             std::max(1, static_cast<int>(view.height / kGraticuleSpacingPixels)));
-    graticule_.lonStep =
-        GraticuleStepMinutes(region.eastMinutes - region.westMinutes,
-                             std::max(1, static_cast<int>(view.width / kGraticuleSpacingPixels)));
-  }
   UpdateLines(view);
   UpdateCoast();
 }
 
 bool LatticePicture::Covers(const MapView& view) const {
-  return chain_ && view.pixelsPerMapMetre == linesPixelsPerMapMetre_ &&
-         Contains(linesRegion_, VisibleRegion(view));
+  return chain_ && scene_.Covers(chain_->id, view);
 }
 
 void LatticePicture::AdoptPrepared(LatticePicture&& other) {
@@ -286,16 +232,14 @@ void LatticePicture::AdoptPrepared(LatticePicture&& other) {
     return;
   if (!chain_)
     chain_ = other.chain_;
-  lines_ = std::move(other.lines_);
-  linesRegion_ = other.linesRegion_;
-  linesPixelsPerMapMetre_ = other.linesPixelsPerMapMetre_;
+  scene_ = std::move(other.scene_);
+  mapLines_ = std::move(other.mapLines_);
   for (int k = 0; k < 4; ++k)
     coastAreas_[k] = std::move(other.coastAreas_[k]);
   shores_ = std::move(other.shores_);
   coastValid_ = other.coastValid_;
-  graticule_ = other.graticule_;
-  other.lines_.clear();
-  other.linesPixelsPerMapMetre_ = 0.0;
+  other.scene_.Clear();
+  other.mapLines_.clear();
   other.coastValid_ = false;
 }
 
@@ -341,7 +285,7 @@ void LatticePicture::UpdateCoast() {
   if (coastValid_ || coast_ == nullptr)
     return;
   coastValid_ = true;
-  const LatticeRegion region = CoastRegionFor(linesRegion_);
+  const LatticeRegion region = CoastRegionFor(scene_.Region());
   const ShoreLevel levels[4] = {ShoreLevel::Land, ShoreLevel::Lake, ShoreLevel::IslandInLake,
                                 ShoreLevel::Pond};
   for (int k = 0; k < 4; ++k) {
@@ -390,19 +334,20 @@ void LatticePicture::PaintCoast(QPainter& painter, const MapView& view) const {
 }
 
 void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) const {
-  if (!(graticule_.latStep > 0.0 && graticule_.lonStep > 0.0))
+  const GraticuleSteps& steps = scene_.Graticule();
+  if (!(steps.latMinutes > 0.0 && steps.lonMinutes > 0.0))
     return;
   const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
   const ScreenPoint origin = MapToScreen(view, {0.0, 0.0});
   painter.setPen(QPen(kGraticule, 0.8, Qt::SolidLine, Qt::FlatCap));
-  for (double lat = std::ceil(region.southMinutes / graticule_.latStep) * graticule_.latStep;
-       lat <= region.northMinutes; lat += graticule_.latStep) {
+  for (double lat = std::ceil(region.southMinutes / steps.latMinutes) * steps.latMinutes;
+       lat <= region.northMinutes; lat += steps.latMinutes) {
     const double y =
         Screen(view, GraticuleOnChains({lat, region.westMinutes}, style_.graticuleOnWgs84)).y();
     painter.drawLines(Dashes(origin.x, 0.0, view.width, y, true));
   }
-  for (double lon = std::ceil(region.westMinutes / graticule_.lonStep) * graticule_.lonStep;
-       lon <= region.eastMinutes; lon += graticule_.lonStep) {
+  for (double lon = std::ceil(region.westMinutes / steps.lonMinutes) * steps.lonMinutes;
+       lon <= region.eastMinutes; lon += steps.lonMinutes) {
     const double x =
         Screen(view, GraticuleOnChains({view.centre.latMinutes, lon}, style_.graticuleOnWgs84)).x();
     painter.drawLines(Dashes(origin.y, 0.0, view.height, x, false));
@@ -411,15 +356,16 @@ void LatticePicture::PaintGraticule(QPainter& painter, const MapView& view) cons
 
 void LatticePicture::AddGraticuleLabels(const QPainter& painter, const MapView& view,
                                         std::vector<PictureLabel>& labels) const {
-  if (!(graticule_.latStep > 0.0 && graticule_.lonStep > 0.0))
+  const GraticuleSteps& steps = scene_.Graticule();
+  if (!(steps.latMinutes > 0.0 && steps.lonMinutes > 0.0))
     return;
   const LatticeRegion region = GraticuleRegion(VisibleRegion(view), style_.graticuleOnWgs84);
   const QFontMetricsF metrics(painter.font());
   // Inside the lane numbers of the left and the top edge.
   const double label_x = 4.0 + metrics.horizontalAdvance(QStringLiteral("00000"));
   const double label_y = 2.0 * metrics.height() + 4.0;
-  for (double lat = std::ceil(region.southMinutes / graticule_.latStep) * graticule_.latStep;
-       lat <= region.northMinutes; lat += graticule_.latStep) {
+  for (double lat = std::ceil(region.southMinutes / steps.latMinutes) * steps.latMinutes;
+       lat <= region.northMinutes; lat += steps.latMinutes) {
     const double y =
         Screen(view, GraticuleOnChains({lat, region.westMinutes}, style_.graticuleOnWgs84)).y();
     // Clear of the lane numbers along the top and the bottom edge.
@@ -427,8 +373,8 @@ void LatticePicture::AddGraticuleLabels(const QPainter& painter, const MapView& 
       labels.push_back(FixedLabel(Utf8(GraticuleLabel(lat, true)), kGraticule.darker(160),
                                   kGraticuleLabel, metrics, QPointF(label_x, y - 3)));
   }
-  for (double lon = std::ceil(region.westMinutes / graticule_.lonStep) * graticule_.lonStep;
-       lon <= region.eastMinutes; lon += graticule_.lonStep) {
+  for (double lon = std::ceil(region.westMinutes / steps.lonMinutes) * steps.lonMinutes;
+       lon <= region.eastMinutes; lon += steps.lonMinutes) {
     const double x =
         Screen(view, GraticuleOnChains({view.centre.latMinutes, lon}, style_.graticuleOnWgs84)).x();
     labels.push_back(FixedLabel(Utf8(GraticuleLabel(lon, false)), kGraticule.darker(160),
@@ -440,7 +386,8 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
   painter.save();
   const Mapped mapped(painter, view, style_);
   painter.setBrush(Qt::NoBrush);
-  for (const PatternLines& pattern : lines_) {
+  for (std::size_t p = 0; p < scene_.Patterns().size(); ++p) {
+    const PatternScene& pattern = scene_.Patterns()[p];
     const QColor colour = PatternColour(pattern.pattern);
     // Lane lines lighter than the zone boundaries, weak stretches lighter still.
     QColor lane = colour;
@@ -448,12 +395,14 @@ void LatticePicture::PaintLines(QPainter& painter, const MapView& view) const {
     QColor weak = colour;
     weak.setAlpha(70);
     const double d = style_.dotsPerPixel;
-    const QPen pens[5] = {ScreenPen(lane, d), ScreenPen(weak, d), ScreenPen(colour, 2.6 * d),
-                          ScreenPen(weak, 2.6 * d), ScreenPen(colour, 2.0 * d, Qt::DashDotLine)};
-    for (std::size_t kind = 0; kind < 5; ++kind) {
-      painter.setPen(pens[kind]);
-      for (const QPolygonF* line : pattern.byKind[kind])
-        painter.drawPolyline(mapped(*line));
+    // Indexed by LineStroke.
+    const QPen pens[kLineStrokeCount] = {ScreenPen(lane, d), ScreenPen(weak, d),
+                                         ScreenPen(colour, 2.6 * d), ScreenPen(weak, 2.6 * d),
+                                         ScreenPen(colour, 2.0 * d, Qt::DashDotLine)};
+    for (std::size_t stroke = 0; stroke < kLineStrokeCount; ++stroke) {
+      painter.setPen(pens[stroke]);
+      for (const std::size_t n : pattern.byStroke[stroke])
+        painter.drawPolyline(mapped(mapLines_[p][n]));
     }
   }
   painter.restore();
@@ -471,19 +420,16 @@ void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
   const QTransform to_screen = MapToScreenTransform(view);
   for (const bool zones : {true, false}) {
     const QFontMetricsF metrics(zones ? bold : plain);
-    for (const PatternLines& pattern : lines_) {
+    for (std::size_t p = 0; p < scene_.Patterns().size(); ++p) {
+      const PatternScene& pattern = scene_.Patterns()[p];
       const QColor ink = PatternColour(pattern.pattern).darker(150);
       for (std::size_t n = 0; n < pattern.lines.size(); ++n) {
-        const LatticeLine& line = pattern.lines[n];
-        if ((line.kind == LatticeLineKind::ZoneBoundary) != zones ||
-            line.kind == LatticeLineKind::BaselineExtension)
+        if (pattern.edgeTexts[n].empty() ||
+            (pattern.lines[n].kind == LatticeLineKind::ZoneBoundary) != zones)
           continue;
-        if (!zones && std::llround(line.laneCount) % pattern.labelEvery != 0)
-          continue;
-        const LineWords words = LineWordsOf(line);
-        const QString text = Utf8(zones ? words.zone : words.lane);
+        const QString text = Utf8(pattern.edgeTexts[n]);
         const double tw = metrics.horizontalAdvance(text);
-        const QPolygonF& points = pattern.mapPoints[n];
+        const QPolygonF& points = mapLines_[p][n];
         for (qsizetype k = 1; k < points.size(); ++k) {
           const QPointF a = to_screen.map(points[k - 1]);
           const QPointF b = to_screen.map(points[k]);
@@ -652,15 +598,15 @@ QRectF LatticePicture::LegendPanel(const QFontMetricsF& metrics, const MapView& 
     return {};
   const double right = view.width - 12.0;
   const double y = view.height - metrics.descent() - 2.5 * metrics.height() -
-                   static_cast<double>(lines_.size()) * metrics.height();
+                   static_cast<double>(scene_.Patterns().size()) * metrics.height();
   const double sample = 2.0 * metrics.height();
   double widest = metrics.horizontalAdvance(LegendTitle(chain_->id));
-  for (const PatternLines& pattern : lines_)
+  for (const PatternScene& pattern : scene_.Patterns())
     widest = std::max(
         widest,
         sample + 6 + metrics.horizontalAdvance(StationName(static_cast<int>(pattern.pattern))));
   return QRectF(right - widest - 6, y - metrics.ascent() - 4, widest + 12,
-                (static_cast<double>(lines_.size()) + 1.0) * metrics.height() + 8);
+                (static_cast<double>(scene_.Patterns().size()) + 1.0) * metrics.height() + 8);
 }
 
 void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
@@ -675,7 +621,7 @@ void LatticePicture::PaintLegend(QPainter& painter, const MapView& view) const {
   double y = panel.top() + 4 + metrics.ascent();
   HaloTextsOfThisThread().Paint(painter, QPointF(right - metrics.horizontalAdvance(title), y),
                                 title, kInk);
-  for (const PatternLines& pattern : lines_) {
+  for (const PatternScene& pattern : scene_.Patterns()) {
     y += metrics.height();
     const QString name = StationName(static_cast<int>(pattern.pattern));
     const double tw = metrics.horizontalAdvance(name);

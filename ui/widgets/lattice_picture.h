@@ -18,6 +18,7 @@
 #include "engine/prepared_chain.h"
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/label_placement.h"
+#include "ui/map/lattice_scene.h"
 #include "ui/map/map_view.h"
 #include "ui/widgets/mark_painter.h"
 #include "ui/widgets/picture_labels.h"
@@ -43,10 +44,6 @@ struct PaintStyle {
   // line's width whatever the transform.
   bool linesInPixels = false;
 };
-
-// The lines and the coast are prepared over the view and this many pixels
-// on every side, so that a drag reuses them.
-double LinesMarginPixels(const MapView& view);
 
 // The sea's colour, under everything else.
 QColor PictureSeaColour();
@@ -91,17 +88,7 @@ class LatticePicture {
   void AdoptPrepared(LatticePicture&& other);
 
  private:
-  // Paths are in map metres (ToMap), drawn through the view's transform.
-  struct PatternLines {
-    Pattern pattern = Pattern::Red;
-    int every = 1;       // lines drawn every this many lanes
-    int labelEvery = 1;  // lane numbers every this many lanes
-    std::vector<LatticeLine> lines;
-    std::vector<QPolygonF> mapPoints;  // of each line
-    // The lines of each kind, by index: lanes, weak lanes, zones, weak zones, extensions.
-    std::vector<const QPolygonF*> byKind[5];
-  };
-
+  // The scene of `view`, and its lines' map points where it made them anew.
   void UpdateLines(const MapView& view);
   void UpdateCoast();
   void PaintCoast(QPainter& painter, const MapView& view) const;
@@ -126,13 +113,14 @@ class LatticePicture {
   std::optional<PreparedChain> chain_;
   MarkPainter marks_;
 
-  // The lines of the last paint, over a region wider than its view, reused
-  // while later views stay inside it at the same scale.
-  std::vector<PatternLines> lines_;
-  LatticeRegion linesRegion_;
-  double linesPixelsPerMapMetre_ = 0.0;
-  // The coast over linesRegion_ on the chain's datum: the area inside each
-  // level of shore, and the shores.
+  // What the last paint drew of the lattice, over a region wider than its
+  // view, reused while later views stay inside it at the same scale; and the
+  // points of its lines in map metres (ToMap), drawn through the view's
+  // transform: of each pattern, of each line.
+  LatticeScene scene_;
+  std::vector<std::vector<QPolygonF>> mapLines_;
+  // The coast over the scene's region on the chain's datum: the area inside
+  // each level of shore, and the shores.
   QPainterPath coastAreas_[4];
   std::vector<QPolygonF> shores_;
   bool coastValid_ = false;
@@ -140,11 +128,6 @@ class LatticePicture {
 
   std::vector<PlacedLabel> placedLabels_;
   std::vector<PixelRect> panels_;
-  // The graticule's steps, minutes of arc, chosen with the lines.
-  struct {
-    double latStep = 0.0;
-    double lonStep = 0.0;
-  } graticule_;
 };
 
 }  // namespace skerrit

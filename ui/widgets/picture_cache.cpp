@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/map/lattice_scene.h"
+
 namespace skerrit {
 namespace {
 
