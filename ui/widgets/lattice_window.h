@@ -9,52 +9,13 @@
 #include <optional>
 
 #include "ui/dialog/lattice_subject.h"
-#include "ui/map/map_view.h"
 #include "ui/widgets/chart_print.h"
-#include "ui/widgets/lattice_picture.h"
+#include "ui/widgets/lattice_canvas.h"
 #include "ui/widgets/mark_controls.h"
-#include "ui/widgets/picture_cache.h"
 
 class QPushButton;
 
 namespace skerrit {
-
-// The side of the view a window opens with and a new fix brings back, metres.
-inline constexpr double kLatticeViewSideMetres = 40000.0;
-
-class LatticeCanvas : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit LatticeCanvas(QWidget* parent);
-
-  void SetSubject(const LatticeSubject& subject, bool recentre);
-  const MapView& View() const { return view_; }
-  void SetView(const MapView& view) {
-    view_ = view;
-    update();
-  }
-  LatticePicture& Picture() { return cache_.Picture(); }
-  // What the canvas paints with: the picture, kept as an image while it fits.
-  PictureCache& Cache() { return cache_; }
-
-  // The whole picture of the view, painted directly.
-  QImage Render();
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  PictureCache cache_;
-  MapView view_;
-  QPointF dragFrom_;
-  bool dragging_ = false;
-};
 
 class LatticeWindow : public QWidget {
   Q_OBJECT

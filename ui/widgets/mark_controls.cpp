@@ -18,7 +18,7 @@
 #include "marks/mark_file.h"
 #include "ui/chart/mark_conversion.h"
 #include "ui/chart/mark_summary.h"
-#include "ui/widgets/lattice_window.h"
+#include "ui/widgets/lattice_canvas.h"
 
 namespace skerrit {
 namespace {
