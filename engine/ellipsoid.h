@@ -1,6 +1,7 @@
 // The International (1924) ellipsoid as the geometry computes with it: a =
-// 6378388 m, f = 1/297. For engine/geometry.cpp and for measurements that
-// replay its arithmetic.
+// 6378388 m, f = 1/297. For engine/geometry.cpp, for measurements that
+// replay its arithmetic, and for the picture's Mercator projection
+// (ui/map/map_view.h).
 #pragma once
 
 namespace skerrit::detail {
@@ -10,6 +11,7 @@ namespace skerrit::detail {
 // two groups differ by about 1.7e-8, and each formula keeps to the group it
 // is written with, on which its results depend to the last bit.
 inline constexpr double kSemiMajor = 6378388.0;                   // a, metres
+inline constexpr double kFlattening = 1.0 / 297.0;                // f
 inline constexpr double kSemiMinor = 6356912.0;                   // b, metres
 inline constexpr double kAxisRatio = 0.996633005079;              // b/a
 inline constexpr double kAxisRatioSq = 0.9932773468129;           // (b/a)^2

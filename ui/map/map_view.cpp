@@ -5,14 +5,16 @@
 #include <cmath>
 
 #include "engine/decimal.h"
+#include "engine/ellipsoid.h"
 #include "engine/units.h"
 
 namespace skerrit {
 namespace {
 
-// The International (1924) ellipsoid, as engine/geometry.h takes it.
-constexpr double kSemiMajorMetres = 6378388.0;
-constexpr double kFlattening = 1.0 / 297.0;
+using detail::kFlattening;
+using detail::kSemiMajor;
+
+// The projection's first eccentricity, from the exact flattening.
 const double kEccentricity = std::sqrt(kFlattening * (2.0 - kFlattening));
 
 // Isometric latitude of geodetic `lat`, radians.
@@ -36,13 +38,12 @@ double GeodeticOf(double psi) {
 using MapMetres = MapPoint;
 
 MapMetres Project(GeoPosition position) {
-  return {kSemiMajorMetres * MinutesToRadians(position.lonMinutes),
-          kSemiMajorMetres * Isometric(MinutesToRadians(position.latMinutes))};
+  return {kSemiMajor * MinutesToRadians(position.lonMinutes),
+          kSemiMajor * Isometric(MinutesToRadians(position.latMinutes))};
 }
 
 GeoPosition Unproject(MapMetres map) {
-  return {RadiansToMinutes(GeodeticOf(map.y / kSemiMajorMetres)),
-          RadiansToMinutes(map.x / kSemiMajorMetres)};
+  return {RadiansToMinutes(GeodeticOf(map.y / kSemiMajor)), RadiansToMinutes(map.x / kSemiMajor)};
 }
 
 // Map metres per ground metre at `latMinutes`.
