@@ -17,14 +17,6 @@ constexpr double kLastLaneBelowZoneEnd = 0.001;
 static_assert(24.0 - kLastLaneBelowZoneEnd == 23.999 && 48.0 - kLastLaneBelowZoneEnd == 47.999 &&
               80.0 - kLastLaneBelowZoneEnd == 79.999);
 
-// Indexed by pattern number; entry 0 is unused.
-constexpr PatternLook kLooks[4] = {
-    {},
-    {"red", "rød", "Rød", 0xff, 0x00, 0x00},
-    {"green", "grøn", "Grøn", 0x00, 0xff, 0x00},
-    {"purple", "violet", "Violet", 0xff, 0x00, 0xff},
-};
-
 }  // namespace
 
 const PatternConstants& ConstantsOf(Pattern pattern) {
@@ -37,12 +29,6 @@ std::optional<LaneRange> AcceptedLanes(Pattern pattern) {
   const PatternConstants& p = ConstantsOf(pattern);
   return LaneRange{static_cast<double>(p.firstLane),
                    static_cast<double>(p.firstLane + p.lanesPerZone) - kLastLaneBelowZoneEnd};
-}
-
-std::optional<PatternLook> LookOf(Pattern pattern) {
-  if (!IsPattern(pattern))
-    return std::nullopt;
-  return kLooks[IndexOf(pattern)];
 }
 
 std::array<Pattern, 2> PatternsOf(PatternPair pair) {

@@ -1,6 +1,7 @@
 // The three hyperbolic patterns of a chain and the pairs crossed for a fix:
-// their identifiers, the constants of their zones and lanes, and the names of
-// the pairs.
+// their identifiers and the constants of their zones and lanes. What they
+// are called is text/pattern_words.h's, the colours they are drawn in
+// palette/pattern_colours.h's.
 //
 // A pattern is formed by the master and one slave; its number is the slave's
 // station index (1 red, 2 green, 3 purple), so arrays of four indexed by
@@ -12,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 namespace skerrit {
 
@@ -67,21 +67,6 @@ std::optional<LaneRange> AcceptedLanes(Pattern pattern);
 // The two patterns that a pair of a fix crosses, in pattern order; the pair
 // must be RedGreen, RedPurple or GreenPurple.
 std::array<Pattern, 2> PatternsOf(PatternPair pair);
-
-// What a pattern is called and drawn in: one table for every front end.
-struct PatternLook {
-  std::string_view word;        // "red", "green", "purple": the layers' and the converter's
-  std::string_view danishWord;  // "rød", "grøn", "violet" (UTF-8): the dialog's texts
-  std::string_view danishName;  // "Rød", "Grøn", "Violet": the picture's station names
-  // The lines' and the reading fields' marks' colour, 0 to 255 each
-  // (res/mark_*.xpm paint the same).
-  std::uint8_t red;
-  std::uint8_t green;
-  std::uint8_t blue;
-};
-
-// The look of a pattern; none for a value that is not a pattern.
-std::optional<PatternLook> LookOf(Pattern pattern);
 
 // The pattern that a pair of a fix leaves out: purple, green or red.
 Pattern PatternLeftOut(PatternPair pair);

@@ -90,7 +90,7 @@ std::string LeftOutReasonText(const LeftOutMark& mark) {
       break;
   }
   return "afviger " + FormatFixed(mark.slippedLanes, kLaneDecimals) + " lane (" +
-         std::string(LookOf(mark.slippedPattern)->danishWord) + ")";
+         std::string(WordsOf(mark.slippedPattern)->danishWord) + ")";
 }
 
 }  // namespace skerrit
