@@ -5,10 +5,10 @@
 #include "engine/calibration_build.h"
 #include "engine/calibration_report.h"
 #include "engine/chain.h"
-#include "engine/decimal.h"
 #include "marks/known_marks.h"
 #include "marks/mark_file.h"
 #include "text/correction_text.h"
+#include "text/decimal.h"
 
 namespace skerrit::convert {
 namespace {

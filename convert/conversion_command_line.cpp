@@ -14,10 +14,10 @@
 #include "convert/row_pipeline.h"
 #include "datum/datum_shift.h"
 #include "engine/chain.h"
-#include "engine/decimal.h"
 #include "engine/error_ellipse.h"
 #include "files/result.h"
 #include "res/version.h"
+#include "text/decimal.h"
 
 namespace skerrit::convert {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "engine/decimal.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 
 namespace skerrit::convert {
 namespace {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "datum/fixed_shift.h"
-#include "engine/decimal.h"
 #include "engine/geometry.h"
 #include "engine/units.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 #include "text/field_rules.h"
 
 namespace skerrit::convert {

@@ -11,12 +11,12 @@
 
 #include "cli/command_line.h"
 #include "engine/chain.h"
-#include "engine/decimal.h"
 #include "engine/pattern.h"
 #include "files/result.h"
 #include "layers/lattice_help_text.h"
 #include "res/version.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 #include "text/field_rules.h"
 
 namespace skerrit::layers {

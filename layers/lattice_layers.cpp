@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "datum/fixed_shift.h"
-#include "engine/decimal.h"
 #include "engine/units.h"
 #include "layers/xml_text.h"
 #include "palette/pattern_colours.h"
+#include "text/decimal.h"
 #include "text/lattice_label.h"
 #include "text/pattern_words.h"
 

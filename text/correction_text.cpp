@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "text/decimal.h"
 #include "text/pattern_words.h"
 #include "text/typed_decimal.h"
 

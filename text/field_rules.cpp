@@ -8,9 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/decimal.h"
 #include "engine/units.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 #include "text/lane_reading.h"
 #include "text/reading_text.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 namespace {

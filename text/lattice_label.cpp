@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 #include "text/reading_text.h"
 
 namespace skerrit {

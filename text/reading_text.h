@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/decimal.h"
 #include "engine/pattern.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
 

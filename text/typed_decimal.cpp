@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "datum/datum_shift.h"
-#include "engine/decimal.h"
 #include "engine/geometry.h"
 #include "engine/units.h"
+#include "text/decimal.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli_test.h"
-#include "engine/decimal.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 
 namespace skerrit::cli::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli_test.h"
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit::cli::test {
 namespace {

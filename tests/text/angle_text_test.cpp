@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/decimal.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 #include "text/reading_text.h"
 
 #include <cmath>

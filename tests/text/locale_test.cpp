@@ -9,8 +9,8 @@
 #include <string>
 
 #include "datum/fixed_shift.h"
-#include "engine/decimal.h"
 #include "text/angle_text.h"
+#include "text/decimal.h"
 #include "text/field_rules.h"
 #include "text/lane_reading.h"
 #include "text/reading_text.h"

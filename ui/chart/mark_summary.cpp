@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/chain.h"
-#include "engine/decimal.h"
 #include "engine/pattern.h"
 #include "engine/units.h"
+#include "text/decimal.h"
 #include "text/pattern_words.h"
 
 namespace skerrit {

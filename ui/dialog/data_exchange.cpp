@@ -1,6 +1,6 @@
 #include "ui/dialog/data_exchange.h"
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 

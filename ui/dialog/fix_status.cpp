@@ -1,6 +1,6 @@
 #include "ui/dialog/fix_status.h"
 
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 namespace {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "engine/decimal.h"
 #include "engine/ellipsoid.h"
 #include "engine/units.h"
+#include "text/decimal.h"
 
 namespace skerrit {
 namespace {

@@ -1,7 +1,7 @@
 // The locale-free numbers read and write exactly what the C library does in
 // the "C" locale: strtod for a text of the grammar, to_chars for a fixed text.
 // Both are the references here, compared to the last bit and character.
-#include "engine/decimal.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 
