@@ -6,9 +6,12 @@
 //                   [--starts none,near,axis,far] [--useful-ellipse METRES]
 //                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
-//   skerrit_logbook --known N [--ground-km KM] [--known-noise SIGMA]
+//   skerrit_logbook --known N [--ground-km KM] [--ground-at middle|slave|far]
+//                   [--fixed-step] [--partial-sets] [--known-noise SIGMA]
 //                   [--known-slip-share SHARE] [--known-ground-km KM]
-//                   [--interpolation plane|plane:KM|plane/N]
+//                   [--interpolation plane|plane:KM|plane/N] [--measure]
+//   skerrit_logbook --kind NAME [--seed N] [--marks N] [--examples N]
+//   skerrit_logbook --all-kinds [--seeds 1,2,3] [--marks N] [--threads N]
 //
 // Each chain gets N random true marks in its useful area (by default within
 // 60' of latitude and 120' of longitude of its middle, where its best pair's
@@ -26,11 +29,48 @@
 // errors, and reports instead what their calibration makes of the rows:
 // each row uncorrected, corrected, and with the fixed errors left out
 // exactly (the floor). --ground-km puts the marks and the known marks in a
-// ground of that radius about each chain's middle, with a ground's fixed
-// errors (0.05 to 0.35 lane), always on. The measure of the known marks'
-// correction is
+// ground of that radius about each chain's middle (or where --ground-at
+// puts it), with a ground's fixed errors (0.05 to 0.35 lane), always on.
+// The measure of the known marks' correction is
 //
 //   skerrit_logbook --ground-km 35 --known 25 --known-noise 0.02 --noise 0.03
+//
+// --ground-at places the ground: about the chain's middle (the default); its
+// middle 40 km past a slave (drawn for each chain) on the extension of its
+// baseline, away from the master; or 170 km from the chain's middle in a
+// direction drawn for each chain. --fixed-step adds to the fixed errors a
+// step across a straight coastline through the ground (within half its
+// radius of the middle, at any angle): per pattern 0.3 to 0.6 lane either
+// way, reached smoothly over 8 km. --partial-sets keeps the marks where a
+// reading cannot be noted (below its pattern's start, as behind a master or
+// past a slave, or beyond its last zone), their sets holding the readings
+// that can: a set of three may so hold two, and a slip written into it is
+// left out of the measure.
+//
+// --measure reports instead whether the rows come back confidently wrong
+// (honesty_measure.h): each row converted without the known marks, with
+// their calibration, and with the fixed errors left out (the floor), and per
+// way the shares within 50 and 150 m, the `ok` rows whose truth lies outside
+// their ellipse, those far off and outside twice it, the slips undone and
+// those left `ok` far off, the clean sets given a slip to check, and the
+// cost of a row. --kind NAME measures one kind of notebook (logbook_kinds.h),
+// setting every option of the notebook but --seed, --marks and --lane-error
+// (by default 0.05 lane, the converter's) as these would:
+//
+//   smooth   --ground-km 35 --known 25 --known-noise 0.02 --noise 0.03
+//            --slip-share 0.1 --starts none,near,far --partial-sets
+//   stepped  smooth and --fixed-step
+//   sparse   smooth and --known 5
+//   patch    smooth and --known-ground-km 5 (a patch 10 km across)
+//   slave    smooth and --ground-at slave --useful-ellipse 5000
+//   far      smooth and --ground-at far --useful-ellipse 5000
+//   noise01, noise06   smooth and --noise 0.01, 0.06
+//   slips05, slips15   smooth and --slip-share 0.05, 0.15
+//
+// --all-kinds measures every kind over the seeds, on four threads, and prints
+// one table of them, each kind's ways summed over the seeds:
+//
+//   skerrit_logbook --all-kinds --marks 500 --seeds 1,2,3,4,5
 //
 // --csv writes the rows in skerrit-convert's input form, the truth and what
 // was done to the readings in columns of their own, so the converter can be
@@ -46,6 +86,8 @@
 #include <string>
 
 #include "calibration_measure.h"
+#include "honesty_measure.h"
+#include "logbook_kinds.h"
 #include "logbook_rows.h"
 #include "logbook_tally.h"
 #include "text/angle_text.h"
@@ -148,10 +190,19 @@ int main(int argc, char** argv) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   app.add_option("--ground-km", options.groundKm,
-                 "Marks in a ground of this radius about each chain's middle, with a ground's "
+                 "Marks in a ground of this radius (where --ground-at puts it), with a ground's "
                  "fixed errors (0.05 to 0.35 lane), kilometres; 0: the marks' area")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 500.0));
+  std::string groundAt = "middle";
+  app.add_option("--ground-at", groundAt,
+                 "Where the ground lies: middle (about the chain's middle), slave (its middle "
+                 "40 km past a slave on its baseline's extension) or far (170 km out)")
+      ->capture_default_str();
+  app.add_flag("--fixed-step", options.fixedErrorStep,
+               "The fixed errors also step by 0.3 to 0.6 lane over 8 km across a coastline");
+  app.add_flag("--partial-sets", options.partialSets,
+               "Keep marks where a reading cannot be noted, their sets with the readings that can");
   app.add_option("--known", options.knownMarksPerChain,
                  "Known marks on each chain: report the calibration they make instead")
       ->capture_default_str()
@@ -174,6 +225,22 @@ int main(int argc, char** argv) {
                  "Share of the known marks with a whole lane slipped in one reading, 0 to 1")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1.0));
+  bool measure = false;
+  app.add_flag("--measure", measure,
+               "Report instead whether the rows come back confidently wrong, without the known "
+               "marks, with them and with the fixed errors left out (the floor)");
+  std::string kind;
+  app.add_option("--kind", kind,
+                 "Measure a kind of notebook: its options, with --seed and --marks as given")
+      ->check(CLI::IsMember(KindNames()));
+  bool allKinds = false;
+  app.add_flag("--all-kinds", allKinds, "Measure every kind over --seeds: one table");
+  std::vector<std::uint64_t> seeds = {1, 2, 3};
+  app.add_option("--seeds", seeds, "Seeds of --all-kinds")->delimiter(',')->capture_default_str();
+  int threads = 4;
+  app.add_option("--threads", threads, "Threads of --all-kinds")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 64));
   int examples = 0;
   app.add_option("--examples", examples, "Show up to N rows of each fault after its table")
       ->check(CLI::Range(0, 1000000));
@@ -186,11 +253,43 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.starts = *startKinds;
+  if (allKinds) {
+    PrintKindsTable(stdout, seeds, options.marksPerChain, threads);
+    return 0;
+  }
+  if (const std::optional<GroundPlace> place = GroundPlaceFromName(groundAt))
+    options.groundPlace = *place;
+  else {
+    std::fprintf(stderr, "skerrit_logbook: --ground-at takes middle, slave and far\n");
+    return 2;
+  }
+  if (!kind.empty()) {
+    options = *KindOptions(kind, options.seed, options.marksPerChain);
+    if (laneError <= 0.0)
+      laneError = kKindLaneSigma;
+    measure = true;
+  }
   const double sigma = laneError > 0.0 ? laneError : options.noiseLanes;
   const std::vector<LogbookRow> rows = MakeLogbook(options, sigma > 0.0 ? sigma : 0.05);
   if (!csv.empty() && !WriteCsv(csv, rows)) {
     std::fprintf(stderr, "skerrit_logbook: cannot write %s\n", csv.c_str());
     return 2;
+  }
+
+  if (measure) {
+    const HonestyRows measured = MeasureHonesty(options, sigma > 0.0 ? sigma : 0.05);
+    std::printf(
+        "Logbook: %s seed %llu, %d marks per chain, ground %.0f km (%s)%s, noise %.3f lane, "
+        "ellipse for %.3f lane, slips in %.0f %% of the sets of three, %zu rows; %d known marks "
+        "per chain%s, noise %.3f lane, calibration built in %.1f ms\n",
+        kind.empty() ? "notebook" : kind.c_str(), static_cast<unsigned long long>(options.seed),
+        options.marksPerChain, options.groundKm, GroundPlaceName(options.groundPlace),
+        options.fixedErrorStep ? ", fixed errors stepped" : "", options.noiseLanes, sigma,
+        options.slipShare * 100.0, measured.rows.size(), options.knownMarksPerChain,
+        options.knownGroundKm > 0.0 ? " in a patch" : "", options.knownNoiseLanes,
+        1e3 * measured.buildSeconds);
+    PrintHonestyReport(stdout, measured, examples);
+    return 0;
   }
 
   if (options.knownMarksPerChain > 0) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
+#include <cstdlib>
+
+#include "logbook_draws.h"
 
 #include "engine/calibration_fit.h"
 #include "engine/error_ellipse.h"
@@ -14,46 +16,13 @@
 namespace skerrit::logbook {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kKmPerMinute = 1.852;  // a minute of latitude
 constexpr double kLanesSigmaForUsefulArea = 0.05;
 constexpr long long kHundredthsPerLane = 100;
-constexpr int kLastZone = 89;                               // "9J"
-constexpr std::uint64_t kSeedSpread = 0x9E3779B97F4A7C15u;  // 2^64 over the golden ratio
-
-// Uniform and normal draws from a generator whose sequence the standard
-// fixes, so a seed gives the same logbook with any standard library.
-class Draws {
- public:
-  explicit Draws(std::uint64_t seed) : engine_(seed) {}
-  double Uniform() {  // [0, 1)
-    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
-  }
-  double Uniform(double low, double high) { return low + (high - low) * Uniform(); }
-  double Sign() { return Uniform() < 0.5 ? -1.0 : 1.0; }
-  double Normal() {  // Box-Muller, one of the pair
-    const double u = 1.0 - Uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * Uniform());
-  }
-  std::size_t Index(std::size_t count) {
-    return static_cast<std::size_t>(Uniform() * static_cast<double>(count));
-  }
-
- private:
-  std::mt19937_64 engine_;
-};
-
-// Kilometres east and north of `origin`, on a sphere: enough for a smooth
-// field and for stepping starts.
-struct LocalKm {
-  double east;
-  double north;
-};
-LocalKm KmFrom(GeoPosition origin, GeoPosition at) {
-  const double cosLat = std::cos(origin.latMinutes / 60.0 * kPi / 180.0);
-  return {(at.lonMinutes - origin.lonMinutes) * cosLat * kKmPerMinute,
-          (at.latMinutes - origin.latMinutes) * kKmPerMinute};
-}
+constexpr int kLastZone = 89;  // "9J"
+// Places drawn for one mark at most before the logbook gives up: no place of
+// the ground passes the useful-area bound.
+constexpr int kMostPlaceTries = 1000000;
 
 // One pattern's fixed error over a chain's area, lanes: an offset of 0.15 to
 // 0.20 lane of either sign, a gradient of at most 0.05 lane across the area
@@ -188,12 +157,15 @@ std::optional<GeoPosition> DrawStart(Draws& draws, StartKind kind, GeoPosition t
                      RoundedToThousandth(truth.lonMinutes + dLon)};
 }
 
-std::optional<InjectedSlip> DrawSlip(Draws& draws, const std::array<long long, 4>& hundredths) {
+// A slip of one of the readings that can be written.
+std::optional<InjectedSlip> DrawSlip(Draws& draws, const std::array<long long, 4>& hundredths,
+                                     const std::array<bool, 4>& writable) {
   std::vector<InjectedSlip> possible;
   for (Pattern pattern : kAllPatterns)
     for (SlipKind kind : {SlipKind::Zone, SlipKind::Lane, SlipKind::TenLanes})
       for (int excess : {-1, 1})
-        if (Slipped(hundredths[IndexOf(pattern)], pattern, kind, excess))
+        if (writable[IndexOf(pattern)] &&
+            Slipped(hundredths[IndexOf(pattern)], pattern, kind, excess))
           possible.push_back({pattern, kind, excess});
   if (possible.empty())
     return std::nullopt;
@@ -208,29 +180,60 @@ std::optional<double> StandardLanes(const std::string& noted, Pattern pattern) {
 }
 
 constexpr std::uint64_t kFieldStream = 16;
+// A coastline of the marks' area (no ground) crosses within half this of the
+// chain's middle, kilometres.
+constexpr double kAreaStepRadiusKm = 100.0;
 constexpr std::uint64_t kKnownStream = 32;
 
-// The fixed errors of a chain's patterns: a ground's from a stream of their
-// own, else the area's, drawn first from the chain's stream.
-std::array<FixedErrorField, 4> FieldsOf(const LogbookOptions& options, ChainId chain,
-                                        Draws& chainDraws) {
+// The fixed errors of a chain's patterns, lanes, kilometres from the
+// logbook's origin: smooth, and stepped across a coastline with
+// fixedErrorStep.
+struct FixedErrors {
   std::array<FixedErrorField, 4> fields;
+  std::optional<CoastStep> step;
+
+  double At(std::size_t i, LocalKm p) const {
+    return step ? fields[i].At(p) + step->At(i, p) : fields[i].At(p);
+  }
+};
+
+// A ground's fixed errors from a stream of their own, else the area's, drawn
+// first from the chain's stream; a step from a stream of its own.
+FixedErrors FieldsOf(const LogbookOptions& options, ChainId chain, Draws& chainDraws) {
+  FixedErrors errors;
   if (options.groundKm > 0.0) {
     Draws draws(options.seed * kSeedSpread + kFieldStream + static_cast<std::uint64_t>(chain));
     for (Pattern pattern : PatternsOfChain(chain))
-      fields[IndexOf(pattern)] = DrawGroundField(draws, options.groundKm);
+      errors.fields[IndexOf(pattern)] = DrawGroundField(draws, options.groundKm);
   } else {
     for (Pattern pattern : PatternsOfChain(chain))
-      fields[IndexOf(pattern)] = DrawField(chainDraws);
+      errors.fields[IndexOf(pattern)] = DrawField(chainDraws);
   }
-  return fields;
+  if (options.fixedErrorStep)
+    errors.step = DrawCoastStep(chain, options.seed,
+                                options.groundKm > 0.0 ? options.groundKm : kAreaStepRadiusKm);
+  return errors;
+}
+
+// Where the logbook's kilometres are counted from: the ground's middle, or
+// the chain's.
+GeoPosition OriginOf(const LogbookOptions& options, ChainId chain) {
+  return options.groundKm > 0.0 ? GroundMiddle(chain, options.groundPlace, options.seed)
+                                : *ChainMiddle(chain);
 }
 
 // A true mark: in the ground (uniform over its disc) or in the marks' area,
 // where the chain crosses usefully.
 GeoPosition DrawTruth(const LogbookOptions& options, ChainId chain, Draws& draws, double radiusKm) {
-  const GeoPosition middle = *ChainMiddle(chain);
-  for (;;) {
+  const GeoPosition middle = OriginOf(options, chain);
+  for (int tries = 0;; ++tries) {
+    if (tries == kMostPlaceTries) {
+      std::fprintf(stderr,
+                   "skerrit_logbook: no place of %s's ground where its best pair's ellipse is "
+                   "below %.0f m\n",
+                   std::string(ChainName(chain)).c_str(), options.usefulEllipseMetres);
+      std::exit(2);
+    }
     GeoPosition truth;
     if (options.groundKm > 0.0) {
       const double r = radiusKm * std::sqrt(draws.Uniform());
@@ -298,15 +301,16 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
     const std::uint64_t stream = static_cast<std::uint64_t>(chain) + 1u;
     Draws draws(options.seed * kSeedSpread + stream);
     const PreparedChain& prepared = *PreparedChainOf(chain);
-    const GeoPosition middle = *ChainMiddle(chain);
+    const GeoPosition middle = OriginOf(options, chain);
     const std::vector<Pattern> patterns = PatternsOfChain(chain);
-    const std::array<FixedErrorField, 4> fields = FieldsOf(options, chain, draws);
+    const FixedErrors fields = FieldsOf(options, chain, draws);
     const bool fixedErrors = options.fixedErrors || options.groundKm > 0.0;
 
     for (int mark = 0; mark < options.marksPerChain; ++mark) {
       GeoPosition truth;
       std::array<long long, 4> hundredths{};
       std::array<long long, 4> floorHundredths{};
+      std::array<bool, 4> writable{};  // the reading can be noted, with and without the fixed error
       for (;;) {
         truth = DrawTruth(options, chain, draws, options.groundKm);
         const std::array<double, 4> counts = LaneCountsAt(prepared, truth);
@@ -315,14 +319,15 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
         for (Pattern pattern : patterns) {
           const std::size_t i = IndexOf(pattern);
           const double clean = counts[i] + options.noiseLanes * draws.Normal();
-          const double noted = fixedErrors ? clean + fields[i].At(local) : clean;
+          const double noted = fixedErrors ? clean + fields.At(i, local) : clean;
           const std::optional<long long> h = NotedHundredths(noted, pattern);
           const std::optional<long long> f = NotedHundredths(clean, pattern);
-          notable = notable && h.has_value() && f.has_value();
+          writable[i] = h.has_value() && f.has_value();
+          notable = notable && writable[i];
           hundredths[i] = h.value_or(0);
           floorHundredths[i] = f.value_or(0);
         }
-        if (notable)
+        if (notable || options.partialSets)
           break;
       }
 
@@ -342,7 +347,7 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
           std::array<long long, 4> written = hundredths;
           std::array<long long, 4> floorWritten = floorHundredths;
           if (set == SetKind::Three && slipped) {
-            row.slip = DrawSlip(draws, written);
+            row.slip = DrawSlip(draws, written, writable);
             const std::size_t i = row.slip ? IndexOf(row.slip->pattern) : 0;
             if (row.slip)
               written[i] =
@@ -354,21 +359,29 @@ std::vector<LogbookRow> MakeLogbook(const LogbookOptions& options, double laneSi
                       .value_or(floorWritten[i]);
           }
           for (Pattern pattern : patterns)
-            if (set == SetKind::Three || pattern != Pattern::Purple)
+            if ((set == SetKind::Three || pattern != Pattern::Purple) && writable[IndexOf(pattern)])
               row.noted[IndexOf(pattern)] = HundredthsText(written[IndexOf(pattern)], pattern);
           row.request.readings.chain = chain;
           for (const Pattern pattern : kAllPatterns)
             LanesOf(row.request.readings, pattern) =
                 StandardLanes(row.noted[IndexOf(pattern)], pattern);
           row.request.position = start;
+          row.readingsWritten = static_cast<int>(row.request.readings.red.has_value()) +
+                                static_cast<int>(row.request.readings.green.has_value()) +
+                                static_cast<int>(row.request.readings.purple.has_value());
           row.request.laneSigma = laneSigma;
           row.floorRequest = row.request;
+          for (Pattern pattern : patterns)
+            if (!row.noted[IndexOf(pattern)].empty())
+              row.floorNoted[IndexOf(pattern)] =
+                  HundredthsText(floorWritten[IndexOf(pattern)], pattern);
           for (const Pattern pattern : kAllPatterns)
             LanesOf(row.floorRequest.readings, pattern) =
-                row.noted[IndexOf(pattern)].empty()
+                row.floorNoted[IndexOf(pattern)].empty()
                     ? std::nullopt
-                    : StandardLanes(HundredthsText(floorWritten[IndexOf(pattern)], pattern),
-                                    pattern);
+                    : StandardLanes(row.floorNoted[IndexOf(pattern)], pattern);
+          if (row.readingsWritten < 2)
+            continue;  // no fix to ask for
           rows.push_back(std::move(row));
         }
       }
@@ -386,10 +399,10 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
   for (ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B}) {
     const std::uint64_t stream = static_cast<std::uint64_t>(chain) + 1u;
     Draws chainDraws(options.seed * kSeedSpread + stream);
-    const std::array<FixedErrorField, 4> fields = FieldsOf(options, chain, chainDraws);
+    const FixedErrors fields = FieldsOf(options, chain, chainDraws);
     Draws draws(options.seed * kSeedSpread + kKnownStream + stream);
     const PreparedChain& prepared = *PreparedChainOf(chain);
-    const GeoPosition middle = *ChainMiddle(chain);
+    const GeoPosition middle = OriginOf(options, chain);
     for (int n = 0; n < options.knownMarksPerChain; ++n) {
       KnownMark mark;
       mark.chain = chain;
@@ -407,7 +420,7 @@ std::vector<KnownMark> MakeKnownMarks(const LogbookOptions& options) {
         bool notable = true;
         for (Pattern pattern : patterns) {
           const std::size_t i = IndexOf(pattern);
-          const double noted = counts[i] + fields[i].At(local) +
+          const double noted = counts[i] + fields.At(i, local) +
                                options.knownNoiseLanes * draws.Normal() +
                                (slipped && pattern == slippedPattern ? slip : 0.0);
           const std::optional<std::string> text = NotedReading(noted, pattern);

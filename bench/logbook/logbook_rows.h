@@ -18,6 +18,7 @@
 #include "engine/chain.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
+#include "logbook_ground.h"
 
 namespace skerrit::logbook {
 
@@ -46,12 +47,22 @@ struct LogbookOptions {
   // A mark lies within this of its chain's middle, minutes of arc.
   double latSpanMinutes = 60.0;
   double lonSpanMinutes = 120.0;
-  // A ground of this radius about each chain's middle, kilometres, or none
+  // A ground of this radius about the middle groundPlace gives each chain
+  // (GroundMiddle), kilometres, or none
   // (0): the marks lie within it, and its fixed errors are a ground's, an
   // offset of 0.10 to 0.25 lane, a gradient of at most 0.05 lane across its
   // radius and a wave of 0.02 to 0.05 lane and 30 to 80 km (0.05 to 0.35
   // lane in all), always on.
   double groundKm = 0.0;
+  GroundPlace groundPlace = GroundPlace::Middle;  // where the ground lies
+  // The fixed errors (the area's or the ground's) also step across a
+  // coastline (CoastStep).
+  bool fixedErrorStep = false;
+  // Marks where a reading cannot be noted (below its pattern's start or
+  // beyond its last zone, with or without the fixed error) are kept, their
+  // sets holding the readings that can (sets of fewer than two are not
+  // written), where otherwise they are drawn anew.
+  bool partialSets = false;
   // Known marks drawn in each chain's ground (or its marks' area), with the
   // same fixed errors and this reading noise, noted to two decimals.
   int knownMarksPerChain = 0;
@@ -90,10 +101,15 @@ struct LogbookRow {
   // red, 2 green, 3 purple); empty where the set has none.
   std::array<std::string, 4> noted;
   std::optional<InjectedSlip> slip;
+  // The readings the request holds: those of `noted` that the field rules
+  // take (a set of three one of whose readings could not be noted, or is
+  // refused, holds two).
+  int readingsWritten = 0;
   CalculationRequest request;  // the noted readings in their standard form
   // The same readings with the fixed errors left out, the same noise and
-  // slip: what a perfect correction of them would give.
+  // slip: what a perfect correction of them would give; and as noted.
   CalculationRequest floorRequest;
+  std::array<std::string, 4> floorNoted;
 };
 
 // The rows of the logbook, chain by chain, mark by mark, and for each mark

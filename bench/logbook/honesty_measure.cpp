@@ -1,0 +1,296 @@
+#include "honesty_measure.h"
+
+#include <chrono>
+#include <cmath>
+
+#include "engine/calibration_build.h"
+#include "engine/geometry.h"
+#include "engine/units.h"
+#include "logbook_tally.h"
+#include "text/angle_text.h"
+
+namespace skerrit::logbook {
+namespace {
+
+// Whether `truth` lies inside the fix's 95 % ellipse with its axes `scale`
+// times as long.
+bool InsideEllipse(const ErrorEllipse& ellipse, GeoPosition fix, GeoPosition truth, double scale) {
+  const double lat1 = MinutesToRadians(fix.latMinutes), lon1 = MinutesToRadians(fix.lonMinutes);
+  const double lat2 = MinutesToRadians(truth.latMinutes), lon2 = MinutesToRadians(truth.lonMinutes);
+  const double metres = EllipsoidDistance(lat1, lon1, lat2, lon2);
+  const double azimuth = SectionAzimuth(lat1, lon1, lat2, lon2);
+  const double east = metres * std::sin(azimuth), north = metres * std::cos(azimuth);
+  const double major = ellipse.majorAzimuthDegrees * kRadiansPerDegree;
+  const double along = east * std::sin(major) + north * std::cos(major);
+  const double across = east * std::cos(major) - north * std::sin(major);
+  const double a = scale * ellipse.semiMajorMetres, b = scale * ellipse.semiMinorMetres;
+  if (!(b > 0.0))
+    return across == 0.0 && std::fabs(along) <= a;
+  return (along / a) * (along / a) + (across / b) * (across / b) <= 1.0;
+}
+
+RowOutcome Converted(const LogbookRow& row, const CalculationRequest& request) {
+  RowOutcome outcome;
+  const auto begin = std::chrono::steady_clock::now();
+  const CalculationResult result = Calculate(request);
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  outcome.status = StatusOf(result);
+  outcome.slipsNamed = result.slips.size();
+  if (row.slip && result.corrected && !result.slips.empty()) {
+    const ReadingSlip& slip = result.slips.front();
+    outcome.slipUndone = slip.pattern == row.slip->pattern && slip.kind == row.slip->kind &&
+                         slip.excess == row.slip->excess;
+  }
+  if (result.outcome != CalculationOutcome::Fix || !result.ellipse)
+    return outcome;
+  outcome.fix = true;
+  outcome.position = result.position;
+  outcome.errorMetres = DistanceMetres(result.position, row.truth);
+  outcome.semiMajorMetres = result.ellipse->semiMajorMetres;
+  outcome.inside = InsideEllipse(*result.ellipse, result.position, row.truth, 1.0);
+  outcome.insideTwice =
+      InsideEllipse(*result.ellipse, result.position, row.truth, kWrongEllipseScale);
+  outcome.otherAtTruth =
+      result.other && DistanceMetres(result.other->position, row.truth) <=
+                          std::fmax(kRightMetres, result.ellipse->semiMajorMetres);
+  return outcome;
+}
+
+bool LeftOut(const LogbookRow& row) {
+  return row.set == SetKind::Three && row.slip && row.readingsWritten < 3;
+}
+
+double Percent(long count, long total) {
+  return total > 0 ? 100.0 * static_cast<double>(count) / static_cast<double>(total) : 0.0;
+}
+
+const char* StatusName(CalculationStatus status) {
+  switch (status) {
+    case CalculationStatus::Ok:
+      return "ok";
+    case CalculationStatus::Check:
+      return "check";
+    case CalculationStatus::Error:
+      return "error";
+  }
+  return "";
+}
+
+const char* PatternWord(Pattern pattern) {
+  switch (pattern) {
+    case Pattern::Red:
+      return "red";
+    case Pattern::Green:
+      return "green";
+    case Pattern::Purple:
+      return "purple";
+  }
+  return "";
+}
+
+// A row as skerrit-convert reads it (chain;red;green;purple;lat;lon), the
+// readings those the way converted, the truth, and what the way made of it.
+void PrintExample(std::FILE* out, const LogbookRow& row, Way way, const RowOutcome& o) {
+  const auto angle = [](double minutes) { return FormatAngleText(minutes); };
+  const std::array<std::string, 4>& noted = way == Way::Floor ? row.floorNoted : row.noted;
+  std::fprintf(out, "    %s;%s;%s;%s;%s;%s  truth %s %s", std::string(ChainName(row.chain)).c_str(),
+               noted[1].c_str(), noted[2].c_str(), noted[3].c_str(),
+               row.start ? angle(row.start->latMinutes).c_str() : "",
+               row.start ? angle(row.start->lonMinutes).c_str() : "",
+               angle(row.truth.latMinutes).c_str(), angle(row.truth.lonMinutes).c_str());
+  if (row.slip)
+    std::fprintf(out, " (slip %s %s %+d)", PatternWord(row.slip->pattern),
+                 SlipKindName(row.slip->kind), row.slip->excess);
+  std::fprintf(out, "  %s", StatusName(o.status));
+  if (o.fix)
+    std::fprintf(out, " %s %s, %.0f m off, ellipse %.0f m", angle(o.position.latMinutes).c_str(),
+                 angle(o.position.lonMinutes).c_str(), o.errorMetres, o.semiMajorMetres);
+  std::fprintf(out, ", %zu slips named\n", o.slipsNamed);
+}
+
+}  // namespace
+
+const char* WayName(Way way) {
+  switch (way) {
+    case Way::Without:
+      return "without";
+    case Way::Known:
+      return "known";
+    case Way::Floor:
+      return "floor";
+  }
+  return "";
+}
+
+HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
+  HonestyRows measured;
+  measured.rows = MakeLogbook(options, laneSigma);
+  const auto begin = std::chrono::steady_clock::now();
+  const Calibration calibration = BuildCalibration(MakeKnownMarks(options), {});
+  measured.buildSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  for (auto& outcomes : measured.outcomes)
+    outcomes.reserve(measured.rows.size());
+  for (const LogbookRow& row : measured.rows) {
+    measured.outcomes[static_cast<std::size_t>(Way::Without)].push_back(
+        Converted(row, row.request));
+    CalculationRequest known = row.request;
+    known.calibration = &calibration;
+    measured.outcomes[static_cast<std::size_t>(Way::Known)].push_back(Converted(row, known));
+    measured.outcomes[static_cast<std::size_t>(Way::Floor)].push_back(
+        Converted(row, row.floorRequest));
+  }
+  return measured;
+}
+
+void HonestyTally::Add(const LogbookRow& row, const RowOutcome& o) {
+  if (LeftOut(row)) {
+    ++leftOut;
+    return;
+  }
+  ++rows;
+  seconds += o.seconds;
+  ++calls;
+  const bool isOk = o.status == CalculationStatus::Ok;
+  const bool far = o.fix && o.errorMetres > kRightMetres;
+  if (isOk) {
+    ++ok;
+    okOutside += o.inside ? 0 : 1;
+    okWrong += far && !o.insideTwice && !o.otherAtTruth ? 1 : 0;
+  }
+  if (row.slip) {
+    ++slipped;
+    undone += o.slipUndone ? 1 : 0;
+    slippedOkFar += isOk && far ? 1 : 0;
+    return;
+  }
+  ++clean;
+  close += o.fix && o.errorMetres <= kCloseMetres ? 1 : 0;
+  right += o.fix && o.errorMetres <= kRightMetres ? 1 : 0;
+  if (row.set == SetKind::Three && row.readingsWritten == 3) {
+    ++cleanThree;
+    cleanFlagged += o.status == CalculationStatus::Check && o.slipsNamed > 0 ? 1 : 0;
+  }
+}
+
+HonestyTally& HonestyTally::operator+=(const HonestyTally& t) {
+  rows += t.rows;
+  clean += t.clean;
+  close += t.close;
+  right += t.right;
+  ok += t.ok;
+  okOutside += t.okOutside;
+  okWrong += t.okWrong;
+  slipped += t.slipped;
+  undone += t.undone;
+  slippedOkFar += t.slippedOkFar;
+  cleanThree += t.cleanThree;
+  cleanFlagged += t.cleanFlagged;
+  leftOut += t.leftOut;
+  seconds += t.seconds;
+  calls += t.calls;
+  return *this;
+}
+
+HonestyTally TallyOf(const HonestyRows& measured, Way way,
+                     const std::function<bool(const LogbookRow&)>& in) {
+  HonestyTally tally;
+  const std::vector<RowOutcome>& outcomes = measured.outcomes[static_cast<std::size_t>(way)];
+  for (std::size_t i = 0; i < measured.rows.size(); ++i)
+    if (in(measured.rows[i]))
+      tally.Add(measured.rows[i], outcomes[i]);
+  return tally;
+}
+
+void PrintHonestyHead(std::FILE* out) {
+  std::fprintf(
+      out,
+      "Ways: without (the known marks not used), known (their calibration), floor (the fixed "
+      "errors left out exactly, no calibration).\n"
+      "Columns: rows measured; of the clean rows (no slip written) a fix within 50 m and 150 m, "
+      "and those shares over the floor's; of the ok rows the truth outside the 95 %% ellipse "
+      "(goal <= 3 %%); ok rows over 150 m off, outside twice their ellipse and the second "
+      "crossing not at the truth, count and %% of the rows (goal <= 0.5 %%); slipped sets of "
+      "three, the share undone (goal >= 60 %% with dense marks) and the share ok over 150 m "
+      "off (goal <= 4 %%); clean sets of three, the share given a slip to check (goal <= 1 "
+      "%%); slipped sets left out (only two readings could be written); Calculate, "
+      "microseconds a row.\n");
+  std::fprintf(out, "%-18s %-7s %6s %6s %6s %5s %5s %6s %6s %11s %6s %6s %6s %6s %6s %4s %6s\n", "",
+               "way", "rows", "<=50m", "<=150m", "50/fl", "150/f", "ok", "out95", "wrong", "slips",
+               "undone", "okfar", "clean3", "given", "left", "us/row");
+}
+
+void PrintHonestyLine(std::FILE* out, const std::string& label, Way way, const HonestyTally& t,
+                      const HonestyTally& floor) {
+  const double close = Percent(t.close, t.clean), right = Percent(t.right, t.clean);
+  const double floorClose = Percent(floor.close, floor.clean);
+  const double floorRight = Percent(floor.right, floor.clean);
+  std::fprintf(out,
+               "%-18s %-7s %6ld %5.1f%% %5.1f%% %5.3f %5.3f %6ld %5.1f%% %5ld %4.2f%% %6ld "
+               "%5.1f%% %5.1f%% %6ld %5.2f%% %4ld %6.1f\n",
+               label.c_str(), WayName(way), t.rows, close, right,
+               floorClose > 0.0 ? close / floorClose : 0.0,
+               floorRight > 0.0 ? right / floorRight : 0.0, t.ok, Percent(t.okOutside, t.ok),
+               t.okWrong, Percent(t.okWrong, t.rows), t.slipped, Percent(t.undone, t.slipped),
+               Percent(t.slippedOkFar, t.slipped), t.cleanThree,
+               Percent(t.cleanFlagged, t.cleanThree), t.leftOut,
+               t.calls > 0 ? 1e6 * t.seconds / static_cast<double>(t.calls) : 0.0);
+}
+
+void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int examples) {
+  PrintHonestyHead(out);
+  struct Group {
+    std::string label;
+    std::function<bool(const LogbookRow&)> in;
+  };
+  std::vector<Group> groups = {
+      {"all", [](const LogbookRow&) { return true; }},
+      {"three", [](const LogbookRow& r) { return r.set == SetKind::Three; }},
+      {"two", [](const LogbookRow& r) { return r.set == SetKind::Two; }}};
+  for (StartKind start : kAllStartKinds)
+    groups.push_back({std::string("start ") + StartKindName(start),
+                      [start](const LogbookRow& r) { return r.startKind == start; }});
+  for (const Group& group : groups) {
+    const HonestyTally floor = TallyOf(measured, Way::Floor, group.in);
+    if (floor.rows + floor.leftOut == 0)
+      continue;
+    for (Way way : kAllWays)
+      PrintHonestyLine(out, group.label, way, TallyOf(measured, way, group.in), floor);
+  }
+  if (examples <= 0)
+    return;
+  struct Fault {
+    const char* name;
+    std::function<bool(const LogbookRow&, const RowOutcome&)> is;
+  };
+  const Fault faults[] = {
+      {"ok and wrong (over 150 m off, outside twice the ellipse)",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !LeftOut(r) && o.status == CalculationStatus::Ok && o.fix &&
+                o.errorMetres > kRightMetres && !o.insideTwice && !o.otherAtTruth;
+       }},
+      {"slipped, ok and over 150 m off",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !LeftOut(r) && r.slip && o.status == CalculationStatus::Ok && o.fix &&
+                o.errorMetres > kRightMetres;
+       }},
+      {"clean set of three given a slip to check",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !r.slip && r.set == SetKind::Three && r.readingsWritten == 3 &&
+                o.status == CalculationStatus::Check && o.slipsNamed > 0;
+       }},
+  };
+  for (Way way : kAllWays)
+    for (const Fault& fault : faults) {
+      std::fprintf(out, "  %s, %s:\n", WayName(way), fault.name);
+      const std::vector<RowOutcome>& outcomes = measured.outcomes[static_cast<std::size_t>(way)];
+      int shown = 0;
+      for (std::size_t i = 0; i < measured.rows.size() && shown < examples; ++i)
+        if (fault.is(measured.rows[i], outcomes[i])) {
+          PrintExample(out, measured.rows[i], way, outcomes[i]);
+          ++shown;
+        }
+    }
+}
+
+}  // namespace skerrit::logbook
