@@ -67,10 +67,10 @@
 //   noise01, noise06   smooth and --noise 0.01, 0.06
 //   slips05, slips15   smooth and --slip-share 0.05, 0.15
 //
-// --all-kinds measures every kind over the seeds, on four threads, and prints
+// --all-kinds measures every kind over the seeds, on --threads (four), and prints
 // one table of them, each kind's ways summed over the seeds:
 //
-//   skerrit_logbook --all-kinds --marks 500 --seeds 1,2,3,4,5
+//   skerrit_logbook --all-kinds --marks 1000 --seeds 1,2,3,4,5
 //
 // --csv writes the rows in skerrit-convert's input form, the truth and what
 // was done to the readings in columns of their own, so the converter can be
