@@ -9,13 +9,28 @@
 # the package, which the package preset builds into build-package/.
 # SKERRIT_PRESET=NAME ./dev.sh test builds and tests another preset instead:
 # ci (warnings as errors, as CI does), sanitize or dev.
+# SKERRIT_JOBS=N ./dev.sh test (or run, bench, package) builds and tests with
+# N jobs at once instead of one for each core, for a machine shared with others.
+# ./dev.sh test also generates the Danish locale da_DK.UTF-8 when it is
+# missing, so that the tests under a decimal-comma locale run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 # The presets are read from the current directory.
 cd "$here"
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins libgl1-mesa-dev
+jobs="${SKERRIT_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+  echo "$0: SKERRIT_JOBS must be a whole number of jobs from 1, not '$jobs'" >&2
+  exit 2
+fi
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+
+# qt6-translations-l10n: Qt's own dialogs (the file choosers, the print
+# dialog) in the user's language.
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
   nlohmann-json3-dev libproj-dev proj-data libnetcdf-dev gmt-gshhg-high gmt-gshhg-low fonts-dejavu-core
   qt6-svg-dev
@@ -27,11 +42,20 @@ install_missing() {
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+}
+
+# The Danish locale, so that the tests of the texts that must not follow a
+# decimal-comma locale run instead of being skipped (needs the package locales).
+danish_locale() {
+  locale -a 2>/dev/null | grep -qi '^da_DK\.utf-\?8$' && return 0
+  echo "Generating the locale da_DK.UTF-8"
+  "${sudo[@]}" sed -i 's/^# *da_DK.UTF-8 UTF-8/da_DK.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^da_DK.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'da_DK.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen
 }
 
 # configure_and_build PRESET [TARGET...]: with targets, builds only those.
@@ -41,7 +65,7 @@ configure_and_build() {
   local targets=()
   [ $# -eq 0 ] || targets=(--target "$@")
   cmake --preset "$preset"
-  cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"
+  cmake --build --preset "$preset" -j"$jobs" "${targets[@]}"
 }
 
 case "${1:-}" in
@@ -54,9 +78,11 @@ case "${1:-}" in
     ;;
   test)
     preset="${SKERRIT_PRESET:-release}"
+    packages+=(locales)
     install_missing
+    danish_locale
     configure_and_build "$preset"
-    ctest --preset "$preset" -j"$(nproc)"
+    ctest --preset "$preset" -j"$jobs"
     ;;
   bench)
     install_missing
