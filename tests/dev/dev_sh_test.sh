@@ -39,7 +39,7 @@ called() { grep -qxF -- "$1" "$calls"; }
 run() {
   : >"$calls"
   status=0
-  env PATH="$scratch/bin:$PATH" "$@" "$scratch/dev.sh" test >"$scratch/out" 2>&1 || status=$?
+  env -u SKERRIT_JOBS -u SKERRIT_PRESET PATH="$scratch/bin:$PATH" "$@" "$scratch/dev.sh" test >"$scratch/out" 2>&1 || status=$?
 }
 
 run SKERRIT_JOBS=3 LOCALES_THERE=
