@@ -1,4 +1,4 @@
-// Reading the command line of skerrit-convert and skerrit-lattice alike.
+// Reading the command line of skerrit, skerrit-convert and skerrit-lattice alike.
 #pragma once
 
 #include <CLI/CLI.hpp>

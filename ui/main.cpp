@@ -1,7 +1,14 @@
+#include <optional>
+
+#include "ui/widgets/dialog_command_line.h"
 #include "ui/widgets/fix_app.h"
 
 int main(int argc, char** argv) {
-  skerrit::CFixApp app(argc, argv);
+  // Before Qt starts: --help, --version and a mistake need no display.
+  skerrit::DialogStart start;
+  if (const std::optional<int> status = skerrit::ReadCommandLine(argc, argv, start))
+    return *status;
+  skerrit::CFixApp app(argc, argv, start);
   app.InitInstance();
   return app.ExitStatus();
 }

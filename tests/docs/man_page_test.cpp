@@ -1,6 +1,6 @@
-// The command-line programs' man pages are written by hand: each must name
-// the options that its program's --help names, and no others, and the
-// version that --version prints; the converter's lists the output columns in
+// The man pages are written by hand: each must name the options that its
+// program's --help names, and no others, and the version that --version
+// prints; the converter's lists the output columns in
 // --help's order, the lattice's the examples of --help.
 #include <gtest/gtest.h>
 
@@ -27,6 +27,7 @@ void PrintTo(const Program& program, std::ostream* out) {
 
 const Program kConvert{"skerrit_convert", SKERRIT_CONVERT, SKERRIT_CONVERT_MAN_PAGE};
 const Program kLattice{"skerrit_lattice", SKERRIT_LATTICE, SKERRIT_LATTICE_MAN_PAGE};
+const Program kDialog{"skerrit", SKERRIT_DIALOG, SKERRIT_DIALOG_MAN_PAGE};
 
 std::string RunProgram(const Program& program, const std::string& arguments) {
   std::string out;
@@ -110,7 +111,7 @@ TEST_P(ManPageTest, CarriesTheVersionOfTheProgram) {
   EXPECT_NE(title.find(version), std::string::npos) << title;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest, testing::Values(kConvert, kLattice),
+INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest, testing::Values(kConvert, kLattice, kDialog),
                          [](const testing::TestParamInfo<Program>& test) {
                            return std::string(test.param.name);
                          });

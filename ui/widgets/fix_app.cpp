@@ -1,9 +1,10 @@
 #include "ui/widgets/fix_app.h"
 
 #include <QFileInfo>
-#include <QStringList>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "res/version.h"
 #include "ui/widgets/app_icon.h"
@@ -11,7 +12,8 @@
 
 namespace skerrit {
 
-CFixApp::CFixApp(int& argc, char** argv) : QApplication(argc, argv) {
+CFixApp::CFixApp(int& argc, char** argv, DialogStart start)
+    : QApplication(argc, argv), start_(std::move(start)) {
   // The caption of every warning box: the executable's name without its path
   // and extension.
   setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
@@ -20,19 +22,6 @@ CFixApp::CFixApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 namespace {
-
-// The file of "--known FILE" or "--known=FILE"; an empty text for "--known"
-// without one; none without the option.
-std::optional<QString> KnownMarksArgument(const QStringList& arguments) {
-  const QString option = QStringLiteral("--known");
-  for (qsizetype i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] == option)
-      return i + 1 < arguments.size() ? arguments[i + 1] : QString();
-    if (arguments[i].startsWith(option + QLatin1Char('=')))
-      return arguments[i].mid(option.size() + 1);
-  }
-  return std::nullopt;
-}
 
 void ReportCommandLine(const std::string& text) {
   const std::string line = "skerrit: " + text + "\n";
@@ -43,14 +32,9 @@ void ReportCommandLine(const std::string& text) {
 
 bool CFixApp::InitInstance() {
   FixDialogWindow dialog;
-  if (const std::optional<QString> known = KnownMarksArgument(arguments())) {
-    if (known->isEmpty()) {
-      ReportCommandLine("--known: a file of known marks is needed");
-      exitStatus_ = kBadCommandLine;
-      return false;
-    }
+  if (start_.knownMarks) {
     if (const std::optional<std::string> refused =
-            dialog.Controller().FixedErrors().LoadKnownMarks(known->toStdString())) {
+            dialog.Controller().FixedErrors().LoadKnownMarks(*start_.knownMarks)) {
       ReportCommandLine("--known " + *refused);
       exitStatus_ = kBadCommandLine;
       return false;

@@ -1,0 +1,26 @@
+// The dialog's command line: its own options, read before Qt starts, so that
+// --help, --version and a mistake need no display and open no window. Qt's
+// own options (-platform NAME, -style NAME, -display DISPLAY, ...) are passed
+// over here and left to Qt.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace skerrit {
+
+// What the dialog starts with.
+struct DialogStart {
+  // The file of "--known FILE": the known marks the dialog starts with.
+  std::optional<std::string> knownMarks;
+};
+
+// The exit status of a mistake on the command line.
+inline constexpr int kBadCommandLine = 2;
+
+// Reads `argv` into `start`. None when the dialog is to open; else the exit
+// status: 0 once --help or --version is on standard output, kBadCommandLine
+// once a line "skerrit: what is wrong (see --help)" is on standard error.
+std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start);
+
+}  // namespace skerrit
