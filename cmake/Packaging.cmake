@@ -145,5 +145,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The coast of the lattice picture, the high resolution (about 200 m of
 # detail) before the low one's files; without either the picture has none.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gmt-gshhg-high | gmt-gshhg-low")
+# Qt's translations, for its own dialogs (the file choosers) in the user's
+# language; without them they speak English, the program's texts Danish.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gmt-gshhg-high | gmt-gshhg-low, qt6-translations-l10n")
 include(CPack)

@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cerrno>
 #include <cstring>
 
@@ -23,6 +28,7 @@
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/mark_controls.h"
 #include "ui/widgets/mark_painter.h"
+#include "ui/widgets/qt_translations.h"
 
 namespace skerrit {
 namespace {
@@ -276,6 +282,73 @@ TEST_F(CorrectionWindowTest, OnChainZeroAThereIsNoVioletToType) {
     EXPECT_FALSE(correction.HandField(Pattern::Purple)->isEnabled());
     QTest::keyClick(&correction, Qt::Key_Escape);
   });
+}
+
+// Qt's own file chooser speaks the locale's language, from Qt's translations;
+// what the program gives it to say (the caption, the file types) is Danish
+// under any locale.
+TEST_F(CorrectionWindowTest, TheFileChooserSpeaksTheLocalesLanguageAroundTheProgramsDanish) {
+  struct Case {
+    QLocale locale;
+    QString lookIn, open, cancel;
+  };
+  const std::vector<Case> cases = {
+      {QLocale(QLocale::Danish, QLocale::Denmark), "Kig i:", QString::fromUtf8("&Åbn"), "Annuller"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "Look in:", "&Open", "Cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale.name().toStdString());
+    InstallQtTranslations(*QCoreApplication::instance(), c.locale);
+    InCorrection([&](CorrectionWindow& correction) {
+      WhenFound(
+          [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); },
+          [&](QWidget* found) {
+            auto* chooser = qobject_cast<QFileDialog*>(found);
+            auto* label = chooser->findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            auto* buttons = chooser->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            auto* types = chooser->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(label, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            ASSERT_NE(types, nullptr);
+            EXPECT_EQ(label->text(), c.lookIn);
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Open)->text(), c.open);
+            EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), c.cancel);
+            EXPECT_EQ(chooser->windowTitle(), QString::fromUtf8("Kendte mærker"));
+            EXPECT_EQ(types->itemText(0), QString::fromUtf8("Mærker (*.csv *.gpx *.txt)"));
+            // The size, type and date of each file shown whole, also in a
+            // narrower chooser.
+            chooser->setDirectory(QStringLiteral(SKERRIT_SOURCE_DIR "/tests/convert/data"));
+            chooser->resize(chooser->width() * 3 / 4, chooser->height());
+            // (The width a column's texts need is public on the base.)
+            QAbstractItemView* files = chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(files, nullptr);
+            QHeaderView* header = qobject_cast<QTreeView*>(files)->header();
+            const auto whole = [files, header](int column) {
+              return header->sectionSize(column) >= files->sizeHintForColumn(column);
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+              return files->model()->rowCount(files->rootIndex()) > 0 && whole(1) && whole(2) &&
+                     whole(3);
+            })) << header->sectionSize(3)
+                << " < " << files->sizeHintForColumn(3);
+            chooser->reject();
+          });
+      QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+      Settle();
+      QTest::keyClick(&correction, Qt::Key_Escape);
+    });
+  }
+  InstallQtTranslations(*QCoreApplication::instance(), QLocale::system());
+}
+
+// The application object installs them for the locale it runs under, as
+// these tests do (CI runs them under a Danish locale too).
+TEST(QtTranslations, TheApplicationSpeaksTheLanguageOfItsLocale) {
+  const QLocale::Language language = QLocale::system().language();
+  if (language != QLocale::Danish && language != QLocale::English && language != QLocale::C)
+    GTEST_SKIP() << "a locale neither Danish nor English";
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"),
+            language == QLocale::Danish ? QStringLiteral("Kig i:") : QStringLiteral("Look in:"));
 }
 
 // A file of known marks that cannot be used stops the program before its

@@ -1,6 +1,5 @@
 #include "ui/widgets/chart_print.h"
 
-#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
@@ -11,6 +10,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "ui/widgets/file_chooser.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/print_module.h"
 
@@ -233,7 +233,7 @@ QString WithImageEnding(const QString& path, const QString& chosenFilter) {
 
 QString AskForImageFile(QWidget* parent) {
   QString filter;
-  const QString path = QFileDialog::getSaveFileName(
+  const QString path = ChooseFileToSave(
       parent, QStringLiteral("Gem billede"), QStringLiteral("decca-gitter.png"),
       QStringLiteral("PNG-billeder (*.png);;SVG-tegninger (*.svg);;PDF-dokumenter (*.pdf)"),
       &filter);

@@ -1,7 +1,6 @@
 #include "ui/widgets/correction_window.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include "engine/pattern.h"
 #include "text/correction_text.h"
 #include "ui/widgets/dialog_units.h"
+#include "ui/widgets/file_chooser.h"
 
 namespace skerrit {
 namespace {
@@ -98,9 +98,8 @@ CorrectionWindow::CorrectionWindow(QWidget* parent, const CorrectionSetting& set
   setTabOrder(remove, cancel);
 
   chooser_ = [this] {
-    return QFileDialog::getOpenFileName(
-        this, QStringLiteral("Kendte mærker"), QString(),
-        QStringLiteral("Mærker (*.csv *.gpx *.txt);;Alle filer (*)"));
+    return ChooseFileToOpen(this, QStringLiteral("Kendte mærker"),
+                            QStringLiteral("Mærker (*.csv *.gpx *.txt);;Alle filer (*)"));
   };
   ShowKnownMarks();
 }

@@ -1,6 +1,7 @@
 #include "ui/widgets/fix_app.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "res/version.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/qt_translations.h"
 
 namespace skerrit {
 
@@ -19,6 +21,8 @@ CFixApp::CFixApp(int& argc, char** argv, DialogStart start)
   setApplicationName(QFileInfo(applicationFilePath()).completeBaseName());
   setApplicationVersion(QString::fromLatin1(kApplicationVersion));
   setWindowIcon(ApplicationIcon());
+  // Qt's own dialogs speak the user's language; the program's texts are Danish.
+  InstallQtTranslations(*this, QLocale::system());
 }
 
 namespace {

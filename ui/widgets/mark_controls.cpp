@@ -2,7 +2,6 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -18,6 +17,7 @@
 #include "marks/mark_file.h"
 #include "ui/chart/mark_conversion.h"
 #include "ui/chart/mark_summary.h"
+#include "ui/widgets/file_chooser.h"
 #include "ui/widgets/lattice_canvas.h"
 
 namespace skerrit {
@@ -78,9 +78,8 @@ MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
   canvas->installEventFilter(this);
 
   chooser_ = [this] {
-    return QFileDialog::getOpenFileName(
-        window_, QStringLiteral("Mærker"), QString(),
-        QStringLiteral("Mærker (*.csv *.txt *.gpx);;Alle filer (*)"));
+    return ChooseFileToOpen(window_, QStringLiteral("Mærker"),
+                            QStringLiteral("Mærker (*.csv *.txt *.gpx);;Alle filer (*)"));
   };
 }
 

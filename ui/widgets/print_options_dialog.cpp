@@ -2,13 +2,13 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "ui/widgets/file_chooser.h"
 #include "ui/widgets/print_module.h"
 
 namespace skerrit {
@@ -92,9 +92,9 @@ std::optional<PrintRequest> AskForPrint(QWidget* parent, const ChartChoice& init
     return std::nullopt;
   PrintRequest request{dialog.Choice(), {dialog.Printer(), QString()}};
   if (request.target.printer.isEmpty()) {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Udskriv til PDF-fil"),
-                                                QStringLiteral("decca-gitter.pdf"),
-                                                QStringLiteral("PDF-dokumenter (*.pdf)"));
+    QString path = ChooseFileToSave(parent, QStringLiteral("Udskriv til PDF-fil"),
+                                    QStringLiteral("decca-gitter.pdf"),
+                                    QStringLiteral("PDF-dokumenter (*.pdf)"));
     if (path.isEmpty())
       return std::nullopt;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
