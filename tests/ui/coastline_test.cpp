@@ -272,5 +272,55 @@ TEST(CoastDatum, TheCoastIsDrawnOnTheChainsDatum) {
   EXPECT_NEAR(read.eastMinutes, 669.924, 1e-9);
 }
 
+// Without a coast the chart says what is missing and the package that holds
+// it: no file in the folder, the module not where it was looked for, or not
+// loaded (the loader's reason), or the file not read.
+TEST(CoastModuleTest, WhatIsMissingIsNamedWithItsPackage) {
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path() / ("skerrit-coast-test-" + std::to_string(getpid()));
+  const std::filesystem::path empty = scratch / "empty";
+  const std::filesystem::path broken = scratch / "broken";
+  std::filesystem::create_directories(empty);
+  std::filesystem::create_directories(broken);
+  { std::ofstream(broken / "binned_GSHHS_h.nc") << "no netCDF"; }
+  const std::string module = SKERRIT_COAST_MODULE;
+  const std::string readme = std::string(SKERRIT_SOURCE_DIR) + "/README.md";
+  struct Case {
+    std::string folder, module, place;
+    std::string missing;  // the empty text: a coast
+    bool needsModule;
+  };
+  const std::vector<Case> cases = {
+      {empty.string(), module, "",
+       "Ingen kyst: ingen GSHHG-kystfil i " + empty.string() +
+           " (pakken gmt-gshhg-high eller gmt-gshhg-low)",
+       false},
+      {broken.string(), "", "/usr/lib/skerrit/skerrit-coast.so",
+       "Ingen kyst: /usr/lib/skerrit/skerrit-coast.so findes ikke (pakken skerrit)", false},
+      {broken.string(), readme, readme,
+       "Ingen kyst: skerrit-coast.so kunne ikke indlæses: " + readme +
+           ": invalid ELF header (pakken skerrit)",
+       false},
+      {broken.string(), module, module,
+       "Ingen kyst: " + (broken / "binned_GSHHS_h.nc").string() +
+           " kunne ikke læses (pakken gmt-gshhg-high)",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    if (c.needsModule && !Reader())
+      continue;
+    const CoastLoading loading = LoadFinestCoast(c.folder, c.module, c.place, kDenmark);
+    EXPECT_FALSE(loading.coast);
+    EXPECT_EQ(loading.missing, c.missing);
+  }
+  std::filesystem::remove_all(scratch);
+  if (!Reader() || InstalledCoastFile().empty())
+    GTEST_SKIP() << "no GSHHG data or no coast reader module";
+  const CoastLoading installed = LoadFinestCoast(kInstalledCoastFolder, module, module, kDenmark);
+  EXPECT_TRUE(installed.coast);
+  EXPECT_EQ(installed.missing, "");
+}
+
 }  // namespace
 }  // namespace skerrit

@@ -48,6 +48,9 @@ namespace skerrit {
 // The entry's symbol in the module.
 inline constexpr char kReadCoastSymbol[] = "skerrit_read_binned_coast";
 
+// The module's file name.
+inline constexpr char kCoastModuleName[] = "skerrit-coast.so";
+
 // The module's place relative to the folder of the program (SKERRIT_COAST_MODULE_FROM_PROGRAM,
 // given by the build: "../lib/x86_64-linux-gnu/skerrit/skerrit-coast.so" for
 // an installation under /usr), or beside the program; the empty text when
@@ -57,8 +60,20 @@ std::string FindCoastModule(const std::string& programPath);
 // The module of the running program, or the empty text.
 std::string CoastModuleOfThisProgram();
 
+// Where the running program looks for the module first, an installation's
+// place, to name when it is not there.
+std::string CoastModulePlaceOfThisProgram();
+
 // The reader of the module at `modulePath`, opened once and kept open for the
 // rest of the process; none when it cannot be opened or has no entry.
 std::optional<SkerritReadCoastFunction> OpenCoastReader(const std::string& modulePath);
+
+// The same, or, when there is none, the loader's reason (the empty text for
+// an empty path).
+struct CoastReaderOpening {
+  std::optional<SkerritReadCoastFunction> reader;
+  std::string loaderReason;
+};
+CoastReaderOpening OpenCoastReaderSaying(const std::string& modulePath);
 
 }  // namespace skerrit

@@ -11,6 +11,7 @@
 #include "engine/units.h"
 
 #include "ui/map/coast_module.h"
+#include "ui/map/missing_part.h"
 #include "ui/map/shore_mending.h"
 
 namespace skerrit {
@@ -241,24 +242,70 @@ std::string InstalledCoastFile() {
   return FinestCoastFileIn(kInstalledCoastFolder);
 }
 
+namespace {
+
+// The Debian package of each binned file, by its resolution's letter.
+std::string PackageOfCoastFile(const std::string& path) {
+  const std::string name = std::filesystem::path(path).stem().string();
+  const char resolution = name.empty() ? 'l' : name.back();
+  return resolution == 'f'   ? "gmt-gshhg-full"
+         : resolution == 'h' ? "gmt-gshhg-high"
+                             : "gmt-gshhg-low";
+}
+
+constexpr char kNoCoast[] = "Ingen kyst: ";
+
+struct InstalledCoastState {
+  std::optional<Coastline> coast;
+  std::string missing;
+};
+
+InstalledCoastState& Installed() {
+  static InstalledCoastState state;
+  return state;
+}
+
+}  // namespace
+
+CoastLoading LoadFinestCoast(const std::string& folder, const std::string& modulePath,
+                             const std::string& modulePlace, const LatticeRegion& area) {
+  const std::string path = FinestCoastFileIn(folder);
+  if (path.empty())
+    return {std::nullopt, kNoCoast + std::string("ingen GSHHG-kystfil i ") + folder +
+                              " (pakken gmt-gshhg-high eller gmt-gshhg-low)"};
+  if (modulePath.empty())
+    return {std::nullopt, kNoCoast + NotThere(modulePlace, kProgramPackage)};
+  const CoastReaderOpening opened = OpenCoastReaderSaying(modulePath);
+  if (!opened.reader)
+    return {std::nullopt,
+            kNoCoast + NotLoaded(kCoastModuleName, opened.loaderReason, kProgramPackage)};
+  std::optional<Coastline> coast = Coastline::Load(*opened.reader, path, area);
+  if (!coast)
+    return {std::nullopt, kNoCoast + NotRead(path, PackageOfCoastFile(path))};
+  return {std::move(coast), {}};
+}
+
 const Coastline* InstalledCoast(const std::string& modulePath) {
-  static const std::optional<Coastline> coast = [&] {
-    const std::string path = InstalledCoastFile();
-    const std::optional<SkerritReadCoastFunction> reader =
-        path.empty() ? std::nullopt : OpenCoastReader(modulePath);
+  static const bool loaded = [&] {
     constexpr double kMarginMinutes = 5.0 * kMinutesPerDegree;
-    return !reader ? std::nullopt
-                   : Coastline::Load(*reader, path,
-                                     {kLowestLatitudeMinutes - kMarginMinutes,
-                                      kLowestLongitudeMinutes - kMarginMinutes,
-                                      kHighestLatitudeMinutes + kMarginMinutes,
-                                      kHighestLongitudeMinutes + kMarginMinutes});
+    CoastLoading loading = LoadFinestCoast(
+        kInstalledCoastFolder, modulePath,
+        modulePath.empty() ? CoastModulePlaceOfThisProgram() : modulePath,
+        {kLowestLatitudeMinutes - kMarginMinutes, kLowestLongitudeMinutes - kMarginMinutes,
+         kHighestLatitudeMinutes + kMarginMinutes, kHighestLongitudeMinutes + kMarginMinutes});
+    Installed() = {std::move(loading.coast), std::move(loading.missing)};
+    return true;
   }();
-  return coast ? &*coast : nullptr;
+  (void)loaded;
+  return Installed().coast ? &*Installed().coast : nullptr;
 }
 
 const Coastline* InstalledCoast() {
   return InstalledCoast(CoastModuleOfThisProgram());
+}
+
+const std::string& WhyNoInstalledCoast() {
+  return Installed().missing;
 }
 
 GeoPosition CoastPointOnChainsDatum(GeoPosition wgs84) {

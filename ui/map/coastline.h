@@ -7,7 +7,7 @@
 // longitude east positive), as GSHHG gives them; the picture shifts them to
 // the chain's datum itself. The file is read by the coast reader module
 // (ui/coast_module.h), the one part of the program that links netCDF; without
-// the module or the file there is no coast and no error.
+// the module or the file there is no coast, and the chart says why.
 #pragma once
 
 #include <optional>
@@ -91,6 +91,19 @@ std::string FinestCoastFileIn(const std::string& folder);
 // The finest of them in kInstalledCoastFolder.
 std::string InstalledCoastFile();
 
+// The coast of the finest binned GSHHS file in `folder` over `area`, read
+// through the module at `modulePath`, or why there is none, in the words of
+// the chart's status line: no file in the folder, the module not there (at
+// `modulePlace`, where it was looked for) or not loaded, with the loader's
+// reason, or the file not read; each with the Debian package that holds what
+// is missing.
+struct CoastLoading {
+  std::optional<Coastline> coast;
+  std::string missing;  // "Ingen kyst: ...", empty with a coast
+};
+CoastLoading LoadFinestCoast(const std::string& folder, const std::string& modulePath,
+                             const std::string& modulePlace, const LatticeRegion& area);
+
 // The coast of that file over the area of positions and a margin around it,
 // read through the module at `modulePath` on the first call and kept for the
 // rest of the process (later calls return it, whatever module they name);
@@ -99,5 +112,9 @@ const Coastline* InstalledCoast(const std::string& modulePath);
 
 // The same through the module of the running program (CoastModuleOfThisProgram).
 const Coastline* InstalledCoast();
+
+// Why InstalledCoast gave none (CoastLoading::missing); empty with a coast or
+// before the first call.
+const std::string& WhyNoInstalledCoast();
 
 }  // namespace skerrit

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/map/coastline.h"
 #include "ui/widgets/dialog_units.h"
+#include "ui/widgets/print_module.h"
 #include "ui/widgets/print_options_dialog.h"
 
 namespace skerrit {
@@ -15,6 +17,13 @@ namespace {
 // The canvas a window opens with, dialog units.
 constexpr int kCanvasWidth = 330;
 constexpr int kCanvasHeight = 270;
+
+// The print module's absence, on a line of its own, when `throughModule`
+// (the print, an SVG) went through it.
+QString WhyNot(bool throughModule) {
+  const QString missing = WhyNoPrintModule();
+  return throughModule && !missing.isEmpty() ? QLatin1Char('\n') + missing : QString();
+}
 
 }  // namespace
 
@@ -32,6 +41,11 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(close, &QPushButton::clicked, this, &QWidget::close);
 
   marks_ = new MarkControls(this, canvas_);
+  // What the chart lacks (the coast), said once the canvas has looked for it.
+  missing_ = new QLabel(QString::fromStdString(WhyNoInstalledCoast()), this);
+  missing_->setTextFormat(Qt::PlainText);
+  missing_->setWordWrap(true);
+  missing_->setVisible(!missing_->text().isEmpty());
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
@@ -41,6 +55,7 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);
+  layout->addWidget(missing_);
   layout->addWidget(marks_->StatusLine());
   layout->addLayout(buttons);
   resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
@@ -91,7 +106,8 @@ void LatticeWindow::SaveClicked() {
   path = WithImageEnding(path, QString());
   if (!SaveImage(path))
     QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
-                         QStringLiteral("Billedet kunne ikke gemmes: ") + path);
+                         QStringLiteral("Billedet kunne ikke gemmes: ") + path +
+                             WhyNot(path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)));
 }
 
 void LatticeWindow::PrintClicked() {
@@ -105,7 +121,7 @@ void LatticeWindow::PrintClicked() {
   canvas_->update();
   if (!printed)
     QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
-                         QStringLiteral("Kortet kunne ikke udskrives."));
+                         QStringLiteral("Kortet kunne ikke udskrives.") + WhyNot(true));
 }
 
 }  // namespace skerrit

@@ -13,6 +13,7 @@
 #include "ui/widgets/lattice_canvas.h"
 #include "ui/widgets/mark_controls.h"
 
+class QLabel;
 class QPushButton;
 
 namespace skerrit {
@@ -37,6 +38,9 @@ class LatticeWindow : public QWidget {
   // "&Mærker...", the status line and the panel of a clicked mark.
   MarkControls* Marks() const { return marks_; }
   QPushButton* PrintButton() const { return print_; }
+  // The line that says what the chart lacks (the coast, and why); hidden
+  // when it lacks nothing.
+  QLabel* MissingLine() const { return missing_; }
 
   // Where "Gem billede..." asks for the file name; a test puts its own here.
   void SetFileChooser(std::function<QString()> chooser) { chooser_ = std::move(chooser); }
@@ -57,6 +61,7 @@ class LatticeWindow : public QWidget {
   QPushButton* save_;
   MarkControls* marks_;
   QPushButton* print_;
+  QLabel* missing_;
   std::function<QString()> chooser_;
   PrintChooser printChooser_;
   ChartChoice lastChoice_;

@@ -66,6 +66,12 @@ struct PrintModule {
 // named by UsePrintModule); null when it cannot be found or opened.
 const PrintModule* OpenedPrintModule();
 
+// Why OpenedPrintModule is null, for the message that a print or an SVG
+// failed: "/usr/lib/x86_64-linux-gnu/skerrit/skerrit-print.so findes ikke
+// (pakken skerrit)", or that it could not be loaded, with the loader's
+// reason; the empty text while it is open.
+QString WhyNoPrintModule();
+
 // The module to open instead of the running program's (a test's, from the
 // build tree); before the first OpenedPrintModule only.
 void UsePrintModule(const QString& path);
