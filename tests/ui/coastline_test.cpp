@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 #include <cmath>
 
@@ -272,6 +273,16 @@ TEST(CoastDatum, TheCoastIsDrawnOnTheChainsDatum) {
   EXPECT_NEAR(read.eastMinutes, 669.924, 1e-9);
 }
 
+// What the loader says of a file that is not a library, in the locale's
+// language.
+std::string NotElfReason() {
+  const std::string readme = std::string(SKERRIT_SOURCE_DIR) + "/README.md";
+  if (dlopen(readme.c_str(), RTLD_NOW) != nullptr)
+    return {};
+  const std::string said = dlerror();
+  return said.substr(said.find(": ") + 2);
+}
+
 // Without a coast the chart says what is missing and the package that holds
 // it: no file in the folder, the module not where it was looked for, or not
 // loaded (the loader's reason), or the file not read.
@@ -298,8 +309,8 @@ TEST(CoastModuleTest, WhatIsMissingIsNamedWithItsPackage) {
       {broken.string(), "", "/usr/lib/skerrit/skerrit-coast.so",
        "Ingen kyst: /usr/lib/skerrit/skerrit-coast.so findes ikke (pakken skerrit)", false},
       {broken.string(), readme, readme,
-       "Ingen kyst: skerrit-coast.so kunne ikke indlæses: " + readme +
-           ": invalid ELF header (pakken skerrit)",
+       "Ingen kyst: skerrit-coast.so kunne ikke indlæses: " + readme + ": " + NotElfReason() +
+           " (pakken skerrit)",
        false},
       {broken.string(), module, module,
        "Ingen kyst: " + (broken / "binned_GSHHS_h.nc").string() +

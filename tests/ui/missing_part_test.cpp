@@ -28,8 +28,10 @@ using testing::Settle;
 // The print module of a case, for the process that runs it; the running
 // program's own (which is not there) without it.
 constexpr char kModuleVariable[] = "SKERRIT_TEST_PRINT_MODULE";
-// What that process's messages are to say of the module.
-constexpr char kSaysVariable[] = "SKERRIT_TEST_PRINT_MODULE_SAYS";
+// What that process's messages are to say of the module: how it begins and
+// ends (the loader's reason between them is in the locale's language).
+constexpr char kBeginsVariable[] = "SKERRIT_TEST_PRINT_MODULE_BEGINS";
+constexpr char kEndsVariable[] = "SKERRIT_TEST_PRINT_MODULE_ENDS";
 
 class MissingPartTest : public ::testing::Test {
  protected:
@@ -53,7 +55,8 @@ class MissingPartTest : public ::testing::Test {
 TEST_F(MissingPartTest, TheChartNamesTheCoastModuleItLacksAndItsPackage) {
   const QLabel* line = lattice->MissingLine();
   EXPECT_TRUE(line->isVisible());
-  EXPECT_TRUE(line->text().startsWith(QStringLiteral("Ingen kyst: /"))) << line->text().toStdString();
+  EXPECT_TRUE(line->text().startsWith(QStringLiteral("Ingen kyst: /")))
+      << line->text().toStdString();
   EXPECT_TRUE(
       line->text().endsWith(QStringLiteral("/skerrit-coast.so findes ikke (pakken skerrit)")))
       << line->text().toStdString();
@@ -65,7 +68,8 @@ TEST_F(MissingPartTest, DISABLED_PrintAndSvgSayWhyTheModuleIsMissing) {
   if (!module.isEmpty())
     UsePrintModule(module);
   ASSERT_EQ(OpenedPrintModule(), nullptr);
-  const QString says = qEnvironmentVariable(kSaysVariable);
+  const QString begins = qEnvironmentVariable(kBeginsVariable);
+  const QString ends = qEnvironmentVariable(kEndsVariable);
   lattice->SetPrintChooser([&](const ChartChoice& last) {
     return PrintRequest{last, {QString(), dir.filePath(QStringLiteral("kort.pdf"))}};
   });
@@ -76,27 +80,34 @@ TEST_F(MissingPartTest, DISABLED_PrintAndSvgSayWhyTheModuleIsMissing) {
   QTest::mouseClick(lattice->SaveButton(), Qt::LeftButton);
   Settle();
   ASSERT_EQ(answerer.boxes.size(), 2u);
-  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Kortet kunne ikke udskrives.\n") + says);
-  EXPECT_EQ(answerer.boxes[1].text,
-            QStringLiteral("Billedet kunne ikke gemmes: ") + svg + QLatin1Char('\n') + says);
+  const QString printed = answerer.boxes[0].text;
+  const QString saved = answerer.boxes[1].text;
+  EXPECT_TRUE(printed.startsWith(QStringLiteral("Kortet kunne ikke udskrives.\n") + begins))
+      << printed.toStdString();
+  EXPECT_TRUE(saved.startsWith(QStringLiteral("Billedet kunne ikke gemmes: ") + svg +
+                               QLatin1Char('\n') + begins))
+      << saved.toStdString();
+  EXPECT_TRUE(printed.endsWith(ends)) << printed.toStdString();
+  EXPECT_TRUE(saved.endsWith(ends)) << saved.toStdString();
 }
 
 TEST(MissingPrintModule, PrintAndSvgNameTheModuleAndItsPackage) {
   struct Case {
     QString module;  // the empty text: the program's own place, where it is not
-    QString says;
+    QString begins, ends;
   };
   const QString notElf = QStringLiteral(SKERRIT_SOURCE_DIR "/README.md");
   const QString ownPlace = QStringLiteral(SKERRIT_BUILD_DIR "/tests/lib/skerrit/skerrit-print.so");
   const std::vector<Case> cases = {
-      {QString(), ownPlace + QStringLiteral(" findes ikke (pakken skerrit)")},
-      {notElf, QString::fromUtf8("skerrit-print.so kunne ikke indlæses: ") + notElf +
-                   QStringLiteral(": invalid ELF header (pakken skerrit)")},
+      {QString(), ownPlace + QStringLiteral(" findes ikke (pakken skerrit)"), QString()},
+      {notElf, QString::fromUtf8("skerrit-print.so kunne ikke indlæses: ") + notElf + ": ",
+       QStringLiteral(" (pakken skerrit)")},
   };
   for (const Case& c : cases) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kModuleVariable), c.module);
-    environment.insert(QString::fromLatin1(kSaysVariable), c.says);
+    environment.insert(QString::fromLatin1(kBeginsVariable), c.begins);
+    environment.insert(QString::fromLatin1(kEndsVariable), c.ends);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess run;
     run.setProcessEnvironment(environment);
@@ -107,7 +118,7 @@ TEST(MissingPrintModule, PrintAndSvgNameTheModuleAndItsPackage) {
                QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(run.waitForFinished(30000));
     const QString output = QString::fromUtf8(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << c.says.toStdString() << "\n" << output.toStdString();
+    EXPECT_EQ(run.exitCode(), 0) << c.begins.toStdString() << "\n" << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
   }
 }
