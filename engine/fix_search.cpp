@@ -188,11 +188,11 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
   for (std::size_t n = 0; n < starts.size(); ++n) {
     const std::optional<Crossing> crossing =
         n == 0 ? Solved(search, starts[n], asked, kAsSolveFix) : Solved(search, starts[n], asked);
+    // An approximate position that leads nowhere says nothing against the
+    // crossings the other starts reach: near the master its first steps can
+    // run off where the lines fold round the baseline's extension.
     if (crossing)
       crossings.Add(*crossing);
-    else if (n == 0 && approximate)
-      // The approximate position leads to a fix or to none.
-      return Refused(FixOutcome::NoFix, search, centre);
   }
   if (crossings.All().empty())
     return Refused(FixOutcome::NoFix, search, centre);

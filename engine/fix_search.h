@@ -113,9 +113,12 @@ struct FixSearchResult {
 // position, from the eight starts around it, from the eight near starts
 // around the first crossing and from a walk along the first reading's line
 // (CrossingStartsAlongLine) from the first crossing through the area of
-// positions. The fix is the crossing nearest the
-// approximate position, and the other crossing the nearest of the rest
-// within kReachMetres of the fix. Without an approximate position the same
+// positions; the first crossing is the approximate position's or, where the
+// steps from it do not settle, the first that a start around it reaches.
+// Where the pair crosses as the coverage asks, a mark up to 80 km from the
+// approximate position is so found from it in any direction. The fix is the
+// crossing nearest the approximate position, and the other crossing the
+// nearest of the rest within kReachMetres of the fix. Without an approximate position the same
 // is sought around the middle of the chain, the walk goes through the whole
 // chain's area, and a second crossing within reach refuses the fix
 // (TwoCrossings).

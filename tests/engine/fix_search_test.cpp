@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "engine/chain.h"
+#include "engine/coverage.h"
+#include "engine/error_ellipse.h"
 #include "engine/geometry.h"
 #include "engine/units.h"
 #include "tests/engine/engine_test_support.h"
@@ -280,6 +283,87 @@ TEST(TwoReadings, KeepTheirPromiseOnNotebookRows) {
     }
   }
 }
+
+// Red and green of the mark 55:40 / 10:50 on "7B". From 56:00 / 10:50, 37 km
+// north beyond the master, the first steps run off where the red lines fold
+// round the baseline's extension; the other starts still find the one
+// crossing within reach.
+TEST(TwoReadings, FindTheCrossingWhereTheApproximatePositionLeadsNowhere) {
+  const ReadingSet readings = test::ReadingsOf(Chain7B, "1D 3.934", "1B 45.081", "");
+  const Start starts[] = {{"56:00 10:50, 37 km north", GeoPosition{3360.0, 650.0}},
+                          {"56:10 10:50, 56 km north", GeoPosition{3370.0, 650.0}},
+                          {"56:22 10:50, 78 km north", GeoPosition{3382.0, 650.0}},
+                          {"54:56 10:50, 82 km south", GeoPosition{3296.0, 650.0}},
+                          {"no approximate position", std::nullopt}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.what);
+    const FixSearchResult result = SearchFix(readings, RedGreen, start.position);
+    ASSERT_EQ(result.outcome, FixOutcome::Found);
+    EXPECT_LT(MetresBetween(result.fix, kSevenBMark), 5.0);
+    EXPECT_FALSE(result.other);
+  }
+}
+
+// Two readings written across a chain's area of positions, where their own
+// pair crosses as well as the coverage asks (a 95 % ellipse of at most
+// kCoverageEllipseMetres), lead back from a start up to 80 km off in any
+// direction inside the area: the mark is the fix or the other crossing
+// named, or a crossing nearer the start is the fix and the mark lies beyond
+// reach of it.
+class TwoReadingsAcrossTheChain : public testing::TestWithParam<ChainId> {};
+
+TEST_P(TwoReadingsAcrossTheChain, AreFoundFromEveryStartWithinEightyKilometres) {
+  const ChainId chain = GetParam();
+  const GeoPosition middle = *ChainMiddle(chain);
+  int searched = 0;
+  for (double north = -160; north <= 160; north += 40) {
+    for (double east = -320; east <= 320; east += 80) {
+      const GeoPosition mark{middle.latMinutes + north, middle.lonMinutes + east};
+      if (!InAreaOfPositions(mark.latMinutes, mark.lonMinutes))
+        continue;
+      const ReadingSet all = ReadingsAt(chain, mark.latMinutes, mark.lonMinutes);
+      for (const PatternPair pair : {RedGreen, RedPurple, GreenPurple}) {
+        if (pair != RedGreen && !HasPurplePattern(chain))
+          continue;
+        const std::optional<ErrorEllipse> ellipse =
+            FixErrorEllipse(chain, pair, mark.latMinutes, mark.lonMinutes, kDefaultLaneSigma);
+        if (!ellipse || ellipse->semiMajorMetres > kCoverageEllipseMetres)
+          continue;
+        ReadingSet readings = all;
+        LanesOf(readings, PatternLeftOut(pair)).reset();
+        for (const double km : {40.0, 80.0}) {
+          for (int eighth = 0; eighth < 8; ++eighth) {
+            const double bearing = eighth * std::numbers::pi / 4;
+            const double metres = km * kMetresPerKilometre;
+            const GeoPosition start{
+                mark.latMinutes + metres * std::cos(bearing) / kMetresPerNauticalMile,
+                mark.lonMinutes + metres * std::sin(bearing) / kMetresPerNauticalMile /
+                                      std::cos(MinutesToRadians(mark.latMinutes))};
+            if (!InAreaOfPositions(start.latMinutes, start.lonMinutes))
+              continue;
+            SCOPED_TRACE(testing::Message()
+                         << "mark " << mark.latMinutes << " " << mark.lonMinutes << ", pair "
+                         << pair << ", " << km << " km at " << eighth * 45 << " degrees");
+            ++searched;
+            const FixSearchResult result = SearchFix(readings, pair, start);
+            ASSERT_EQ(result.outcome, FixOutcome::Found);
+            const bool is_the_fix = MetresBetween(result.fix, mark) < 100.0;
+            const bool is_the_other =
+                result.other && MetresBetween(result.other->position, mark) < 100.0;
+            const bool nearer_taken =
+                MetresBetween(start, result.fix) < MetresBetween(start, mark) &&
+                MetresBetween(result.fix, mark) > kReachMetres;
+            EXPECT_TRUE(is_the_fix || is_the_other || nearer_taken);
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(searched, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChain, TwoReadingsAcrossTheChain,
+                         testing::Values(Chain7B, Chain10B, Chain0A, Chain9B));
 
 TEST(TwoReadings, WithOneCrossingInReachHaveNoOther) {
   ReadingSet readings = ReadingsAt(Chain7B, 3340.0, 650.0);
