@@ -136,7 +136,8 @@ Fixed errors (--known FILE, --correction):
   corrected by what that chain's known marks within 50 km say of the fixed
   error there (a smooth local fit), and the fix is solved again until the
   correction settles; a row of readings gets the readings a receiver showed
-  there. A known mark that lies more than 0.5 lane from what its neighbours
+  there (one that the correction puts before its pattern's start has no
+  reading text: left empty, status "check", named in message). A known mark that lies more than 0.5 lane from what its neighbours
   say (a slipped reading) is left out. With five or more known marks within
   reach the ellipse takes its reading error from their leave-one-out
   spread, never less than --lane-error.

@@ -253,7 +253,8 @@ CalculationResult SolveCorrected(const PreparedChain& chain, const CalculationRe
 }
 
 // The readings of a position as a receiver showed them there: the lattice's
-// minus the correction.
+// minus the correction. One that the correction puts before its pattern's
+// start has no text that reads back to this position: it is named instead.
 CalculationResult CalibratedReadings(const PreparedChain& chain,
                                      const CalculationRequest& request) {
   if (!request.position)
@@ -266,8 +267,14 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
     return result;
   for (Pattern pattern : kAllPatterns) {
     std::optional<double>& lanes = LanesOf(result.readings, pattern);
-    if (const std::optional<double> less = CorrectionLanes(correction, pattern); lanes && less)
-      *lanes -= *less;
+    const std::optional<double> less = CorrectionLanes(correction, pattern);
+    if (!lanes || !less)
+      continue;
+    *lanes -= *less;
+    if (*lanes < -kShownAsStartLanes) {
+      result.beforeStart.push_back({pattern, -*lanes});
+      lanes.reset();
+    }
   }
   result.correction = correction;
   return result;
@@ -318,7 +325,8 @@ std::optional<PatternPair> PairForReadings(const ReadingSet& readings) {
 CalculationStatus StatusOf(const CalculationResult& result) {
   switch (result.outcome) {
     case CalculationOutcome::Readings:
-      return result.outsideCoverage ? CalculationStatus::Check : CalculationStatus::Ok;
+      return result.outsideCoverage || !result.beforeStart.empty() ? CalculationStatus::Check
+                                                                   : CalculationStatus::Ok;
     case CalculationOutcome::Fix:
       return result.slips.empty() && !result.outsideCoverage ? CalculationStatus::Ok
                                                              : CalculationStatus::Check;

@@ -51,7 +51,9 @@ struct CalculationRequest {
   // less than laneSigma), and three readings are judged for slips against
   // that and kCalibratedFixedErrorAllowanceLanes. A position's readings are
   // a receiver's there: the theoretical readings minus the correction, so
-  // that the same readings with the same calibration give the position back.
+  // that the same readings with the same calibration give the position back;
+  // one that falls before its pattern's start is not written
+  // (ReadingBeforeStart).
   // Not owned; it must outlive the call.
   const Calibration* calibration = nullptr;
 };
@@ -68,11 +70,30 @@ enum class CalculationOutcome {
                      // chain's coverage
 };
 
+// A position's reading as a receiver there shows it, with the fixed error
+// that a correction says, can lie below the start of its pattern: near the
+// master's rear on a baseline's extension, where the lattice's lane count
+// falls to nothing. No reading text holds such a count (a receiver shows the
+// end of the zone before, which reads as another place), so it is not
+// written: this names it and how far below the start it lies.
+struct ReadingBeforeStart {
+  Pattern pattern = Pattern::Red;
+  double lanes = 0.0;  // below the pattern's start, lanes, more than kShownAsStartLanes
+};
+
+// A count this far below its pattern's start or less still reads, to the
+// three decimals of a reading text, as the pattern's first lane, lanes.
+inline constexpr double kShownAsStartLanes = 0.0005;
+
 struct CalculationResult {
   CalculationOutcome outcome = CalculationOutcome::NoFix;
-  // Readings: those computed at the position. Fix: the readings as given.
-  // The purple one is always none on "0A"; all none for a refusal.
+  // Readings: those computed at the position, none for a reading before its
+  // pattern's start (`beforeStart`). Fix: the readings as given. The purple
+  // one is always none on "0A"; all none for a refusal.
   ReadingSet readings;
+  // Readings: those not written, before their pattern's start, in pattern
+  // order. A result with any is to check.
+  std::vector<ReadingBeforeStart> beforeStart;
   // The pair of the fix, or the best pair at the position; for a refused fix
   // the pair first tried from the approximate position.
   PatternPair pair = RedGreen;
@@ -117,8 +138,8 @@ inline constexpr double kFarFixKm = 20.0;
 
 // What a front end reports of a result: ok, check (the program changed a
 // reading, or several changes would fit and the user must choose, or the
-// position lies outside the chain's coverage), or error (refused: no
-// position).
+// position lies outside the chain's coverage, or a position's reading could
+// not be written), or error (refused: no position).
 enum class CalculationStatus { Ok, Check, Error };
 CalculationStatus StatusOf(const CalculationResult& result);
 

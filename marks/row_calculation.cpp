@@ -111,6 +111,7 @@ PositionNotes PositionNotesOf(const CalculationResult& calculation) {
   notes.outsideCoverage = calculation.outsideCoverage;
   if (IsFarFix(calculation))
     notes.farFixKm = *calculation.startDistanceKm;
+  notes.beforeStart = calculation.beforeStart;
   return notes;
 }
 
@@ -125,6 +126,8 @@ std::string PositionNotesText(const PositionNotes& notes) {
     add(kWeakCrossingText);
   if (notes.outsideCoverage)
     add(kOutsideCoverageText);
+  for (const ReadingBeforeStart& reading : notes.beforeStart)
+    add(BeforeStartText(reading));
   if (notes.farFixKm)
     add(FarFixText(*notes.farFixKm));
   return text;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/calculation.h"
 #include "files/result.h"
@@ -60,11 +61,15 @@ struct PositionNotes {
   bool outsideCoverage = false;  // the fix, or the position read, outside the chain's coverage
   // A fix far from its approximate position (IsFarFix): how far, kilometres.
   std::optional<double> farFixKm;
+  // A position's readings not written, before their pattern's start.
+  std::vector<ReadingBeforeStart> beforeStart;
 };
 PositionNotes PositionNotesOf(const CalculationResult& calculation);
 
 // The notes as a file of marks gives them, joined by "; ": "svag skæring; uden
-// for kædens dækning; 42 km fra den anslåede position"; empty for none.
+// for kædens dækning; 42 km fra den anslåede position", a reading not written
+// after the coverage ("violet 0.097 lane før mønstrets start, ikke
+// skrevet"); empty for none.
 std::string PositionNotesText(const PositionNotes& notes);
 
 // One calculation of a row's request, with what every front end reads from it

@@ -118,6 +118,11 @@ std::string BetterSlipsText(std::span<const ReadingSlip> slips) {
   return "Passer bedre, hvis " + Alternatives(slips);
 }
 
+std::string BeforeStartText(const ReadingBeforeStart& reading) {
+  return std::string(PatternWord(reading.pattern)) + " " + FormatFixed(reading.lanes, 3) +
+         " lane før mønstrets start, ikke skrevet";
+}
+
 std::string FarFixText(double distanceKm) {
   return FormatFixed(distanceKm, 0) + " km fra den anslåede position";
 }

@@ -57,6 +57,10 @@ inline constexpr std::string_view kWeakCrossingText = "svag skæring";
 // Said of a fix, or a position's readings, outside the chain's coverage.
 inline constexpr std::string_view kOutsideCoverageText = "uden for kædens dækning";
 
+// A position's reading not written, before its pattern's start: "violet
+// 0.097 lane før mønstrets start, ikke skrevet", three decimals.
+std::string BeforeStartText(const ReadingBeforeStart& reading);
+
 // A fix far from its approximate position: "42 km fra den anslåede
 // position", whole kilometres.
 std::string FarFixText(double distanceKm);

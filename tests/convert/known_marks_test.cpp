@@ -162,6 +162,39 @@ TEST(KnownMarks, EveryMarkLeftOutIsNamedByItsLine) {
   EXPECT_EQ(run.err, summary);
 }
 
+// known_7B_purple_low.csv: 50 "7B" marks around 55:38 N 10:42 E whose purple
+// was noted 0.15 lane low. At 55:38.146 / 10:42.746, south of the master,
+// the lattice's purple is 1A 50.053: a receiver there would show 0.097 lane
+// before the pattern's start, which no reading text holds. It is named, not
+// written, and what is written converts back to the position.
+TEST(KnownMarks, AReadingBeforeItsPatternsStartIsNamedAndTheRestReadsBack) {
+  const std::string known = DataFile("known_7B_purple_low.csv").string();
+  ScratchDirectory scratch;
+  const auto positions = scratch.Path() / "positions.csv";
+  WriteFile(positions,
+            "kæde;rød;grøn;violet;nb;el\n7B;;;;55:38.146;10:42.746\n"
+            "7B;;;;55:40.000;10:50.000\n");
+  const auto readings = scratch.Path() / "readings.csv";
+  const RunResult run = RunConvert({positions.string(), "--known", known, "-o", readings.string()});
+  EXPECT_EQ(run.status, 1) << run.err;
+  const OutputTable table(ReadFile(readings), ';');
+  EXPECT_EQ(table.At(0, "red"), "1C 23.773");
+  EXPECT_EQ(table.At(0, "purple"), "");
+  EXPECT_EQ(table.At(0, "status"), "check");
+  EXPECT_EQ(table.At(0, "message"), "violet 0.097 lane før mønstrets start, ikke skrevet");
+  EXPECT_EQ(table.At(1, "purple"), "1A 51.535");  // as the mark there noted it
+  EXPECT_EQ(table.At(1, "status"), "ok");
+
+  const RunResult again = RunConvert({readings.string(), "--known", known});
+  ASSERT_EQ(again.status, 0) << again.err;
+  const OutputTable back(again.out, ';');
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_EQ(back.At(row, "lat"), table.At(row, "lat")) << row;
+    EXPECT_EQ(back.At(row, "lon"), table.At(row, "lon")) << row;
+    EXPECT_EQ(back.At(row, "status"), "ok") << row;
+  }
+}
+
 TEST(KnownMarks, ARefusedFileOrValueStopsTheRunWithStatus2) {
   ScratchDirectory scratch;
   const auto known = scratch.Path() / "known.csv";

@@ -91,6 +91,7 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       UncertaintyText(ellipse),
       OtherCrossingText(41.1, "56:13.212", "15:26.030"),
       ", " + std::string(kWeakCrossingText),
+      ", " + BeforeStartText({Pattern::Purple, 0.097}),
       CorrectedText(purpleTens),
       FarFixText(28.0),
       SlipQuestion(purpleTens, std::nullopt),

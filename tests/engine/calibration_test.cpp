@@ -13,6 +13,7 @@
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "engine_test_support.h"
+#include "text/lane_reading.h"
 #include "text/reading_text.h"
 
 namespace skerrit {
@@ -267,6 +268,63 @@ TEST(Calibration, APositionsReadingsAreAReceiversAndConvertBack) {
   const CalculationResult fix = Calculate(back);
   ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
   EXPECT_LT(test::MetresBetween(fix.position, *request.position), 1.0);
+}
+
+// At 55:38.146 / 10:42.746 on "7B", south of the master on the purple
+// baseline's extension, the lattice's purple count is 0.053 lane. A receiver
+// whose purple reads 0.15 lane low shows less than the pattern's first lane,
+// which no reading text holds: that reading is named, not written, and the
+// row is to check. Every reading written reads back to the position.
+TEST(Calibration, AReadingBeforeItsPatternsStartIsNamedNotWritten) {
+  constexpr GeoPosition kRear{3338.146, 642.746};
+  const double lattice = *ReadingsAt(*PrepareChain(Chain7B), kRear).readings.purple;
+  ASSERT_NEAR(lattice, 0.053, 0.001);
+  struct Case {
+    const char* what;
+    double purpleCorrection;  // lanes added to typed readings
+    bool written;
+  };
+  const Case cases[] = {
+      {"0.15 lane low: before the start", 0.15, false},
+      {"0.0004 lane before the start: shown as the first lane", lattice + 0.0004, true},
+      {"0.15 lane high", -0.15, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HandCorrection sheet;
+    sheet.chain = Chain7B;
+    sheet.red = 0.0;
+    sheet.green = 0.0;
+    sheet.purple = c.purpleCorrection;
+    const Calibration calibration = BuildCalibration({}, {sheet});
+    CalculationRequest request;
+    request.readings.chain = Chain7B;
+    request.position = kRear;
+    request.calibration = &calibration;
+    const CalculationResult readings = Calculate(request);
+    ASSERT_EQ(readings.outcome, CalculationOutcome::Readings);
+    EXPECT_EQ(readings.readings.purple.has_value(), c.written);
+    if (c.written) {
+      EXPECT_TRUE(readings.beforeStart.empty());
+      EXPECT_EQ(StatusOf(readings), CalculationStatus::Ok);
+    } else {
+      ASSERT_EQ(readings.beforeStart.size(), 1u);
+      EXPECT_EQ(readings.beforeStart[0].pattern, Pattern::Purple);
+      EXPECT_NEAR(readings.beforeStart[0].lanes, 0.097, 0.001);
+      EXPECT_EQ(StatusOf(readings), CalculationStatus::Check);
+    }
+    for (const Pattern pattern : kAllPatterns) {
+      const std::string text = ReadingText(LanesOf(readings.readings, pattern), pattern);
+      if (!text.empty()) {
+        EXPECT_TRUE(NormalizedReading(text, pattern).accepted) << text;
+      }
+    }
+    CalculationRequest back = request;
+    back.readings = test::AsShown(readings.readings);
+    const CalculationResult fix = Calculate(back);
+    ASSERT_EQ(fix.outcome, CalculationOutcome::Fix);
+    EXPECT_LT(test::MetresBetween(fix.position, kRear), 2.0);
+  }
 }
 
 TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {

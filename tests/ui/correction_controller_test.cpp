@@ -106,6 +106,29 @@ TEST_F(CorrectionControllerTest, AHandCorrectionIsAddedToTheTypedReadings) {
   EXPECT_EQ(dialog.m_status.find("Korrigeret"), std::string::npos) << dialog.m_status;
 }
 
+// South of the "7B" master the lattice's purple is 1A 50.053; a receiver
+// reading 0.15 lane low there shows less than the pattern's first lane,
+// which no field takes. The field stays empty and the status line says why;
+// "&Udregn" again fixes the position from the two readings shown.
+TEST_F(CorrectionControllerTest, AReadingBeforeItsPatternsStartIsSaidNotShown) {
+  ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"", "", "+0.15"}), std::nullopt);
+  Type(ControlId::Chain, "7B");
+  Type(ControlId::ApproxLat, "55:38.146");
+  Type(ControlId::ApproxLon, "10:42.746");
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::Red), "1C 23.773");
+  EXPECT_EQ(Shown(ControlId::Purple), "");
+  const std::string status = dialog.m_status;
+  EXPECT_EQ(status.substr(0, status.find('\n')),
+            "Usikkerhed ±112 m (95 %), skæring 60°, violet 0.097 lane før mønstrets start, ikke "
+            "skrevet");
+  EXPECT_EQ(status.find("Passer bedre"), std::string::npos) << status;
+
+  dialog.OnCalculate();
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:38.146");
+  EXPECT_EQ(Shown(ControlId::FixLon), "10:42.746");
+}
+
 TEST_F(CorrectionControllerTest, RefusesATextThatIsNoCorrectionAndKeepsTheOneBefore) {
   ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"0.1", "", ""}), std::nullopt);
   EXPECT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"0.2", "1,5", ""}), Pattern::Green);

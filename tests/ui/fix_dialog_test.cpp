@@ -515,6 +515,8 @@ TEST_F(FixDialogTest, OutsideTheCoverageIsSaid) {
   EXPECT_EQ(Shown(ControlId::Red), "1A 3.890");
   EXPECT_NE(dialog.m_status.find(", uden for kædens dækning"), std::string::npos)
       << dialog.m_status;
+  // To check, but with no change to offer.
+  EXPECT_EQ(dialog.m_status.find("Passer bedre"), std::string::npos) << dialog.m_status;
   window.log.clear();
   dialog.OnCalculate();  // the readings now shown, from the same start
   EXPECT_EQ(window.log,

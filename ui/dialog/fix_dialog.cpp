@@ -79,9 +79,9 @@ std::string NoPositionWarning(const CalculationResult& result) {
                          : kNoFixWarning);
 }
 
-// How good the position is, with the notes on its crossing and coverage after
-// it: "Usikkerhed ±125 m (95 %), skæring 58°, svag skæring"; empty without an
-// ellipse.
+// How good the position is, with the notes on its crossing and coverage and
+// the readings not written after it: "Usikkerhed ±125 m (95 %), skæring 58°,
+// svag skæring"; empty without an ellipse.
 std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
                                  const marks::PositionNotes& notes) {
   if (!ellipse)
@@ -93,6 +93,10 @@ std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
       text += kNoteJoint;
       text += note;
     }
+  }
+  for (const ReadingBeforeStart& reading : notes.beforeStart) {
+    text += kNoteJoint;
+    text += BeforeStartText(reading);
   }
   return text;
 }
@@ -279,7 +283,7 @@ void CFixDlg::DescribeResult(const marks::RowCalculation& row, bool corrected) {
   correction_.clear();
   if (corrected)
     correction_ = CorrectedText(result.slips.front());
-  else if (StatusOf(result) == CalculationStatus::Check)
+  else if (!result.slips.empty())
     correction_ = BetterSlipsText(result.slips);  // loosely as typed; several fit better
   farFix_ = row.notes.farFixKm ? FarFixText(*row.notes.farFixKm) : std::string();
   otherLat_.clear();
