@@ -137,9 +137,10 @@ Fixed errors (--known FILE, --correction):
   error there (a smooth local fit), and the fix is solved again until the
   correction settles; a row of readings gets the readings a receiver showed
   there (one that the correction puts before its pattern's start has no
-  reading text: left empty, status "check", named in message). A known mark that lies more than 0.5 lane from what its neighbours
-  say (a slipped reading) is left out. With five or more known marks within
-  reach the ellipse takes its reading error from their leave-one-out
+  reading text: left empty, status "check", named in message). A known
+  mark that lies more than 0.5 lane from what its neighbours say (a
+  slipped reading) is left out. With five or more known marks within reach
+  the ellipse takes its reading error from their leave-one-out
   spread, never less than --lane-error.
   --correction CHAIN:red=L,green=L,purple=L (repeatable, one per chain; any
   of the three; L in lanes with "." or ",", within -1.00 to +1.00) adds a
