@@ -6,6 +6,7 @@
 #include "text/decimal.h"
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
+#include "text/unbroken_text.h"
 
 namespace skerrit {
 namespace {
@@ -42,9 +43,17 @@ std::string ExcessWords(const ReadingSlip& slip) {
   return words + (slip.excess > 0 ? " for meget" : " for lidt");
 }
 
+// The readings of the dialog's words, which a label wraps: each one piece.
+std::string ShownTyped(const ReadingSlip& slip) {
+  return UnbrokenText(TypedReadingText(slip));
+}
+std::string ShownCorrected(const ReadingSlip& slip) {
+  return UnbrokenText(CorrectedReadingText(slip));
+}
+
 // "rød er 1C 3.934"
 std::string CorrectedClause(const ReadingSlip& slip) {
-  return std::string(PatternWord(slip.pattern)) + " er " + CorrectedReadingText(slip);
+  return std::string(PatternWord(slip.pattern)) + " er " + ShownCorrected(slip);
 }
 
 // "rød er 1C 3.934, grøn er 1B 46.081 eller violet er 1A 50.685"
@@ -97,8 +106,8 @@ std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
 }
 
 std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes) {
-  const std::string change = CorrectedClause(slip) + " i stedet for " + TypedReadingText(slip) +
-                             " (" + ExcessWords(slip) + ")?";
+  const std::string change =
+      CorrectedClause(slip) + " i stedet for " + ShownTyped(slip) + " (" + ExcessWords(slip) + ")?";
   if (!looseResidualLanes)
     return "Aflæsningerne passer ikke sammen. Passer de, hvis " + change;
   return "Aflæsningerne passer kun løst sammen (rest " +
@@ -107,7 +116,7 @@ std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseRes
 }
 
 std::string CorrectedText(const ReadingSlip& slip) {
-  return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + TypedReadingText(slip);
+  return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + ShownTyped(slip);
 }
 
 std::string SlipsWarning(std::span<const ReadingSlip> slips) {

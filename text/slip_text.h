@@ -1,6 +1,9 @@
 // The Danish words of a slipped reading (see ReadingSlip) and of the other
 // notes on a fix, shared by the dialog and the batch converter. Texts in
-// UTF-8; numbers written without the process locale.
+// UTF-8; numbers written without the process locale. The dialog's question,
+// warning and status lines keep each reading on one line, its blank a
+// no-break space (text/unbroken_text.h); the converter's suggestion keeps the
+// blank.
 #pragma once
 
 #include <optional>

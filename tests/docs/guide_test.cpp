@@ -21,6 +21,7 @@
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
+#include "text/unbroken_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
@@ -40,6 +41,15 @@ const std::string& Guide() {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }();
   return text;
+}
+
+// A text of the program's as the guide writes it: the no-break space that
+// keeps a reading on one line as "&nbsp;".
+std::string AsHtml(std::string_view text) {
+  std::string html(text);
+  for (std::size_t at = 0; (at = html.find(kNoBreakSpace, at)) != std::string::npos;)
+    html.replace(at, kNoBreakSpace.size(), "&nbsp;");
+  return html;
 }
 
 // The guide's table with this id, from its start tag to its end tag.
@@ -104,7 +114,7 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       KnownMarksReadText(8, 1),
   };
   for (const std::string& line : lines)
-    EXPECT_NE(Guide().find(line), std::string::npos) << line;
+    EXPECT_NE(Guide().find(AsHtml(line)), std::string::npos) << AsHtml(line);
 }
 
 TEST(GuideTest, NamesTheChainsAndPairsAsTheDialogShowsThem) {

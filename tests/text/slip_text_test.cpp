@@ -1,5 +1,6 @@
 // The Danish words of a slipped reading, as the dialog asks and the converter
-// suggests, for each kind of slip and each direction.
+// suggests, for each kind of slip and each direction: the dialog's keep each
+// reading on one line of a label, the converter's keep the blank.
 #include "text/slip_text.h"
 #include "text/reading_text.h"
 
@@ -20,6 +21,15 @@ ReadingSlip SlipOf(Pattern pattern, SlipKind kind, int excess, std::string_view 
           LaneCountOfReading(corrected, pattern)};
 }
 
+// A text of the dialog's with each '~' a no-break space, which keeps a
+// reading on one line of a label.
+std::string OneLine(std::string_view text) {
+  std::string shown;
+  for (const char c : text)
+    shown += c == '~' ? std::string("\xC2\xA0") : std::string(1, c);
+  return shown;
+}
+
 // The readings of 55:40 N 10:50 E on "7B" ("1D 3.934", "1B 45.081",
 // "1A 51.685"), each slipped one way.
 const ReadingSlip kRedZone = SlipOf(Pattern::Red, SlipKind::Zone, +1, "1D 3.934", "1C 3.934");
@@ -34,23 +44,23 @@ TEST(SlipText, NamesEachKindAndDirection) {
   };
   const std::vector<Case> cases = {
       {kRedZone, "rød 1D 3.934 → 1C 3.934 (zone)",
-       "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C 3.934 i stedet for 1D 3.934 "
+       "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C~3.934 i stedet for 1D~3.934 "
        "(en zone for meget)?",
-       "Rød rettet fra 1D 3.934"},
+       "Rød rettet fra 1D~3.934"},
       {kGreenLane, "grøn 1B 44.081 → 1B 45.081 (lane)",
-       "Aflæsningerne passer ikke sammen. Passer de, hvis grøn er 1B 45.081 i stedet for 1B "
+       "Aflæsningerne passer ikke sammen. Passer de, hvis grøn er 1B~45.081 i stedet for 1B~"
        "44.081 (en lane for lidt)?",
-       "Grøn rettet fra 1B 44.081"},
+       "Grøn rettet fra 1B~44.081"},
       {kPurpleTens, "violet 1A 61.685 → 1A 51.685 (ti lanes)",
-       "Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
+       "Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A~51.685 i stedet for 1A~"
        "61.685 (ti lanes for meget)?",
-       "Violet rettet fra 1A 61.685"},
+       "Violet rettet fra 1A~61.685"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suggestion);
     EXPECT_EQ(SlipSuggestion(c.slip), c.suggestion);
-    EXPECT_EQ(SlipQuestion(c.slip, std::nullopt), c.question);
-    EXPECT_EQ(CorrectedText(c.slip), c.corrected);
+    EXPECT_EQ(SlipQuestion(c.slip, std::nullopt), OneLine(c.question));
+    EXPECT_EQ(CorrectedText(c.slip), OneLine(c.corrected));
   }
 }
 
@@ -58,9 +68,10 @@ TEST(SlipText, NamesEachKindAndDirection) {
 // under any locale (see locale_test.cpp for the Danish one).
 TEST(SlipText, LooseSetAsksWhetherTheyAgreeBetter) {
   for (const double residual : {0.314, -0.314}) {
-    EXPECT_EQ(SlipQuestion(kRedZone, residual),
-              "Aflæsningerne passer kun løst sammen (rest 0.31 lane). Passer de bedre, hvis rød "
-              "er 1C 3.934 i stedet for 1D 3.934 (en zone for meget)?");
+    EXPECT_EQ(
+        SlipQuestion(kRedZone, residual),
+        OneLine("Aflæsningerne passer kun løst sammen (rest 0.31 lane). Passer de bedre, hvis "
+                "rød er 1C~3.934 i stedet for 1D~3.934 (en zone for meget)?"));
   }
 }
 
@@ -73,15 +84,15 @@ TEST(SlipText, SeveralSlipsAreNamedUpToTheMost) {
   const std::vector<Case> cases = {
       {{kRedZone, kGreenLane},
        "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane)",
-       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C 3.934 eller grøn er 1B "
+       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C~3.934 eller grøn er 1B~"
        "45.081.",
-       "Passer bedre, hvis rød er 1C 3.934 eller grøn er 1B 45.081"},
+       "Passer bedre, hvis rød er 1C~3.934 eller grøn er 1B~45.081"},
       {{kRedZone, kGreenLane, kPurpleTens, extra},
        "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane); violet 1A 61.685 → "
        "1A 51.685 (ti lanes)",
-       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C 3.934, grøn er 1B 45.081 "
-       "eller violet er 1A 51.685.",
-       "Passer bedre, hvis rød er 1C 3.934, grøn er 1B 45.081 eller violet er 1A 51.685"},
+       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C~3.934, grøn er 1B~45.081 "
+       "eller violet er 1A~51.685.",
+       "Passer bedre, hvis rød er 1C~3.934, grøn er 1B~45.081 eller violet er 1A~51.685"},
       {{}, "", "Aflæsningerne passer ikke sammen. De passer, hvis .", "Passer bedre, hvis "},
   };
   for (const Case& c : cases) {
@@ -89,8 +100,8 @@ TEST(SlipText, SeveralSlipsAreNamedUpToTheMost) {
     EXPECT_EQ(SlipSuggestions(c.slips), c.suggestions);
     if (c.slips.empty())
       continue;  // only the suggestions have a text for no slip
-    EXPECT_EQ(SlipsWarning(c.slips), c.warning);
-    EXPECT_EQ(BetterSlipsText(c.slips), c.better);
+    EXPECT_EQ(SlipsWarning(c.slips), OneLine(c.warning));
+    EXPECT_EQ(BetterSlipsText(c.slips), OneLine(c.better));
   }
 }
 

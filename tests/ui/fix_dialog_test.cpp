@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/ui/recording_binding.h"
@@ -48,6 +49,15 @@ struct FocusLossCase {
   std::string member;  // the member afterwards: standard form or reset value
   std::string warning;
 };
+
+// A text of the dialog's with each '~' a no-break space, which keeps a
+// reading or a position on one line of a label.
+std::string OneLine(std::string_view text) {
+  std::string shown;
+  for (const char c : text)
+    shown += c == '~' ? std::string("\xC2\xA0") : std::string(1, c);
+  return shown;
+}
 
 const std::string kLatWarning = "Position skal være imellem 40:00.00 og 70:00.00";
 const std::string kLonWarning = "Position skal være imellem 1:00.00 og 20:00.00";
@@ -374,6 +384,8 @@ TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   const std::string other_line = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
   ASSERT_EQ(other_line.rfind("Anden skæring 41 km: ", 0), 0u) << dialog.m_status;
   const std::string other_lat = other_line.substr(other_line.find(": ") + 2, 9);
+  EXPECT_EQ(other_line.substr(other_line.find(": ") + 2 + 9, 2), OneLine("~"))
+      << "the position on one line";
 
   // A refused fix leaves the line with the fix it describes.
   const std::string before = dialog.m_status;
@@ -402,19 +414,19 @@ struct SlipCase {
   std::string red_shown, green_shown, purple_shown, fix_lat, fix_lon, status;
 };
 
-const std::string kPurpleQuestion =
-    "ask Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
-    "61.685 (ti lanes for meget)?";
-const std::string kGreenQuestion =
-    "ask Aflæsningerne passer kun løst sammen (rest 0.39 lane). Passer de bedre, hvis grøn er 2C "
-    "41.088 i stedet for 2C 40.088 (en lane for lidt)?";
+const std::string kPurpleQuestion = OneLine(
+    "ask Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A~51.685 i stedet for "
+    "1A~61.685 (ti lanes for meget)?");
+const std::string kGreenQuestion = OneLine(
+    "ask Aflæsningerne passer kun løst sammen (rest 0.39 lane). Passer de bedre, hvis grøn er "
+    "2C~41.088 i stedet for 2C~40.088 (en lane for lidt)?");
 
 TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
   const std::vector<SlipCase> cases = {
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", true,
        Log{"read", kPurpleQuestion, "wgs84 on", "show"}, "1D 3.934", "1B 45.081", "1A 51.685",
        "55:40.000", "10:50.000",
-       "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A 61.685\n28 km fra den "
+       "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A~61.685\n28 km fra den "
        "anslåede position"},
       // Nej: the readings as typed, which no crossing agrees with.
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", false,
@@ -422,7 +434,7 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
        "1B 45.081", "1A 61.685", "", "", ""},
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", true,
        Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 41.088", "1A 70.439",
-       "54:00.000", "9:21.900", "Usikkerhed ±376 m (95 %), skæring 41°\nGrøn rettet fra 2C 40.088"},
+       "54:00.000", "9:21.900", "Usikkerhed ±376 m (95 %), skæring 41°\nGrøn rettet fra 2C~40.088"},
       // Nej: the loose fix of the readings as typed, 2 km off, nothing corrected.
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", false,
        Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 40.088", "1A 70.439",
@@ -445,7 +457,7 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
     EXPECT_EQ(slipWindow.controls[ControlId::Purple], c.purple_shown);
     EXPECT_EQ(slipWindow.controls[ControlId::FixLat], c.fix_lat);
     EXPECT_EQ(slipWindow.controls[ControlId::FixLon], c.fix_lon);
-    EXPECT_EQ(slipDialog.m_status, c.status);
+    EXPECT_EQ(slipDialog.m_status, OneLine(c.status));
   }
 }
 
@@ -459,10 +471,11 @@ TEST_F(FixDialogTest, SeveralSlipsAreNamedNotAsked) {
   Type(ControlId::Green, "2E 34.835");
   Type(ControlId::Purple, "1B 66.112");
   dialog.OnCalculate();
-  EXPECT_EQ(window.log, (Log{"read",
-                             "warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E "
-                             "35.835 eller violet er 1B 65.112.",
-                             "show"}));
+  EXPECT_EQ(window.log,
+            (Log{"read",
+                 OneLine("warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E~35.835 "
+                         "eller violet er 1B~65.112."),
+                 "show"}));
   EXPECT_EQ(Shown(ControlId::FixLat), "");
 
   // 54:36.5 N 9:12.8 E with green a lane too few, from 3 minutes off.
@@ -476,7 +489,7 @@ TEST_F(FixDialogTest, SeveralSlipsAreNamedNotAsked) {
   EXPECT_EQ(Shown(ControlId::FixLat), "54:36.907");
   EXPECT_EQ(Shown(ControlId::Green), "2C 46.282") << "nothing changed without asking";
   const std::string second = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
-  EXPECT_EQ(second, "Passer bedre, hvis grøn er 2C 47.282 eller rød er 1F 17.713");
+  EXPECT_EQ(second, OneLine("Passer bedre, hvis grøn er 2C~47.282 eller rød er 1F~17.713"));
 }
 
 // Uncertainty, correction, far fix, other crossing, datum: at most three
@@ -490,8 +503,8 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   dialog.OnCalculate();
   dialog.OnWgs84();
   EXPECT_EQ(dialog.m_status,
-            "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A 61.685\n28 km fra den "
-            "anslåede position. Positionerne er vist i WGS84");
+            OneLine("Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A~61.685\n28 km fra "
+                    "den anslåede position. Positionerne er vist i WGS84"));
   // A new calculation forgets the correction.
   Type(ControlId::ApproxLat, "55:41");
   dialog.OnCalculate();

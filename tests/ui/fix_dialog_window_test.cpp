@@ -34,6 +34,7 @@ using testing::WhenFound;
 
 const QString kLatWarning = QStringLiteral("Position skal være imellem 40:00.00 og 70:00.00");
 const QString kRedWarning = QStringLiteral("Skal være imellem A 00,01 og J 23,99");
+const QString kNbsp(QChar(0x00A0));  // keeps a reading on one line of a label
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -284,9 +285,11 @@ TEST_F(WindowTest, ASlippedReadingIsCorrectedOnlyWhenTheUserSaysSo) {
   TypeInto(ControlId::Green, "b 45,081");
   TypeInto(ControlId::Purple, "a 61,685");
   Press(Qt::Key_Return);
-  const QString question = QStringLiteral(
-      "Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A 51.685 i stedet for 1A "
-      "61.685 (ti lanes for meget)?");
+  // The box wraps the question, never inside a reading (see
+  // AReadingIsNeverBrokenAcrossLines).
+  const QString question =
+      QStringLiteral("Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A") + kNbsp +
+      "51.685 i stedet for 1A" + kNbsp + "61.685 (ti lanes for meget)?";
   ASSERT_EQ(answerer.boxes.size(), 2u);
   EXPECT_EQ(answerer.boxes[0].text, question);
   EXPECT_EQ(answerer.boxes[0].icon, QMessageBox::Question);
@@ -310,7 +313,7 @@ TEST_F(WindowTest, ASlippedReadingIsCorrectedOnlyWhenTheUserSaysSo) {
   auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
   const QStringList lines = status->text().split('\n');
   ASSERT_EQ(lines.size(), 3);
-  EXPECT_EQ(lines[1], "Violet rettet fra 1A 61.685");
+  EXPECT_EQ(lines[1], "Violet rettet fra 1A" + kNbsp + "61.685");
   EXPECT_EQ(lines[2], "28 km fra den anslåede position. Positionerne er vist i WGS84");
   // The lines fit the label, wrapped where they must, and the label the window.
   EXPECT_TRUE(window.rect().contains(status->geometry()));
@@ -333,6 +336,37 @@ TEST_F(WindowTest, TwoReadingsNameTheOtherCrossing) {
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith("Usikkerhed ±268 m (95 %)")) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("Anden skæring 41 km: 56:13.2")) << lines[1].toStdString();
+}
+
+// The readings in the question (ASlippedReadingIsCorrectedOnlyWhenTheUserSaysSo),
+// the warnings and the status line are each kept on one line, zone and lane
+// joined by a no-break space, and so is a position's latitude and longitude;
+// the fields keep the plain blank that they are typed and read with.
+TEST_F(WindowTest, AReadingIsNeverBrokenAcrossLines) {
+  const auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
+  TypeInto(ControlId::ApproxLat, "54:03");
+  TypeInto(ControlId::ApproxLon, "8:21.2");
+  TypeInto(ControlId::Red, "1G 7.806");
+  TypeInto(ControlId::Green, "2E 34.835");
+  TypeInto(ControlId::Purple, "1B 66.112");
+  Click(ControlId::Calculate);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E" +
+                                        kNbsp + "35.835 eller violet er 1B" + kNbsp + "65.112.");
+  EXPECT_EQ(Text(ControlId::Green), "2E 34.835");
+
+  QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);
+  QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);
+  TypeInto(ControlId::ApproxLat, "56:32");
+  TypeInto(ControlId::ApproxLon, "15:03");
+  TypeInto(ControlId::Red, "1a 5,808");
+  TypeInto(ControlId::Green, "1c 41,611");
+  TypeInto(ControlId::Purple, "");
+  Click(ControlId::Calculate);
+  const QString other = status->text().split('\n').value(1);
+  EXPECT_TRUE(other.startsWith("Anden skæring 41 km: 56:13.2")) << other.toStdString();
+  EXPECT_EQ(other.count(' '), 4) << "only between the words: " << other.toStdString();
+  EXPECT_EQ(other.count(kNbsp), 1) << other.toStdString();
 }
 
 TEST_F(WindowTest, TypingStopsAtTheFieldsLimit) {

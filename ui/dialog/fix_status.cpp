@@ -1,6 +1,7 @@
 #include "ui/dialog/fix_status.h"
 
 #include "text/decimal.h"
+#include "text/unbroken_text.h"
 
 namespace skerrit {
 namespace {
@@ -18,7 +19,8 @@ std::string UncertaintyText(const ErrorEllipse& ellipse) {
 }
 
 std::string OtherCrossingText(double distanceKm, const std::string& lat, const std::string& lon) {
-  return "Anden skæring " + FormatFixed(distanceKm, 0) + " km: " + lat + " " + lon;
+  return "Anden skæring " + FormatFixed(distanceKm, 0) + " km: " + lat +
+         std::string(kNoBreakSpace) + lon;
 }
 
 }  // namespace skerrit

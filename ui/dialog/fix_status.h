@@ -15,7 +15,8 @@ namespace skerrit {
 std::string UncertaintyText(const ErrorEllipse& ellipse);
 
 // "Anden skæring 48 km: 56:12.345 15:01.234": the distance from the fix,
-// kilometres, rounded to the whole kilometre, and the position's angle texts.
+// kilometres, rounded to the whole kilometre, and the position's angle texts,
+// joined by a no-break space so that the position stays on one line.
 std::string OtherCrossingText(double distanceKm, const std::string& lat, const std::string& lon);
 
 // After "&WGS84": the positions shown are no longer on the chain's datum.
