@@ -67,7 +67,7 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
       kLatitudeWarning,        kLongitudeWarning,    kRedWarning,          kGreenWarning,
       kPurpleWarning,          kTwoReadingsWarning,  kNoFixWarning,        kReadingsDisagreeWarning,
       kOutsideCoverageWarning, kTwoCrossingsWarning, kUnknownChainWarning, kWgs84Status,
-      kHandCorrectionWarning,
+      kHandCorrectionWarning,  kPreviousFixStatus,
   };
   for (const std::string_view message : messages)
     EXPECT_NE(Guide().find(message), std::string::npos) << message;

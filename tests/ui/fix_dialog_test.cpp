@@ -222,6 +222,7 @@ TEST_F(FixDialogTest, FailedFixKeepsTheLastPositionAndTheButton) {
   window.wgs84Enabled = true;
   dialog.OnCalculate();
   EXPECT_EQ(window.log, (Log{"read", "warn Kan ikke finde position!", "show"}));
+  EXPECT_EQ(dialog.m_status, "Kan ikke finde position!\nPositionen er fra sidste udregning");
   EXPECT_EQ(Shown(ControlId::FixLat), "55:00.000");
   EXPECT_EQ(Shown(ControlId::FixLon), "10:00.000");
   EXPECT_TRUE(window.wgs84Enabled);
@@ -387,17 +388,19 @@ TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   EXPECT_EQ(other_line.substr(other_line.find(": ") + 2 + 9, 2), OneLine("~"))
       << "the position on one line";
 
-  // A refused fix leaves the line with the fix it describes.
-  const std::string before = dialog.m_status;
-  Type(ControlId::Green, "3J 41.611");
-  dialog.OnCalculate();
-  EXPECT_EQ(dialog.m_status, before);
-
   dialog.OnWgs84();
   EXPECT_NE(dialog.m_status.find(ShiftedAngleText(other_lat, datum::kWgs84LatShiftMinutes)),
             std::string::npos)
       << dialog.m_status;
   EXPECT_EQ(dialog.m_status.substr(dialog.m_status.rfind('\n') + 1),
+            "Positionerne er vist i WGS84");
+
+  // A refused fix says so, without the figures of the fix before, which is
+  // still shown in its datum.
+  Type(ControlId::Green, "3J 41.611");
+  dialog.OnCalculate();
+  EXPECT_EQ(dialog.m_status,
+            "Kan ikke finde position!\nPositionen er fra sidste udregning\n"
             "Positionerne er vist i WGS84");
   dialog.OnClear();
   EXPECT_EQ(dialog.m_status, "");
@@ -431,7 +434,7 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
       // Nej: the readings as typed, which no crossing agrees with.
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", false,
        Log{"read", kPurpleQuestion, "warn Aflæsningerne passer ikke sammen", "show"}, "1D 3.934",
-       "1B 45.081", "1A 61.685", "", "", ""},
+       "1B 45.081", "1A 61.685", "", "", "Aflæsningerne passer ikke sammen"},
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", true,
        Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 41.088", "1A 70.439",
        "54:00.000", "9:21.900", "Usikkerhed ±376 m (95 %), skæring 41°\nGrøn rettet fra 2C~40.088"},

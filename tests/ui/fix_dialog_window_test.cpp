@@ -338,6 +338,74 @@ TEST_F(WindowTest, TwoReadingsNameTheOtherCrossing) {
   EXPECT_TRUE(lines[1].startsWith("Anden skæring 41 km: 56:13.2")) << lines[1].toStdString();
 }
 
+// A calculation that finds no position says so on the status line, in the
+// warning's words, and that a position still shown is the last one found:
+// an uncertainty left standing would read as the failed calculation's.
+TEST_F(WindowTest, AFailedCalculationSaysSoOnTheStatusLine) {
+  auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
+  QWidget* chain = window.Control(ControlId::Chain);
+  // Red and purple on "0A", which has no purple pattern: no position.
+  const auto failOnZeroA = [&] {
+    QTest::keyClick(chain, Qt::Key_Down);
+    QTest::keyClick(chain, Qt::Key_Down);
+    TypeInto(ControlId::Red, "1b 22,149");
+    TypeInto(ControlId::Green, "");
+    TypeInto(ControlId::Purple, "1b 57,099");
+    Click(ControlId::Calculate);
+    QTest::keyClick(chain, Qt::Key_Up);
+    QTest::keyClick(chain, Qt::Key_Up);
+  };
+  // The readings of 56:09 / 10:13 on "7B", then a calculation that fails.
+  TypeInto(ControlId::ApproxLat, "56:09");
+  TypeInto(ControlId::ApproxLon, "10:13");
+  Click(ControlId::Calculate);
+  ASSERT_TRUE(status->text().startsWith("Usikkerhed")) << status->text().toStdString();
+  failOnZeroA();
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, "Kan ikke finde position!");
+  EXPECT_EQ(status->text(), "Kan ikke finde position!") << "no position shown";
+  EXPECT_EQ(Text(ControlId::FixLat), "");
+
+  // After a fix the same failure leaves the fix and "&WGS84" as they were,
+  // and the status line says whose they are.
+  TypeInto(ControlId::ApproxLat, "55:41");
+  TypeInto(ControlId::ApproxLon, "10:51");
+  TypeInto(ControlId::Red, "d 3,934");
+  TypeInto(ControlId::Green, "b 45,081");
+  TypeInto(ControlId::Purple, "");
+  Click(ControlId::Calculate);
+  ASSERT_EQ(Text(ControlId::FixLat), "55:40.000");
+  ASSERT_TRUE(status->text().startsWith("Usikkerhed")) << status->text().toStdString();
+  failOnZeroA();
+  ASSERT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(answerer.boxes[1].text, "Kan ikke finde position!");
+  EXPECT_EQ(status->text(), "Kan ikke finde position!\nPositionen er fra sidste udregning");
+  EXPECT_EQ(Text(ControlId::FixLat), "55:40.000");
+  EXPECT_EQ(Text(ControlId::FixLon), "10:50.000");
+  ASSERT_TRUE(Button(ControlId::Wgs84)->isEnabled());
+  Click(ControlId::Wgs84);
+  EXPECT_EQ(status->text(),
+            "Kan ikke finde position!\nPositionen er fra sidste udregning\n"
+            "Positionerne er vist i WGS84");
+
+  // A refusal that names the slips keeps its words too, and still fits.
+  TypeInto(ControlId::ApproxLat, "54:03");
+  TypeInto(ControlId::ApproxLon, "8:21.2");
+  TypeInto(ControlId::Red, "1G 7.806");
+  TypeInto(ControlId::Green, "2E 34.835");
+  TypeInto(ControlId::Purple, "1B 66.112");
+  Click(ControlId::Calculate);
+  ASSERT_EQ(answerer.boxes.size(), 3u);
+  EXPECT_EQ(status->text(),
+            answerer.boxes[2].text +
+                "\nPositionen er fra sidste udregning\nPositionerne er vist i WGS84");
+  EXPECT_LE(status->heightForWidth(status->width()), status->height());
+  EXPECT_EQ(Text(ControlId::FixLat), "55:39.964");
+
+  Click(ControlId::Clear);
+  EXPECT_EQ(status->text(), "");
+}
+
 // The readings in the question (ASlippedReadingIsCorrectedOnlyWhenTheUserSaysSo),
 // the warnings and the status line are each kept on one line, zone and lane
 // joined by a no-break space, and so is a position's latitude and longitude;
@@ -353,6 +421,7 @@ TEST_F(WindowTest, AReadingIsNeverBrokenAcrossLines) {
   ASSERT_EQ(answerer.boxes.size(), 1u);
   EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E" +
                                         kNbsp + "35.835 eller violet er 1B" + kNbsp + "65.112.");
+  EXPECT_EQ(status->text(), answerer.boxes[0].text);
   EXPECT_EQ(Text(ControlId::Green), "2E 34.835");
 
   QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);

@@ -202,6 +202,7 @@ void CFixDlg::Calculate() {
   shownResult_ = true;
   ShowReadings(result, corrected);
   DescribeResult(row, corrected);
+  failure_.clear();
   wgs84Shown_ = false;
   ComposeStatus();
   binding_.ShowFields(*this);
@@ -218,12 +219,15 @@ CalculationRequest CFixDlg::RequestOfFields(ChainId chain) const {
   return request;
 }
 
-// The position shown, the button and the status line stay as they were.
+// The position shown and the button stay as they were; the status line says
+// that this calculation failed, not how good the one before was.
 void CFixDlg::ShowNoPosition(ChainId chain, const CalculationResult& result) {
-  binding_.Warn(NoPositionWarning(result));
+  failure_ = NoPositionWarning(result);
+  binding_.Warn(failure_);
   m_pairName = PairName(chain == Chain0A ? RedGreen : result.pair);
   if (chain == Chain0A)
     m_purple.clear();
+  ComposeStatus();
   binding_.ShowFields(*this);
 }
 
@@ -311,13 +315,21 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation
 }
 
 // In a fixed order, one part a line; the parts beyond the last line share it.
+// After a failure the parts of the result before are not shown: they are not
+// this calculation's.
 void CFixDlg::ComposeStatus() {
   std::vector<std::string> parts;
-  for (const std::string& part : {uncertainty_, calibrated_, correction_, farFix_})
-    if (!part.empty())
-      parts.push_back(part);
-  if (!otherLat_.empty())
-    parts.push_back(OtherCrossingText(otherKm_, otherLat_, otherLon_));
+  if (!failure_.empty()) {
+    parts.push_back(failure_);
+    if (!m_fixLat.empty())
+      parts.push_back(kPreviousFixStatus);
+  } else {
+    for (const std::string& part : {uncertainty_, calibrated_, correction_, farFix_})
+      if (!part.empty())
+        parts.push_back(part);
+    if (!otherLat_.empty())
+      parts.push_back(OtherCrossingText(otherKm_, otherLat_, otherLon_));
+  }
   if (wgs84Shown_)
     parts.push_back(kWgs84Status);
   m_status.clear();
@@ -340,6 +352,7 @@ void CFixDlg::OnClear() {
   farFix_.clear();
   otherLat_.clear();
   otherLon_.clear();
+  failure_.clear();
   wgs84Shown_ = false;
   lastFix_.reset();
   lastReadings_.reset();

@@ -120,6 +120,9 @@ class CFixDlg {
   std::string otherLat_;
   std::string otherLon_;
   double otherKm_ = 0.0;
+  // The warning of the last "&Udregn" when it found no position; empty after
+  // one that found a result and after "Slet".
+  std::string failure_;
   bool wgs84Shown_ = false;
   std::optional<LatticeSubject> lastFix_;
   std::optional<LatticeSubject> lastReadings_;  // the position of the readings shown

@@ -22,4 +22,8 @@ std::string OtherCrossingText(double distanceKm, const std::string& lat, const s
 // After "&WGS84": the positions shown are no longer on the chain's datum.
 inline constexpr const char* kWgs84Status = "Positionerne er vist i WGS84";
 
+// After an "&Udregn" that found no position, under its warning's words, while
+// the position found before is still shown.
+inline constexpr const char* kPreviousFixStatus = "Positionen er fra sidste udregning";
+
 }  // namespace skerrit
