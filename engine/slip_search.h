@@ -39,10 +39,12 @@ struct ReadingSlip {
   double corrected = 0.0;  // the reading that agrees, lanes: typed less the slip's lanes
 };
 
-// Readings that no known marks have corrected carry the lattice's fixed
-// errors, a few tenths of a lane that vary smoothly over the sea area, besides
-// the reading error. Agreement is judged against both together: the reading
-// error and this allowance for the fixed errors, lanes, added in quadrature.
+// Readings that nothing has corrected carry the lattice's fixed errors, a
+// few tenths of a lane that vary smoothly over the sea area, besides the
+// reading error. Agreement is judged against both together, and an
+// uncorrected fix's ellipse is drawn for both (engine/calculation.h): the
+// reading error and this allowance for the fixed errors, lanes (a standard
+// deviation), added in quadrature.
 inline constexpr double kFixedErrorAllowanceLanes = 0.15;
 
 // The same allowance for readings that known marks near them have corrected,

@@ -129,6 +129,14 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
   const Calibration calibration = BuildCalibration(MakeKnownMarks(options), {});
   measured.buildSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  // The floor's readings are corrected perfectly: a correction of nothing,
+  // so that their ellipse is that of a perfect calibration, for the reading
+  // error alone, where uncorrected readings' allows for the fixed errors.
+  std::vector<HandCorrection> nothing;
+  for (const ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B})
+    nothing.push_back(HandCorrection{
+        chain, 0.0, 0.0, HasPurplePattern(chain) ? std::optional<double>(0.0) : std::nullopt});
+  const Calibration perfect = BuildCalibration({}, nothing);
   for (auto& outcomes : measured.outcomes)
     outcomes.reserve(measured.rows.size());
   for (const LogbookRow& row : measured.rows) {
@@ -137,8 +145,9 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
     CalculationRequest known = row.request;
     known.calibration = &calibration;
     measured.outcomes[static_cast<std::size_t>(Way::Known)].push_back(Converted(row, known));
-    measured.outcomes[static_cast<std::size_t>(Way::Floor)].push_back(
-        Converted(row, row.floorRequest));
+    CalculationRequest floor = row.floorRequest;
+    floor.calibration = &perfect;
+    measured.outcomes[static_cast<std::size_t>(Way::Floor)].push_back(Converted(row, floor));
   }
   return measured;
 }

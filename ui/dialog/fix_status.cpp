@@ -1,6 +1,7 @@
 #include "ui/dialog/fix_status.h"
 
 #include "text/decimal.h"
+#include "text/slip_text.h"
 
 namespace skerrit {
 namespace {
@@ -9,11 +10,13 @@ constexpr double kMetresShownUpTo = 10000.0;  // beyond this the axis is given i
 
 }  // namespace
 
-std::string UncertaintyText(const ErrorEllipse& ellipse) {
+std::string UncertaintyText(const ErrorEllipse& ellipse, bool uncorrected) {
   const double metres = ellipse.semiMajorMetres;
   const std::string axis = metres < kMetresShownUpTo ? FormatFixed(metres, 0) + " m"
                                                      : FormatFixed(metres / 1000.0, 0) + " km";
-  return "Usikkerhed ±" + axis + " (95 %), skæring " +
+  const std::string level =
+      uncorrected ? "(95 %, " + std::string(kUncorrectedText) + ")" : std::string("(95 %)");
+  return "Usikkerhed ±" + axis + " " + level + ", skæring " +
          FormatFixed(ellipse.crossingAngleDegrees, 0) + "°";
 }
 
