@@ -215,7 +215,7 @@ void PrintHonestyHead(std::FILE* out) {
   std::fprintf(
       out,
       "Ways: without (the known marks not used), known (their calibration), floor (the fixed "
-      "errors left out exactly, no calibration).\n"
+      "errors left out exactly, corrected by nothing).\n"
       "Columns: rows measured; of the clean rows (no slip written) a fix within 50 m and 150 m, "
       "and those shares over the floor's; of the ok rows the truth outside the 95 %% ellipse "
       "(goal <= 3 %%); ok rows over 150 m off, outside twice their ellipse and the second "
