@@ -115,8 +115,9 @@ TEST(Calculate, ALooseSetOfThreeWidensItsEllipseByItsMisclosure) {
     EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << moved;
     if (moved == 0.0)
       plain = result.ellipse->semiMajorMetres;
-    if (misclosure->spreads <= 1.0)
+    if (misclosure->spreads <= 1.0) {
       EXPECT_NEAR(result.ellipse->semiMajorMetres, plain, 1e-6) << moved;
+    }
     if (moved == 0.45) {
       EXPECT_GT(misclosure->spreads, 1.5);
       EXPECT_GT(result.ellipse->semiMajorMetres, 1.5 * plain);
