@@ -46,11 +46,11 @@ struct ReadingSlip {
 // reading error and this allowance for the fixed errors, lanes (a standard
 // deviation), added in quadrature. Measured on a synthetic logbook without
 // known marks (grounds of 35 km, fixed errors of 0.05 to 0.35 lane, rows with
-// 0.03, starts none, near and far): with 0.15, 8 % of the `ok` rows had the
+// 0.03, starts none, near and far): with 0.15, 9 % of the `ok` rows had the
 // truth outside their ellipse (2 % from no start or one near, as with the
-// fixed errors taken out exactly), against 17 % with 0.12 and 31 % with 0.10,
+// fixed errors taken out exactly), against 18 % with 0.12 and 33 % with 0.10,
 // which also flagged 4 and 8 % of the clean sets of three as slipped; 0.20
-// held little more and left more slips `ok`.
+// held little more there and left more slips `ok`.
 inline constexpr double kFixedErrorAllowanceLanes = 0.15;
 
 // The same allowance for readings that known marks near them have corrected,
