@@ -102,7 +102,13 @@ Output (--format csv, the default, with the input's delimiter and line ends):
 How good the position is (empty on a refused row):
   error_m, error_minor_m  the semi-axes of the 95 % error ellipse, whole metres,
                           for a reading error of SIGMA lanes (--lane-error,
-                          default 0.05) in each of the two patterns of pair
+                          default 0.05) in each of the two patterns of pair;
+                          for uncorrected readings (no --known mark within
+                          reach, no --correction) with 0.15 lane for the
+                          fixed errors besides (root sum of squares: 0.158
+                          lane at 0.05), and the message says "uden
+                          korrektion"; three readings that miss by more than
+                          their expected spread widen it by as many times
   error_azimuth           the direction of its major axis, whole degrees
                           clockwise from north, 0 to 179
   crossing_angle          the angle at which the two patterns' lines cross,
@@ -115,7 +121,8 @@ How good the position is (empty on a refused row):
                           at this position and distance from the fix (km, 1
                           decimal); the mark may be there instead
   A row of readings has the ellipse and the crossing angle of the pair named
-  there, and no residual or other crossing.
+  there, as a fix of its readings would have them, and no residual or other
+  crossing.
 
 Fixed errors (--known FILE, --correction):
   Real readings carry fixed errors: the signals' paths over land shift each
@@ -141,7 +148,8 @@ Fixed errors (--known FILE, --correction):
   mark that lies more than 0.5 lane from what its neighbours say (a
   slipped reading) is left out. With five or more known marks within reach
   the ellipse takes its reading error from their leave-one-out
-  spread, never less than --lane-error.
+  spread, never less than --lane-error, in place of the 0.15 lane allowed
+  for uncorrected readings; a hand correction's ellipse is for --lane-error.
   --correction CHAIN:red=L,green=L,purple=L (repeatable, one per chain; any
   of the three; L in lanes with "." or ",", within -1.00 to +1.00) adds a
   correction sheet's constant corrections to that chain's readings where no
@@ -201,11 +209,11 @@ Example:
   Skær;7B;d 3,934;b 45,081;a 61,685;;
   $ skerrit-convert marks.csv
   line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;suggestion;correction_red;correction_green;correction_purple;known_marks;known_km;status;message
-  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;;;;;;;ok;
-  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;117;45;62;69;;;;;;;;;;;ok;
-  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;268;91;147;65;;56:13.212;15:26.030;41.1;;;;;;;ok;
+  2;Vrag;7B;1D 3.934;1B 45.081;1A 51.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;395;166;58;58;0.00;;;;;;;;;;ok;uden korrektion
+  3;Havn;7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;56.149400;10.215400;371;143;62;69;;;;;;;;;;;ok;uden korrektion
+  4;Bøje;0A;1A 5.808;1C 41.611;;Rød/Grøn;56:30.000;15:00.000;56.499400;14.998733;848;287;147;65;;56:13.212;15:26.030;41.1;;;;;;;ok;uden korrektion
   5;Sten;7B;c 5,5;;;;;;;;;;;;;;;;;;;;;;error;red: Skal være minst 2 kæder
-  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;125;52;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);;;;;;check;
+  6;Skær;7B;1D 3.934;1B 45.081;1A 61.685;Rød/Grøn;55:40.000;10:50.000;55.666067;10.832067;395;166;58;58;0.00;;;;violet 1A 61.685 → 1A 51.685 (ti lanes);;;;;;check;uden korrektion
   skerrit-convert: marks.csv:6: check: violet 1A 61.685 → 1A 51.685 (ti lanes)
   skerrit-convert: marks.csv: 1 of 5 rows failed, 1 to check; their status column reads error or check
   $ skerrit-convert --format gpx marks.csv -o marks.gpx

@@ -6,6 +6,7 @@
 
 #include "engine/coverage.h"
 #include "engine/geometry.h"
+#include "engine/lane_gradient.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 #include "engine/units.h"
@@ -13,8 +14,42 @@
 namespace skerrit {
 namespace {
 
-CalculationResult ReadingsOfPosition(const PreparedChain& chain,
-                                     const CalculationRequest& request) {
+// What a request's readings are taken to carry, lanes (standard deviations):
+// the reading error a fix's width is judged by, what its ellipse is drawn
+// for and what three readings' agreement is judged against.
+struct LaneErrors {
+  // The reading error, with the known marks' lane error where they give one:
+  // a fix whose ellipse for this alone is beyond kMeaninglessEllipseMetres
+  // is refused.
+  double reading = kDefaultLaneSigma;
+  // What the ellipse is drawn for: the reading error and, where nothing
+  // corrects the readings, the allowance for the fixed errors they carry.
+  double ellipse = kDefaultLaneSigma;
+  double agreement = kDefaultLaneSigma;  // three readings judged against this
+  bool uncorrected = false;              // `ellipse` holds kFixedErrorAllowanceLanes
+};
+
+// Readings that nothing corrects: the fixed errors the slip search allows for
+// are in the ellipse too, so that the ellipse of an uncorrected fix holds
+// the truth as often as it says (see kFixedErrorAllowanceLanes).
+LaneErrors UncorrectedLaneErrors(double laneSigma) {
+  LaneErrors errors;
+  errors.reading = laneSigma;
+  errors.ellipse = AgreementSigma(laneSigma);
+  errors.agreement = errors.ellipse;
+  errors.uncorrected = true;
+  return errors;
+}
+
+// The ellipse of `pair` at `at`, with the other results of the ellipse set.
+void SetEllipse(const PreparedChain& chain, PatternPair pair, GeoPosition at, double sigma,
+                const LaneErrors& errors, CalculationResult& result) {
+  result.ellipse = FixErrorEllipse(chain.id, pair, at.latMinutes, at.lonMinutes, sigma);
+  result.uncorrectedEllipse = result.ellipse && errors.uncorrected;
+}
+
+CalculationResult ReadingsOfPosition(const PreparedChain& chain, const CalculationRequest& request,
+                                     const LaneErrors& errors) {
   CalculationResult result;
   if (!request.position)
     return result;
@@ -23,17 +58,36 @@ CalculationResult ReadingsOfPosition(const PreparedChain& chain,
   result.readings = readings.readings;
   result.pair = readings.pair;
   result.position = *request.position;
-  result.ellipse = FixErrorEllipse(chain.id, result.pair, result.position.latMinutes,
-                                   result.position.lonMinutes, request.laneSigma);
+  // The ellipse that a fix of these readings would have here: a receiver's
+  // readings carry the same fixed errors.
+  SetEllipse(chain, result.pair, result.position, errors.ellipse, errors, result);
   result.weakCrossing = result.ellipse && IsWeakCrossing(*result.ellipse);
   result.outsideCoverage = !InCoverage(chain, result.position);
   return result;
 }
 
+// How many times its expected spread the residual of a three readings' fix
+// is, at least 1: the a-posteriori factor of a least-squares fit's standard
+// deviation. Three readings and two unknowns leave one degree of freedom,
+// whose estimate of the variance is the residual's square in spreads; its
+// square root scales the reading error. It never shrinks the ellipse: one
+// degree of freedom tells too little to trust a small residual over the
+// reading error given. 1 for two readings.
+double LooseSetFactor(const PreparedChain& chain, const FixSearchResult& search, double sigma) {
+  if (!search.residualLanes)
+    return 1.0;
+  const std::optional<double> spread =
+      ResidualSpreadFactor(LaneGradientsAt(chain, search.fix), search.pair);
+  if (!spread || !(sigma > 0.0))
+    return 1.0;
+  const double spreads = std::fabs(*search.residualLanes) / (sigma * *spread);
+  return std::isfinite(spreads) ? std::fmax(1.0, spreads) : 1.0;
+}
+
 // The result of a search: a refusal, or a fix with its ellipse. The readings
 // shown are those given, even where the fix is of a corrected set.
 CalculationResult FromSearch(const PreparedChain& chain, const CalculationRequest& request,
-                             const FixSearchResult& search) {
+                             const LaneErrors& errors, const FixSearchResult& search) {
   CalculationResult result;
   result.pair = search.pair;
   switch (search.outcome) {
@@ -49,14 +103,22 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
       return result;
   }
   // A crossing without width has no position to stand behind.
-  result.ellipse = FixErrorEllipse(chain.id, search.pair, search.fix.latMinutes,
-                                   search.fix.lonMinutes, request.laneSigma);
+  SetEllipse(chain, search.pair, search.fix,
+             errors.ellipse * LooseSetFactor(chain, search, errors.ellipse), errors, result);
   if (!result.ellipse)
     return result;
+  // Whether the crossing tells places apart is the geometry's and the
+  // reading error's: a fixed error allowed for, or a loose set, widens the
+  // ellipse but refuses no fix.
   if (!(result.ellipse->semiMajorMetres <= kMeaninglessEllipseMetres)) {
-    result.ellipse.reset();
-    result.outcome = CalculationOutcome::OutsideCoverage;
-    return result;
+    const std::optional<ErrorEllipse> reading = FixErrorEllipse(
+        chain.id, search.pair, search.fix.latMinutes, search.fix.lonMinutes, errors.reading);
+    if (!reading || !(reading->semiMajorMetres <= kMeaninglessEllipseMetres)) {
+      result.ellipse.reset();
+      result.uncorrectedEllipse = false;
+      result.outcome = CalculationOutcome::OutsideCoverage;
+      return result;
+    }
   }
   result.weakCrossing = IsWeakCrossing(*result.ellipse);
   result.outcome = CalculationOutcome::Fix;
@@ -77,10 +139,11 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
 // crossing where it agrees; none where it does not settle there.
 std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
                                               const CalculationRequest& request,
+                                              const LaneErrors& errors,
                                               const SlipCandidate& candidate) {
   const ReadingSet corrected = WithSlipCorrected(request.readings, candidate.slip);
   CalculationResult result =
-      FromSearch(chain, request, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
+      FromSearch(chain, request, errors, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
   if (result.outcome != CalculationOutcome::Fix)
     return std::nullopt;
   for (const double residual : ReadingResiduals(chain, corrected, result.position))
@@ -94,13 +157,13 @@ std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
 // Three readings: the fix as typed when the three agree tightly, else what
 // the single slips say (see StatusOf).
 CalculationResult FixOfThreeReadings(const PreparedChain& chain, const CalculationRequest& request,
-                                     double agreementSigma) {
+                                     const LaneErrors& errors) {
   const ReadingSet& typed = request.readings;
   const FixSearchResult search = SearchFix(chain, typed, Auto, request.position);
-  CalculationResult as_typed = FromSearch(chain, request, search);
+  CalculationResult as_typed = FromSearch(chain, request, errors, search);
   if (!request.seekSlips)
     return as_typed;
-  const double sigma = agreementSigma;
+  const double sigma = errors.agreement;
   double typed_spreads = std::numeric_limits<double>::infinity();
   if (as_typed.outcome == CalculationOutcome::Fix) {
     const std::optional<Misclosure> misclosure =
@@ -117,7 +180,7 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain, const Calculati
       FindSlips(chain, typed, request.position, sigma, typed_spreads);
   if (candidates.size() == 1) {
     if (std::optional<CalculationResult> corrected =
-            CorrectedFix(chain, request, candidates.front())) {
+            CorrectedFix(chain, request, errors, candidates.front())) {
       if (as_typed.outcome == CalculationOutcome::Fix)
         corrected->typedResidualLanes = as_typed.residualLanes;
       return *corrected;
@@ -131,25 +194,26 @@ CalculationResult FixOfThreeReadings(const PreparedChain& chain, const Calculati
 }
 
 CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
-                                PatternPair pair, double agreementSigma) {
+                                PatternPair pair, const LaneErrors& errors) {
   if (pair == Auto && HasPurplePattern(chain.id))
-    return FixOfThreeReadings(chain, request, agreementSigma);
-  return FromSearch(chain, request, SearchFix(chain, request.readings, pair, request.position));
+    return FixOfThreeReadings(chain, request, errors);
+  return FromSearch(chain, request, errors,
+                    SearchFix(chain, request.readings, pair, request.position));
 }
 
 // The readings of a request as they stand (a calibration's correction
-// already in them), with three readings judged against `agreementSigma`.
+// already in them), taken to carry `errors`.
 CalculationResult CalculateOnLattice(const PreparedChain& chain, const CalculationRequest& request,
-                                     double agreementSigma) {
+                                     const LaneErrors& errors) {
   if (!AnyReading(request.readings))
-    return ReadingsOfPosition(chain, request);
+    return ReadingsOfPosition(chain, request, errors);
   const std::optional<PatternPair> pair = PairForReadings(request.readings);
   if (!pair) {
     CalculationResult refused;
     refused.outcome = CalculationOutcome::OneReading;
     return refused;
   }
-  return FixOfReadings(chain, request, *pair, agreementSigma);
+  return FixOfReadings(chain, request, *pair, errors);
 }
 
 // A correction that moves no pattern by more than this from the last one has
@@ -199,14 +263,23 @@ double CorrectedLaneSigma(const CalculationRequest& request, const CorrectionAt&
   return request.laneSigma;
 }
 
-// Readings corrected by the known marks near them are judged against the
-// calibrated lane error and the smaller allowance for what the correction
-// leaves; readings corrected by hand or by too few marks keep the full
-// allowance.
-double CorrectedAgreementSigma(const CalculationRequest& request, const CorrectionAt& correction) {
-  if (correction.applies && correction.laneSigma)
-    return std::hypot(CorrectedLaneSigma(request, correction), kCalibratedFixedErrorAllowanceLanes);
-  return AgreementSigma(request.laneSigma);
+// What readings corrected by `correction` carry. Readings corrected by the
+// known marks near them are judged against the calibrated lane error and the
+// smaller allowance for what the correction leaves, and their ellipse is
+// drawn for the calibrated lane error; readings corrected by hand or by too
+// few marks keep the full allowance for their agreement, and the reading
+// error for their ellipse; readings that nothing corrects here are
+// uncorrected.
+LaneErrors CorrectedLaneErrors(const CalculationRequest& request, const CorrectionAt& correction) {
+  if (!correction.applies)
+    return UncorrectedLaneErrors(request.laneSigma);
+  LaneErrors errors;
+  errors.reading = CorrectedLaneSigma(request, correction);
+  errors.ellipse = errors.reading;
+  errors.agreement = correction.laneSigma
+                         ? std::hypot(errors.reading, kCalibratedFixedErrorAllowanceLanes)
+                         : AgreementSigma(request.laneSigma);
+  return errors;
 }
 
 // The readings with the correction's lanes added, each pattern it corrects.
@@ -245,7 +318,7 @@ CalculationResult SolveCorrected(const PreparedChain& chain, const CalculationRe
                                  const CorrectionAt& correction) {
   const CalculationRequest corrected = CorrectedRequest(request, correction);
   CalculationResult result =
-      CalculateOnLattice(chain, corrected, CorrectedAgreementSigma(request, correction));
+      CalculateOnLattice(chain, corrected, CorrectedLaneErrors(request, correction));
   BackToTyped(request, result);
   if (correction.applies)
     result.correction = correction;
@@ -260,9 +333,8 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
   if (!request.position)
     return {};
   const CorrectionAt correction = request.calibration->At(chain.id, *request.position);
-  CalculationRequest asked = request;
-  asked.laneSigma = CorrectedLaneSigma(request, correction);
-  CalculationResult result = ReadingsOfPosition(chain, asked);
+  CalculationResult result =
+      ReadingsOfPosition(chain, request, CorrectedLaneErrors(request, correction));
   if (!correction.applies)
     return result;
   for (Pattern pattern : kAllPatterns) {
@@ -344,7 +416,7 @@ CalculationResult Calculate(const CalculationRequest& request) {
     result = AnyReading(request.readings) ? CalibratedFix(*chain, request)
                                           : CalibratedReadings(*chain, request);
   else
-    result = CalculateOnLattice(*chain, request, AgreementSigma(request.laneSigma));
+    result = CalculateOnLattice(*chain, request, UncorrectedLaneErrors(request.laneSigma));
   result.readings.chain = chain->id;
   return result;
 }

@@ -36,7 +36,13 @@ struct CalculationRequest {
   // A fix's approximate position, or the position whose readings are asked
   // for. A fix without one is sought from the middle of the chain.
   std::optional<GeoPosition> position;
-  double laneSigma = kDefaultLaneSigma;  // reading error for the ellipse, lanes
+  // The reading error, lanes. The ellipse of readings that nothing corrects
+  // is drawn for it and kFixedErrorAllowanceLanes together (root sum of
+  // squares), the allowance the slip search takes too, and so is that of a
+  // position's readings, as a fix there would have it; the ellipse of three
+  // readings that miss by more than their expected spread is widened by it
+  // (see CalculationResult::ellipse).
+  double laneSigma = kDefaultLaneSigma;
   // Whether three readings that do not agree tightly are tried with one of
   // them slipped (see ReadingSlip). Off, the readings are taken as typed: the
   // dialog asks again so when the user declines a correction.
@@ -49,7 +55,10 @@ struct CalculationRequest {
   // known marks give a lane error (CorrectionAt::laneSigma) the ellipse is
   // drawn for it and laneSigma together (root sum of squares, so never for
   // less than laneSigma), and three readings are judged for slips against
-  // that and kCalibratedFixedErrorAllowanceLanes. A position's readings are
+  // that and kCalibratedFixedErrorAllowanceLanes; where a correction applies
+  // without such a lane error (by hand, or too few known marks) the ellipse
+  // is drawn for laneSigma alone, and where none applies the readings are
+  // uncorrected (see laneSigma). A position's readings are
   // a receiver's there: the theoretical readings minus the correction, so
   // that the same readings with the same calibration give the position back;
   // one that falls before its pattern's start is not written
@@ -99,8 +108,14 @@ struct CalculationResult {
   PatternPair pair = RedGreen;
   GeoPosition position;  // the fix, or the position of the readings
   // The 95 % ellipse of a fix with `pair` there; none where that crossing has
-  // no width (a fix is then refused, readings have no ellipse).
+  // no width (a fix is then refused, readings have no ellipse). Drawn for
+  // the lane error the readings carry (see CalculationRequest), and for a
+  // fix of three readings times the misclosure's spreads where they miss by
+  // more than one: the a-posteriori factor of a least-squares fit.
   std::optional<ErrorEllipse> ellipse;
+  // The ellipse holds the allowance for the fixed errors, nothing having
+  // corrected the readings: the front ends say "uden korrektion".
+  bool uncorrectedEllipse = false;
   std::optional<double> residualLanes;  // a fix of three readings: see FixSearchResult
   std::optional<OtherCrossing> other;   // a fix of two readings: see FixSearchResult
 

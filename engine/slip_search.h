@@ -39,10 +39,18 @@ struct ReadingSlip {
   double corrected = 0.0;  // the reading that agrees, lanes: typed less the slip's lanes
 };
 
-// Readings that no known marks have corrected carry the lattice's fixed
-// errors, a few tenths of a lane that vary smoothly over the sea area, besides
-// the reading error. Agreement is judged against both together: the reading
-// error and this allowance for the fixed errors, lanes, added in quadrature.
+// Readings that nothing has corrected carry the lattice's fixed errors, a
+// few tenths of a lane that vary smoothly over the sea area, besides the
+// reading error. Agreement is judged against both together, and an
+// uncorrected fix's ellipse is drawn for both (engine/calculation.h): the
+// reading error and this allowance for the fixed errors, lanes (a standard
+// deviation), added in quadrature. Measured on a synthetic logbook without
+// known marks (grounds of 35 km, fixed errors of 0.05 to 0.35 lane, rows with
+// 0.03, starts none, near and far): with 0.15, 9 % of the `ok` rows had the
+// truth outside their ellipse (2 % from no start or one near, as with the
+// fixed errors taken out exactly), against 18 % with 0.12 and 33 % with 0.10,
+// which also flagged 4 and 8 % of the clean sets of three as slipped; 0.20
+// held little more there and left more slips `ok`.
 inline constexpr double kFixedErrorAllowanceLanes = 0.15;
 
 // The same allowance for readings that known marks near them have corrected,

@@ -107,6 +107,7 @@ CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
 
 PositionNotes PositionNotesOf(const CalculationResult& calculation) {
   PositionNotes notes;
+  notes.uncorrected = calculation.uncorrectedEllipse;
   notes.weakCrossing = calculation.weakCrossing;
   notes.outsideCoverage = calculation.outsideCoverage;
   if (IsFarFix(calculation))
@@ -122,6 +123,8 @@ std::string PositionNotesText(const PositionNotes& notes) {
       text += kNoteSeparator;
     text += note;
   };
+  if (notes.uncorrected)
+    add(kUncorrectedText);
   if (notes.weakCrossing)
     add(kWeakCrossingText);
   if (notes.outsideCoverage)

@@ -57,6 +57,8 @@ CorrectedPatterns CorrectedPatternsOf(const CalculationRequest& request,
 // What a calculation notes on how good its position is, besides the ellipse,
 // as values: each front end words and joins them in its own form.
 struct PositionNotes {
+  // The ellipse holds the allowance for the fixed errors of uncorrected readings
+  bool uncorrected = false;
   bool weakCrossing = false;     // the fix's two lines cross at a flat angle
   bool outsideCoverage = false;  // the fix, or the position read, outside the chain's coverage
   // A fix far from its approximate position (IsFarFix): how far, kilometres.
@@ -66,10 +68,10 @@ struct PositionNotes {
 };
 PositionNotes PositionNotesOf(const CalculationResult& calculation);
 
-// The notes as a file of marks gives them, joined by "; ": "svag skæring; uden
-// for kædens dækning; 42 km fra den anslåede position", a reading not written
-// after the coverage ("violet 0.097 lane før mønstrets start, ikke
-// skrevet"); empty for none.
+// The notes as a file of marks gives them, joined by "; ": "uden korrektion;
+// svag skæring; uden for kædens dækning; 42 km fra den anslåede position", a
+// reading not written after the coverage ("violet 0.097 lane før mønstrets
+// start, ikke skrevet"); empty for none.
 std::string PositionNotesText(const PositionNotes& notes);
 
 // One calculation of a row's request, with what every front end reads from it

@@ -54,6 +54,10 @@ std::string SlipsWarning(std::span<const ReadingSlip> slips);
 // 1C 3.934 eller grøn er 1B 46.081", at most kMostSlipsNamed.
 std::string BetterSlipsText(std::span<const ReadingSlip> slips);
 
+// Said of a fix, or a position's readings, whose ellipse holds the allowance
+// for the fixed errors, nothing having corrected the readings.
+inline constexpr std::string_view kUncorrectedText = "uden korrektion";
+
 // Said of a fix whose two lines cross at a flat angle.
 inline constexpr std::string_view kWeakCrossingText = "svag skæring";
 

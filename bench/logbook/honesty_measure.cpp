@@ -129,6 +129,14 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
   const Calibration calibration = BuildCalibration(MakeKnownMarks(options), {});
   measured.buildSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  // The floor's readings are corrected perfectly: a correction of nothing,
+  // so that their ellipse is that of a perfect calibration, for the reading
+  // error alone, where uncorrected readings' allows for the fixed errors.
+  std::vector<HandCorrection> nothing;
+  for (const ChainId chain : {Chain7B, Chain10B, Chain0A, Chain9B})
+    nothing.push_back(HandCorrection{
+        chain, 0.0, 0.0, HasPurplePattern(chain) ? std::optional<double>(0.0) : std::nullopt});
+  const Calibration perfect = BuildCalibration({}, nothing);
   for (auto& outcomes : measured.outcomes)
     outcomes.reserve(measured.rows.size());
   for (const LogbookRow& row : measured.rows) {
@@ -137,8 +145,9 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
     CalculationRequest known = row.request;
     known.calibration = &calibration;
     measured.outcomes[static_cast<std::size_t>(Way::Known)].push_back(Converted(row, known));
-    measured.outcomes[static_cast<std::size_t>(Way::Floor)].push_back(
-        Converted(row, row.floorRequest));
+    CalculationRequest floor = row.floorRequest;
+    floor.calibration = &perfect;
+    measured.outcomes[static_cast<std::size_t>(Way::Floor)].push_back(Converted(row, floor));
   }
   return measured;
 }
@@ -206,7 +215,7 @@ void PrintHonestyHead(std::FILE* out) {
   std::fprintf(
       out,
       "Ways: without (the known marks not used), known (their calibration), floor (the fixed "
-      "errors left out exactly, no calibration).\n"
+      "errors left out exactly, corrected by nothing).\n"
       "Columns: rows measured; of the clean rows (no slip written) a fix within 50 m and 150 m, "
       "and those shares over the floor's; of the ok rows the truth outside the 95 %% ellipse "
       "(goal <= 3 %%); ok rows over 150 m off, outside twice their ellipse and the second "

@@ -1,6 +1,8 @@
 // Whether the calculation is ever confidently wrong on a logbook: each row
 // converted three ways, without the known marks, with their calibration, and
-// with the fixed errors left out exactly (the floor: a perfect calibration),
+// with the fixed errors left out exactly (the floor: a perfect calibration, a
+// hand correction of nothing, so that its ellipse is for the reading error
+// alone where the uncorrected readings' allows for the fixed errors),
 // and per way what a user would be misled by: `ok` rows whose truth lies
 // outside their 95 % ellipse or far off, slips missed or left `ok`, clean
 // sets given a slip to check; beside the shares within 50 and 150 m and the

@@ -44,8 +44,9 @@ TEST(FixQuality, AFixIsFollowedUntilBothCorrectionsAreSmall) {
 }
 
 // The readings of 55:40.000, 10:50.000 on "7B", from starts 105 and 205 km
-// away. The figures are those of the engine's ellipse there: 125.0 m by
-// 52.5 m, major axis at 58.4 degrees, lines crossing at 58.1 degrees.
+// away. The figures are those of the engine's ellipse there, uncorrected
+// (0.158 lane: the reading error and the fixed errors allowed for): 395.3 m
+// by 166 m, major axis at 58.4 degrees, lines crossing at 58.1 degrees.
 TEST(FixQuality, ThreeReadingsFromFarStartsGiveTheirOnePosition) {
   const OutputTable table = Converted("far_starts.csv");
   ASSERT_EQ(table.RowCount(), 4u);
@@ -55,8 +56,8 @@ TEST(FixQuality, ThreeReadingsFromFarStartsGiveTheirOnePosition) {
     EXPECT_EQ(table.At(row, "pair"), "Rød/Grøn");
     ExpectAngleNear(table.At(row, "lat"), "55:40.000", 0.002);
     ExpectAngleNear(table.At(row, "lon"), "10:50.000", 0.002);
-    EXPECT_EQ(table.At(row, "error_m"), "125");
-    EXPECT_NEAR(Number(table.At(row, "error_minor_m")), 52.5, 1.0);
+    EXPECT_EQ(table.At(row, "error_m"), "395");
+    EXPECT_NEAR(Number(table.At(row, "error_minor_m")), 166.0, 1.0);
     EXPECT_EQ(table.At(row, "error_azimuth"), "58");
     EXPECT_EQ(table.At(row, "crossing_angle"), "58");
     // Typed minus computed is a few ten-thousandths below zero here.
@@ -110,7 +111,8 @@ TEST(FixQuality, TwoReadingsNameTheOtherCrossingOfTheirLines) {
 }
 
 // Green and purple of "7B" at 53:00 N 6:27.4 E cross at 5 degrees: a weak
-// crossing, noted before a far start and before the note on a GPS position.
+// crossing, noted after the uncorrected ellipse, before a far start and
+// before the note on a GPS position.
 TEST(FixQuality, AWeakCrossingAndAFarFixAreNotedInTheMessage) {
   const RunResult run = RunConvert({"-"}, std::nullopt,
                                    "chain,green,purple,lat,lon,wgs84_lat,wgs84_lon\n"
@@ -120,10 +122,10 @@ TEST(FixQuality, AWeakCrossingAndAFarFixAreNotedInTheMessage) {
   EXPECT_EQ(run.status, 0) << run.err;
   const OutputTable table(run.out, ',');
   const std::string messages[] = {
-      "svag skæring",
-      "svag skæring; 37 km fra den anslåede position",
-      "svag skæring; 37 km fra den anslåede position; lat/lon fra wgs84_lat/wgs84_lon (fast "
-      "forskydning)",
+      "uden korrektion; svag skæring",
+      "uden korrektion; svag skæring; 37 km fra den anslåede position",
+      "uden korrektion; svag skæring; 37 km fra den anslåede position; lat/lon fra "
+      "wgs84_lat/wgs84_lon (fast forskydning)",
   };
   ASSERT_EQ(table.RowCount(), std::size(messages));
   for (std::size_t row = 0; row < table.RowCount(); ++row) {
@@ -138,12 +140,14 @@ struct LaneErrorCase {
   double factor;  // against the default 0.05 lane
 };
 
-// The axes grow with the reading error; their direction and the crossing do not.
+// The axes grow with the reading error and the 0.15 lane allowed for the
+// fixed errors together, sqrt(sigma^2 + 0.15^2) against 0.158 lane at the
+// default; their direction and the crossing do not.
 TEST(FixQuality, TheEllipseScalesWithTheLaneError) {
   const OutputTable standard = Converted("far_starts.csv");
   // 0.001 lane is the smallest error taken, 1 lane the largest.
   const std::vector<LaneErrorCase> cases = {
-      {"0.001", 0.02}, {"0.05", 1.0}, {"0.1", 2.0}, {"1", 20.0}};
+      {"0.001", 0.9487}, {"0.05", 1.0}, {"0.1", 1.1402}, {"1", 6.3953}};
   for (const LaneErrorCase& c : cases) {
     SCOPED_TRACE("--lane-error " + c.sigma);
     const OutputTable table = Converted("far_starts.csv", {"--lane-error", c.sigma});
@@ -171,11 +175,12 @@ TEST(FixQuality, OutsideTheCoverageIsSaid) {
   const OutputTable table(run.out, ',');
   ASSERT_EQ(table.RowCount(), 2u);
   EXPECT_EQ(table.At(0, "status"), "check");
-  EXPECT_EQ(table.At(0, "message"), "svag skæring; uden for kædens dækning");
+  EXPECT_EQ(table.At(0, "message"), "uden korrektion; svag skæring; uden for kædens dækning");
   EXPECT_EQ(table.At(0, "red"), "1A 3.890");
   EXPECT_EQ(table.At(1, "status"), "error");
   EXPECT_EQ(table.At(1, "message"), "Positionen ligger langt uden for kædens dækning");
-  EXPECT_NE(run.err.find(":2: check: svag skæring; uden for kædens dækning"), std::string::npos)
+  EXPECT_NE(run.err.find(":2: check: uden korrektion; svag skæring; uden for kædens dækning"),
+            std::string::npos)
       << run.err;
 }
 

@@ -64,7 +64,7 @@ TEST(Fixtures, DanishHeaderAndSemicolons) {
   ExpectAngleNear(table.At(0, "lon"), "10:50.000");
   EXPECT_EQ(table.At(0, "dybde"), "12");
   EXPECT_EQ(table.At(0, "status"), "ok");
-  EXPECT_EQ(table.At(0, "message"), "");
+  EXPECT_EQ(table.At(0, "message"), "uden korrektion");
 
   // The readings of a position typed loosely, chain in lower case.
   EXPECT_EQ(table.At(1, "chain"), "7B");
@@ -104,8 +104,10 @@ TEST(Fixtures, EnglishHeaderCommasAndQuotedFields) {
   EXPECT_EQ(table.At(1, "pair"), "Rød/Violet");
   // Fields are quoted on the way out exactly where they must be.
   EXPECT_NE(run.out.find(",\"Wreck, north\",7B,"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,21 km fra den anslåede position\n"),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find(",\"said \"\"here\"\"\ntwo lines\",ok,uden korrektion; 21 km fra den anslåede "
+                   "position\n"),
+      std::string::npos)
       << run.out;
 }
 
@@ -121,7 +123,7 @@ TEST(Fixtures, TabsCrlfAndByteOrderMarkComeBackAlike) {
   EXPECT_EQ(table.At(0, "red"), "1A 0.059");
   EXPECT_EQ(table.At(1, "name"), "Løb");
   EXPECT_EQ(table.At(1, "chain"), "9B");
-  EXPECT_EQ(table.At(1, "message"), "");  // no CR left at the end of a field
+  EXPECT_EQ(table.At(1, "message"), "uden korrektion");  // no CR left at the end of a field
   // Every line ends in CRLF, none in a bare LF.
   std::size_t lineEnds = 0;
   for (std::size_t i = 0; i < body.size(); ++i) {
@@ -273,7 +275,7 @@ TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
                          ": 12 of 13 rows failed; their status column reads error\n");
   const OutputTable table(run.out, ';');
   const std::vector<RefusedRow> expected = {
-      {"2", ""},
+      {"2", "uden korrektion"},
       {"3", "chain: Kæde skal være 7B, 10B, 0A eller 9B"},
       {"4", "lat: Position skal være imellem 40:00.00 og 70:00.00"},
       {"5", "lon: Position skal være imellem 1:00.00 og 20:00.00"},

@@ -50,7 +50,7 @@ TEST(GpxOutput, WaypointsOfTheConvertedRowsWithEscapedNames) {
   // The figures are the CSV output's error_m and crossing_angle for these rows.
   EXPECT_STREQ(waypoints[0].child_value("desc"),
                "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet, "
-               "usikkerhed ±117 m (95 %), skæring 69°, rest 0.00");
+               "usikkerhed ±371 m (95 %), skæring 69°, rest 0.00, uden korrektion");
   // Unnamed: named by its line.
   EXPECT_STREQ(waypoints[1].child_value("name"), "line 3");
   // 53:40.000 and 7:20.000 after the WGS84 shift of 0.036' and 0.076'.
@@ -58,7 +58,7 @@ TEST(GpxOutput, WaypointsOfTheConvertedRowsWithEscapedNames) {
   EXPECT_STREQ(waypoints[1].attribute("lon").value(), "7.332067");
   EXPECT_STREQ(waypoints[1].child_value("desc"),
                "Kæde 9B, rød 1F 2.033, grøn 1A 43.653, violet 1D 50.929, Rød/Violet, "
-               "usikkerhed ±122 m (95 %), skæring 39°");
+               "usikkerhed ±387 m (95 %), skæring 39°, uden korrektion");
 }
 
 std::vector<std::string> Descriptions(const std::string& fixture) {
@@ -74,14 +74,15 @@ std::vector<std::string> Descriptions(const std::string& fixture) {
 // A fix of three readings tells the residual of the one left out, a fix of two
 // the other crossing of its lines; the readings of a position neither.
 TEST(GpxOutput, TheDescriptionSaysHowGoodThePositionIs) {
-  // The ellipse of 55:40.000, 10:50.000 on "7B" is 125.0 m, its lines cross at 58.1 degrees.
+  // The ellipse of 55:40.000, 10:50.000 on "7B" is 395.3 m uncorrected, its
+  // lines cross at 58.1 degrees.
   const std::vector<std::string> threeReadings = Descriptions("far_starts.csv");
   // The two that disagree are refused: the change that would mend them puts
   // the fix beyond reach of their starts. The others came from far off.
   ASSERT_EQ(threeReadings.size(), 2u);
   const std::string figures =
       "Kæde 7B, rød 1D 3.934, grøn 1B 45.081, violet 1A 51.685, Rød/Grøn, "
-      "usikkerhed ±125 m (95 %), skæring 58°, rest 0.00, ";
+      "usikkerhed ±395 m (95 %), skæring 58°, rest 0.00, uden korrektion; ";
   EXPECT_EQ(threeReadings[0], figures + "106 km fra den anslåede position");
   EXPECT_EQ(threeReadings[1], figures + "204 km fra den anslåede position");
 
@@ -92,11 +93,12 @@ TEST(GpxOutput, TheDescriptionSaysHowGoodThePositionIs) {
   // fixed WGS84 shift as the waypoint (0.036' south, 0.076' west).
   EXPECT_EQ(
       twoReadings[0],
-      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°, "
-      "anden skæring 41.1 km: 56.219600 15.432567 (WGS84)");
+      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±848 m (95 %), skæring 65°, "
+      "anden skæring 41.1 km: 56.219600 15.432567 (WGS84), uden korrektion");
   EXPECT_EQ(
       twoReadings[1],
-      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±268 m (95 %), skæring 65°");
+      "Kæde 0A, rød 1A 5.808, grøn 1C 41.611, Rød/Grøn, usikkerhed ±848 m (95 %), skæring 65°, "
+      "uden korrektion");
 }
 
 // The waypoint of `csv` (a header and one row) converted to GPX with `extra`
@@ -145,7 +147,7 @@ TEST(GpxOutput, TheCarriedColumnsFollowTheFiguresInTheDescription) {
   EXPECT_STREQ(waypoint.child_value("name"), "Vrag");
   EXPECT_STREQ(waypoint.child_value("desc"),
                "Kæde 7B, rød 1A 0.059, grøn 1B 38.963, violet 1C 72.532, Grøn/Violet, "
-               "usikkerhed ±117 m (95 %), skæring 69°\n"
+               "usikkerhed ±371 m (95 %), skæring 69°, uden korrektion\n"
                "Dato: 1987-05-03\n"
                "Note: Net <fast>, \"hård\" & tabt\nto gange");
 }

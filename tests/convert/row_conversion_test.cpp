@@ -94,7 +94,7 @@ TEST(ConvertRow, ReadingsOfAPositionInStandardForm) {
   EXPECT_FALSE(result.red.empty());
   EXPECT_FALSE(result.green.empty());
   EXPECT_FALSE(result.purple.empty());
-  EXPECT_TRUE(result.message.empty());
+  EXPECT_EQ(result.message, "uden korrektion");  // the ellipse holds the fixed errors
   // 56:09.000 less 0.036' is 56 degrees 8.964', 10:13.000 less 0.076' is 10 degrees 12.924'.
   EXPECT_EQ(result.wgs84Lat, "56.149400");
   EXPECT_EQ(result.wgs84Lon, "10.215400");
@@ -106,13 +106,15 @@ struct EllipseCase {
 };
 
 // The readings of a position carry the ellipse of the pair named there, and
-// neither a residual nor another crossing. Figures from the engine's ellipse:
-// on "7B" 125.0 m by 52.5 m at 58.4 degrees, lines crossing at 58.1 degrees;
-// on "9B" 201.9 m with its major axis at 179.7 degrees, which is the axis at 0.
+// neither a residual nor another crossing. Figures from the engine's ellipse,
+// uncorrected (for 0.158 lane, the reading error and the allowance for the
+// fixed errors): on "7B" 395.3 m by 166 m at 58.4 degrees, lines crossing at
+// 58.1 degrees; on "9B" 638 m with its major axis at 179.7 degrees, which is
+// the axis at 0.
 TEST(ConvertRow, TheReadingsOfAPositionCarryTheEllipseOfItsPair) {
   const std::vector<EllipseCase> cases = {
-      {{.chain = "7B", .lat = "55:40.000", .lon = "10:50.000"}, "125", "52", "58", "58"},
-      {{.chain = "9B", .lat = "53:00.000", .lon = "7:43.000"}, "202", "42", "0", "28"},
+      {{.chain = "7B", .lat = "55:40.000", .lon = "10:50.000"}, "395", "166", "58", "58"},
+      {{.chain = "9B", .lat = "53:00.000", .lon = "7:43.000"}, "638", "132", "0", "28"},
   };
   for (const EllipseCase& c : cases) {
     SCOPED_TRACE(std::string(c.fields.chain) + " " + std::string(c.fields.lat));

@@ -44,6 +44,8 @@ TEST(Wgs84Input, EachShiftTakesTheRowsBackOntoTheChains) {
        "56:09.001",
        "56.149391"},
   };
+  // Each converted row's ellipse is uncorrected, and its message says so first.
+  const std::string uncorrected = "uden korrektion";
   for (const Run& r : runs) {
     SCOPED_TRACE(r.note);
     std::vector<std::string> arguments = r.options;
@@ -52,12 +54,13 @@ TEST(Wgs84Input, EachShiftTakesTheRowsBackOntoTheChains) {
     EXPECT_EQ(run.status, 1) << run.err;
     const OutputTable table(run.out, ';');
     const std::vector<RowExpectation> expected = {
-        {"ok", r.typedLat, r.note},
-        {"ok", r.typedLat, r.note},
-        {"ok", "", r.note},
+        {"ok", r.typedLat, uncorrected + "; " + r.note},
+        {"ok", r.typedLat, uncorrected + "; " + r.note},
+        {"ok", "", uncorrected + "; " + r.note},
         // Typed lat/lon outrank the WGS84 columns; a degree north of them.
-        {"ok", "56:09.000", "lat/lon brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra"},
-        {"ok", "56:09.000", ""},
+        {"ok", "56:09.000",
+         uncorrected + "; lat/lon brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra"},
+        {"ok", "56:09.000", uncorrected},
         {"error", "", "wgs84_lat" + std::string(kDegreesWarning)},
         {"error", "", "wgs84_lat" + std::string(kDegreesWarning)},
         {"error", "", "wgs84_lon: Position skal være imellem 1:00.00 og 20:00.00"},
@@ -106,7 +109,7 @@ TEST(Wgs84Input, AnOutputConvertsAgainToTheSamePositions) {
         EXPECT_EQ(after.At(row, "wgs84_lat"), before.At(row, "wgs84_lat"));
         continue;
       }
-      EXPECT_EQ(after.At(row, "message"), "");
+      EXPECT_EQ(after.At(row, "message"), "uden korrektion");  // and quietly otherwise
       EXPECT_EQ(after.At(row, "red"), before.At(row, "red"));
       EXPECT_NEAR(ParseAngleText(after.At(row, "lat")), ParseAngleText(before.At(row, "lat")),
                   0.002);

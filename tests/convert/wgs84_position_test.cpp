@@ -133,13 +133,15 @@ TEST(ConvertRow, TypedLatAndLonOutrankTheWgs84Columns) {
     datum::DatumShift shift;
     std::string message;
   };
-  const std::string note = "lat/lon brugt; wgs84_lat/wgs84_lon ";
+  // After the note on the position's ellipse, uncorrected.
+  const std::string uncorrected = "uden korrektion";
+  const std::string note = uncorrected + "; lat/lon brugt; wgs84_lat/wgs84_lon ";
   const std::vector<OutrankedCase> cases = {
-      {"", "", datum::DatumShift::Fixed, ""},
-      {"56.149400", "10.215400", datum::DatumShift::Fixed, ""},
-      {"56,1494", "10,2154", datum::DatumShift::Fixed, ""},
+      {"", "", datum::DatumShift::Fixed, uncorrected},
+      {"56.149400", "10.215400", datum::DatumShift::Fixed, uncorrected},
+      {"56,1494", "10,2154", datum::DatumShift::Fixed, uncorrected},
       // The fixed shift's degrees lie 1 m from PROJ's here: the same place.
-      {"56.149400", "10.215400", datum::DatumShift::Proj, ""},
+      {"56.149400", "10.215400", datum::DatumShift::Proj, uncorrected},
       // 0.0001 degree north: 11.1 m of meridian at 56 N.
       {"56.1495", "10.2154", datum::DatumShift::Fixed, note + "pegede 11 m derfra"},
       // A degree north: 111.358 km of meridian on the International
@@ -210,7 +212,7 @@ TEST(ConvertRow, ReadingsOfAWgs84PositionAreThoseOfItsPositionOnTheChains) {
         EXPECT_EQ(fromGps.pair, typed.pair);
         EXPECT_EQ(fromGps.wgs84Lat, typed.wgs84Lat);
         EXPECT_EQ(fromGps.wgs84Lon, typed.wgs84Lon);
-        EXPECT_EQ(fromGps.message, Wgs84InputNote(shift));
+        EXPECT_EQ(fromGps.message, "uden korrektion; " + std::string(Wgs84InputNote(shift)));
       }
     }
   }
@@ -236,7 +238,7 @@ TEST(ConvertRow, AWgs84PositionIsTheApproximatePositionOfAFix) {
     EXPECT_NEAR(ParseAngleText(result.lat), ParseAngleText(fromTyped.lat), 0.002);
     EXPECT_NEAR(ParseAngleText(result.lon), ParseAngleText(fromTyped.lon), 0.002);
     EXPECT_EQ(result.pair, fromTyped.pair);
-    EXPECT_EQ(result.message, Wgs84InputNote(shift));
+    EXPECT_EQ(result.message, "uden korrektion; " + std::string(Wgs84InputNote(shift)));
   }
   const RowResult fixed = ConvertRow({.chain = "7B",
                                       .red = "1A 0.059",

@@ -79,6 +79,8 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
 // and its questions and warnings of slipped readings are the dialog's.
 TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   const ErrorEllipse ellipse{125.0, 52.0, 58.0, 58.0};
+  // The same fix uncorrected: its ellipse holds the allowance for the fixed errors.
+  const ErrorEllipse uncorrected{395.0, 164.0, 58.0, 58.0};
   const ReadingSlip purpleTens =
       SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
   const ReadingSlip greenLane =
@@ -98,7 +100,8 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
   CorrectionAt byHand = fromMarks;
   byHand.byHand = true;
   const std::string lines[] = {
-      UncertaintyText(ellipse),
+      UncertaintyText(ellipse, false),
+      UncertaintyText(uncorrected, true),
       OtherCrossingText(41.1, "56:13.212", "15:26.030"),
       ", " + std::string(kWeakCrossingText),
       ", " + BeforeStartText({Pattern::Purple, 0.097}),

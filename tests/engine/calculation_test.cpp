@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
+#include "engine/prepared_chain.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace skerrit {
@@ -54,17 +56,73 @@ TEST(Calculate, AFixCarriesItsFigures) {
   EXPECT_EQ(result.pair, RedGreen);
   EXPECT_EQ(ReadingTextOf(result.readings, kRed), "1D 3.934");
   EXPECT_EQ(ReadingTextOf(result.readings, kPurple), "1A 51.685");
+  // Uncorrected: 125 m for the reading error, 395 with the fixed errors.
   ASSERT_TRUE(result.ellipse);
-  EXPECT_NEAR(result.ellipse->semiMajorMetres, 125.0, 0.5);
+  EXPECT_NEAR(result.ellipse->semiMajorMetres, 395.3, 0.5);
+  EXPECT_TRUE(result.uncorrectedEllipse);
   ASSERT_TRUE(result.residualLanes);
   EXPECT_FALSE(result.other);
 }
 
-TEST(Calculate, TheReadingErrorScalesTheEllipse) {
-  CalculationRequest request = SevenBMark();
-  const double at_default = Calculate(request).ellipse->semiMajorMetres;
-  request.laneSigma = 2 * kDefaultLaneSigma;
-  EXPECT_NEAR(Calculate(request).ellipse->semiMajorMetres, 2 * at_default, 1e-6);
+// Readings that nothing corrects carry the lattice's fixed errors: their
+// ellipse is drawn for the reading error and the allowance the slip search
+// takes for them, whatever the reading error, for three readings and two.
+TEST(Calculate, AnUncorrectedEllipseHoldsTheFixedErrorAllowance) {
+  for (const bool three : {true, false}) {
+    for (const double laneSigma : {0.01, kDefaultLaneSigma, 0.2}) {
+      CalculationRequest request = SevenBMark();
+      if (!three) {
+        request.readings.purple.reset();
+        request.position = GeoPosition{3341.0, 651.0};  // two lines cross twice within reach
+      }
+      request.laneSigma = laneSigma;
+      const CalculationResult result = Calculate(request);
+      ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+      const std::optional<ErrorEllipse> expected = FixErrorEllipse(
+          Chain7B, result.pair, result.position.latMinutes, result.position.lonMinutes,
+          std::hypot(laneSigma, kFixedErrorAllowanceLanes));
+      ASSERT_TRUE(result.ellipse && expected);
+      EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6)
+          << three << " " << laneSigma;
+      EXPECT_NEAR(result.ellipse->semiMinorMetres, expected->semiMinorMetres, 1e-6);
+      EXPECT_TRUE(result.uncorrectedEllipse);
+    }
+  }
+}
+
+// Three readings that miss by more than their expected spread widen the
+// ellipse by it, the a-posteriori factor of one degree of freedom; one that
+// misses by less never narrows it. The 7B mark's purple moved along: the
+// red/green fix stays, the misclosure grows.
+TEST(Calculate, ALooseSetOfThreeWidensItsEllipseByItsMisclosure) {
+  const PreparedChain& chain = *PreparedChainOf(Chain7B);
+  const double sigma = AgreementSigma(kDefaultLaneSigma);
+  double plain = 0.0;
+  for (const double moved : {0.0, 0.1, 0.3, 0.45}) {
+    CalculationRequest request = SevenBMark();
+    *request.readings.purple += moved;
+    const CalculationResult result = Calculate(request);
+    ASSERT_EQ(result.outcome, CalculationOutcome::Fix) << moved;
+    ASSERT_EQ(result.pair, RedGreen);
+    EXPECT_TRUE(result.slips.empty()) << moved;
+    const std::optional<Misclosure> misclosure =
+        MisclosureAt(chain, request.readings, result.position, result.pair, sigma);
+    ASSERT_TRUE(misclosure && result.ellipse);
+    const std::optional<ErrorEllipse> expected =
+        FixErrorEllipse(Chain7B, RedGreen, result.position.latMinutes, result.position.lonMinutes,
+                        sigma * std::fmax(1.0, misclosure->spreads));
+    ASSERT_TRUE(expected);
+    EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << moved;
+    if (moved == 0.0)
+      plain = result.ellipse->semiMajorMetres;
+    if (misclosure->spreads <= 1.0) {
+      EXPECT_NEAR(result.ellipse->semiMajorMetres, plain, 1e-6) << moved;
+    }
+    if (moved == 0.45) {
+      EXPECT_GT(misclosure->spreads, 1.5);
+      EXPECT_GT(result.ellipse->semiMajorMetres, 1.5 * plain);
+    }
+  }
 }
 
 TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
@@ -79,8 +137,11 @@ TEST(Calculate, ReadingsOfAPositionNameThePairAndItsEllipse) {
   EXPECT_EQ(result.pair, RedPurple);
   EXPECT_EQ(result.position.latMinutes, 3360.0);
   ASSERT_TRUE(result.ellipse);
+  // The ellipse a fix of the readings would have there, uncorrected.
   EXPECT_EQ(result.ellipse->semiMajorMetres,
-            FixErrorEllipse(Chain7B, RedPurple, 3360.0, 660.0, kDefaultLaneSigma)->semiMajorMetres);
+            FixErrorEllipse(Chain7B, RedPurple, 3360.0, 660.0, AgreementSigma(kDefaultLaneSigma))
+                ->semiMajorMetres);
+  EXPECT_TRUE(result.uncorrectedEllipse);
   EXPECT_FALSE(result.residualLanes);
 }
 

@@ -351,6 +351,7 @@ TEST(Calibration, TheEllipseIsDrawnForTheErrorLeftNeverBelowTheFloor) {
                         result.position.lonMinutes, std::hypot(floor, sigma));
     ASSERT_TRUE(result.ellipse && expected);
     EXPECT_NEAR(result.ellipse->semiMajorMetres, expected->semiMajorMetres, 1e-6) << floor;
+    EXPECT_FALSE(result.uncorrectedEllipse);  // corrected: no allowance for fixed errors
   }
 }
 

@@ -375,7 +375,7 @@ TEST_F(FixDialogTest, CalculateShowsTheStandardFormOfWhatWasTyped) {
 TEST_F(FixDialogTest, StatusLineDescribesWhatIsShown) {
   TypePosition("7B", "56:00", "11:00");
   dialog.OnCalculate();
-  EXPECT_EQ(dialog.m_status, "Usikkerhed ±70 m (95 %), skæring 80°");
+  EXPECT_EQ(dialog.m_status, "Usikkerhed ±222 m (95 %, uden korrektion), skæring 80°");
 
   TypePosition("0A", "56:32", "15:03");
   Type(ControlId::Red, "1A 5.808");
@@ -429,7 +429,8 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", true,
        Log{"read", kPurpleQuestion, "wgs84 on", "show"}, "1D 3.934", "1B 45.081", "1A 51.685",
        "55:40.000", "10:50.000",
-       "Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A~61.685\n28 km fra den "
+       "Usikkerhed ±395 m (95 %, uden korrektion), skæring 58°\nViolet rettet fra 1A~61.685\n28 "
+       "km fra den "
        "anslåede position"},
       // Nej: the readings as typed, which no crossing agrees with.
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", false,
@@ -437,11 +438,13 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
        "1B 45.081", "1A 61.685", "", "", "Aflæsningerne passer ikke sammen"},
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", true,
        Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 41.088", "1A 70.439",
-       "54:00.000", "9:21.900", "Usikkerhed ±376 m (95 %), skæring 41°\nGrøn rettet fra 2C~40.088"},
-      // Nej: the loose fix of the readings as typed, 2 km off, nothing corrected.
+       "54:00.000", "9:21.900",
+       "Usikkerhed ±1190 m (95 %, uden korrektion), skæring 41°\nGrøn rettet fra 2C~40.088"},
+      // Nej: the loose fix of the readings as typed, 2 km off, nothing corrected: its
+      // ellipse widened by how far the three miss (0.39 lane, 2.2 times their spread).
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", false,
        Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 40.088", "1A 70.439",
-       "54:01.072", "9:23.430", "Usikkerhed ±364 m (95 %), skæring 41°"},
+       "54:01.072", "9:23.430", "Usikkerhed ±2645 m (95 %, uden korrektion), skæring 41°"},
   };
   for (const SlipCase& c : cases) {
     SCOPED_TRACE(c.purple + " " + c.green + (c.yes ? ", Ja" : ", Nej"));
@@ -506,12 +509,12 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   dialog.OnCalculate();
   dialog.OnWgs84();
   EXPECT_EQ(dialog.m_status,
-            OneLine("Usikkerhed ±125 m (95 %), skæring 58°\nViolet rettet fra 1A~61.685\n28 km fra "
-                    "den anslåede position. Positionerne er vist i WGS84"));
+            OneLine("Usikkerhed ±395 m (95 %, uden korrektion), skæring 58°\nViolet rettet fra "
+                    "1A~61.685\n28 km fra den anslåede position. Positionerne er vist i WGS84"));
   // A new calculation forgets the correction.
   Type(ControlId::ApproxLat, "55:41");
   dialog.OnCalculate();
-  EXPECT_EQ(dialog.m_status, "Usikkerhed ±125 m (95 %), skæring 58°");
+  EXPECT_EQ(dialog.m_status, "Usikkerhed ±395 m (95 %, uden korrektion), skæring 58°");
 
   // Green and purple at 53:00 N 6:27.4 E cross at 4 degrees, 37 km from here.
   TypePosition("7B", "53:20", "6:27.4");
@@ -520,7 +523,8 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   Type(ControlId::Purple, "1C 58.748");
   dialog.OnCalculate();
   EXPECT_EQ(dialog.m_status,
-            "Usikkerhed ±20 km (95 %), skæring 5°, svag skæring\n37 km fra den anslåede position");
+            "Usikkerhed ±67 km (95 %, uden korrektion), skæring 5°, svag skæring\n37 km fra den "
+            "anslåede position");
 }
 
 // Far outside the coverage of "0A" the readings of a position are shown and

@@ -254,13 +254,15 @@ TEST_F(WindowTest, AFixTellsHowGoodItIs) {
   EXPECT_EQ(Text(ControlId::FixLon), "10:50.000");
   EXPECT_EQ(Text(ControlId::PairName), "Rød/Grøn");
   EXPECT_EQ(status->text(),
-            "Usikkerhed ±125 m (95 %), skæring 58°\n106 km fra den anslåede position");
+            "Usikkerhed ±395 m (95 %, uden korrektion), skæring 58°\n106 km fra den anslåede "
+            "position");
   EXPECT_TRUE(status->isVisible());
   EXPECT_TRUE(window.rect().contains(status->geometry()));
 
   Click(ControlId::Wgs84);
   EXPECT_EQ(status->text(),
-            "Usikkerhed ±125 m (95 %), skæring 58°\n106 km fra den anslåede position\n"
+            "Usikkerhed ±395 m (95 %, uden korrektion), skæring 58°\n106 km fra den anslåede "
+            "position\n"
             "Positionerne er vist i WGS84");
   Click(ControlId::Clear);
   EXPECT_EQ(status->text(), "");
@@ -334,7 +336,8 @@ TEST_F(WindowTest, TwoReadingsNameTheOtherCrossing) {
   const QStringList lines =
       qobject_cast<QLabel*>(window.Control(ControlId::Status))->text().split('\n');
   ASSERT_EQ(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith("Usikkerhed ±268 m (95 %)")) << lines[0].toStdString();
+  EXPECT_TRUE(lines[0].startsWith("Usikkerhed ±848 m (95 %, uden korrektion)"))
+      << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith("Anden skæring 41 km: 56:13.2")) << lines[1].toStdString();
 }
 

@@ -86,7 +86,7 @@ std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
                                  const marks::PositionNotes& notes) {
   if (!ellipse)
     return std::string();
-  std::string text = UncertaintyText(*ellipse);
+  std::string text = UncertaintyText(*ellipse, notes.uncorrected);
   for (const auto& [noted, note] : {std::pair{notes.weakCrossing, kWeakCrossingText},
                                     std::pair{notes.outsideCoverage, kOutsideCoverageText}}) {
     if (noted) {

@@ -2,6 +2,7 @@
 
 #include "text/decimal.h"
 #include "text/unbroken_text.h"
+#include "text/slip_text.h"
 
 namespace skerrit {
 namespace {
@@ -10,11 +11,13 @@ constexpr double kMetresShownUpTo = 10000.0;  // beyond this the axis is given i
 
 }  // namespace
 
-std::string UncertaintyText(const ErrorEllipse& ellipse) {
+std::string UncertaintyText(const ErrorEllipse& ellipse, bool uncorrected) {
   const double metres = ellipse.semiMajorMetres;
   const std::string axis = metres < kMetresShownUpTo ? FormatFixed(metres, 0) + " m"
                                                      : FormatFixed(metres / 1000.0, 0) + " km";
-  return "Usikkerhed ±" + axis + " (95 %), skæring " +
+  const std::string level =
+      uncorrected ? "(95 %, " + std::string(kUncorrectedText) + ")" : std::string("(95 %)");
+  return "Usikkerhed ±" + axis + " " + level + ", skæring " +
          FormatFixed(ellipse.crossingAngleDegrees, 0) + "°";
 }
 

@@ -11,8 +11,10 @@ namespace skerrit {
 
 // "Usikkerhed ±125 m (95 %), skæring 58°": the semi-major axis of the 95 %
 // ellipse, in whole metres below 10 km and whole kilometres from there on,
-// and the crossing angle in whole degrees.
-std::string UncertaintyText(const ErrorEllipse& ellipse);
+// and the crossing angle in whole degrees; "Usikkerhed ±395 m (95 %, uden
+// korrektion), skæring 58°" for an ellipse that holds the allowance for the
+// fixed errors of `uncorrected` readings.
+std::string UncertaintyText(const ErrorEllipse& ellipse, bool uncorrected);
 
 // "Anden skæring 48 km: 56:12.345 15:01.234": the distance from the fix,
 // kilometres, rounded to the whole kilometre, and the position's angle texts,
