@@ -1,9 +1,13 @@
+#include <csignal>
 #include <optional>
 
 #include "ui/widgets/dialog_command_line.h"
 #include "ui/widgets/fix_app.h"
 
 int main(int argc, char** argv) {
+  // Under a file-size limit a save or a print ends with its message, the file
+  // too large for the disk, and the program goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Before Qt starts: --help, --version and a mistake need no display.
   skerrit::DialogStart start;
   if (const std::optional<int> status = skerrit::ReadCommandLine(argc, argv, start))

@@ -1,11 +1,18 @@
 // "&Udskriv..." and "Gem billede..." in "Decca-gitter" driven as a user would
 // on the offscreen platform: the chart printed to a PDF page of the chosen
 // paper, the print's own dialog in Danish, the view saved as SVG and PDF,
-// and the picture's lines as wide on paper as on the screen.
+// and the picture's lines as wide on paper as on the screen; a folder that
+// cannot be written and a full disk said in Danish, with nothing written,
+// and a name without its ending asked about before its file is replaced.
 #include "ui/widgets/chart_print.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -13,12 +20,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <csignal>
+#include <iterator>
 #include <map>
 
 #include "engine/pattern.h"
@@ -349,14 +360,11 @@ TEST(ChartSheetPaintTest, TheLinesKeepTheirWidthOnPaper) {
 
 // What `paint` draws on a `width` by `height` SVG, as the SVG writer wrote it.
 QByteArray SvgOf(const SheetPaint& paint, int width, int height) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("sheet.svg"));
+  QBuffer svg;
+  svg.open(QIODevice::WriteOnly);
   const SkerritSheetPainter sheet = SheetPainterOf(paint);
-  EXPECT_EQ(
-      OpenedPrintModule()->writeSvg(path.toUtf8().constData(), width, height, "sheet", &sheet), 1);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
+  EXPECT_EQ(OpenedPrintModule()->writeSvg(&svg, width, height, "sheet", &sheet), 1);
+  return svg.data();
 }
 
 // The page of a print: its title, written as the title says, above the map
@@ -454,6 +462,252 @@ TEST_F(ChartPrintTest, TheGraticuleOnWgs84IsTheChainsDatumsShifted) {
   }
   EXPECT_GT(parallels, 0);
   EXPECT_LT(parallels, static_cast<int>(ed50.size()));
+}
+
+// What a folder holds, hidden files (a new file left behind) included.
+QStringList FilesIn(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray ContentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteContent(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// How each case below writes its file: "Gem billede..." with the file's
+// name, or "&Udskriv..." into a PDF file.
+enum class Writer { Save, Print };
+
+// Saves or prints into `path` through the window's own buttons, the file
+// named as the file chooser would name it.
+void WriteThroughTheWindow(LatticeWindow* lattice, Writer writer, const QString& path) {
+  if (writer == Writer::Save) {
+    lattice->SetFileChooser([path] { return path; });
+    QTest::mouseClick(lattice->SaveButton(), Qt::LeftButton);
+  } else {
+    lattice->SetPrintChooser([path](const ChartChoice& last) {
+      return PrintRequest{last, {QString(), path}};
+    });
+    QTest::mouseClick(lattice->PrintButton(), Qt::LeftButton);
+  }
+  Settle();
+}
+
+QString FailureLine(Writer writer, const QString& path) {
+  return writer == Writer::Save
+             ? QStringLiteral("Billedet kunne ikke gemmes: ") + path
+             : QStringLiteral("Kortet kunne ikke udskrives til ") + path + QLatin1Char('.');
+}
+
+// As a user without root's rights over files while it lives, so that a
+// folder's permissions hold for the test run as root too: the calling
+// thread's effective capabilities dropped, and given back at the end.
+class WithoutRootsRights {
+ public:
+  WithoutRootsRights() {
+    held_ = syscall(SYS_capget, &header_, saved_) == 0;
+    __user_cap_data_struct none[2] = {saved_[0], saved_[1]};
+    none[0].effective = none[1].effective = 0;
+    held_ = held_ && syscall(SYS_capset, &header_, none) == 0;
+  }
+  ~WithoutRootsRights() {
+    if (held_)
+      syscall(SYS_capset, &header_, saved_);
+  }
+  WithoutRootsRights(const WithoutRootsRights&) = delete;
+  WithoutRootsRights& operator=(const WithoutRootsRights&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2] = {};
+  bool held_ = false;
+};
+
+TEST_F(ChartPrintTest, AFolderThatCannotBeWrittenIsNamedAndNothingIsWritten) {
+  const QString folder = dir.filePath(QStringLiteral("skrivebeskyttet"));
+  ASSERT_TRUE(QDir().mkdir(folder));
+  ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                                QFileDevice::ReadOther | QFileDevice::ExeOther));
+  const struct {
+    Writer writer;
+    QString name;
+  } cases[] = {{Writer::Save, QStringLiteral("gitter.png")},
+               {Writer::Save, QStringLiteral("gitter.svg")},
+               {Writer::Save, QStringLiteral("gitter.pdf")},
+               {Writer::Print, QStringLiteral("kort.pdf")}};
+  {
+    const WithoutRootsRights user;
+    ASSERT_TRUE(user.Held());
+    for (const auto& c : cases)
+      WriteThroughTheWindow(lattice, c.writer, folder + QLatin1Char('/') + c.name);
+  }
+  ASSERT_EQ(answerer.boxes.size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const QString path = folder + QLatin1Char('/') + cases[n].name;
+    EXPECT_EQ(answerer.boxes[n].text,
+              FailureLine(cases[n].writer, path) +
+                  QStringLiteral("\nDu har ikke lov til at skrive i mappen %1.").arg(folder));
+    EXPECT_EQ(answerer.boxes[n].icon, QMessageBox::Warning);
+  }
+  EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(' ').toStdString();
+}
+
+// The file-size limit under which the case below runs, bytes: less than any
+// picture or page; the process's own, so it runs in a process of its own.
+constexpr rlim_t kFileSizeLimit = 1024;
+constexpr char kLimitedVariable[] = "SKERRIT_TEST_FILE_SIZE_LIMITED";
+
+// Run by the test below, in a process of its own: a file-size limit stands
+// in for a full disk, SIGXFSZ ignored as the program ignores it.
+TEST_F(ChartPrintTest, DISABLED_AFullDiskLeavesTheFileAsItWas) {
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty(kLimitedVariable));
+  const QByteArray old_content = "the file that was here\n";
+  const struct {
+    Writer writer;
+    QString name;
+    bool exists;
+  } cases[] = {{Writer::Save, QStringLiteral("gitter.png"), true},
+               {Writer::Save, QStringLiteral("gitter.svg"), true},
+               {Writer::Save, QStringLiteral("gitter.pdf"), true},
+               {Writer::Save, QStringLiteral("nyt.pdf"), false},
+               {Writer::Print, QStringLiteral("kort.pdf"), true},
+               {Writer::Print, QStringLiteral("nyt-kort.pdf"), false}};
+  QStringList existing;
+  for (const auto& c : cases) {
+    if (c.exists) {
+      WriteContent(dir.filePath(c.name), old_content);
+      existing << c.name;
+    }
+  }
+  existing.sort();
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  limit.rlim_cur = kFileSizeLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  for (const auto& c : cases)
+    WriteThroughTheWindow(lattice, c.writer, dir.filePath(c.name));
+  ASSERT_EQ(answerer.boxes.size(), std::size(cases));
+  for (std::size_t n = 0; n < std::size(cases); ++n) {
+    const auto& c = cases[n];
+    const QString path = dir.filePath(c.name);
+    EXPECT_EQ(
+        answerer.boxes[n].text,
+        FailureLine(c.writer, path) +
+            QString::fromUtf8("\nDer er ikke plads til filen på disken.") +
+            (c.exists ? QString::fromUtf8("\nDen eksisterende fil er ikke ændret.") : QString()));
+    if (c.exists) {
+      EXPECT_EQ(ContentOf(path), old_content) << c.name.toStdString();
+    }
+  }
+  EXPECT_EQ(FilesIn(dir.path()), existing);
+}
+
+TEST(ChartOnAFullDisk, AFullDiskLeavesTheFileAsItWas) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QString::fromLatin1(kLimitedVariable), QStringLiteral("1"));
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess run;
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=ChartPrintTest.DISABLED_AFullDiskLeavesTheFileAsItWas"),
+             QStringLiteral("--gtest_also_run_disabled_tests")});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QString output = QString::fromUtf8(run.readAll());
+  EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.toStdString();
+  EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+// Types `typed` into the file chooser that is open, the chosen type `ending`
+// first where it offers more than one, and presses Enter.
+void NameInTheChooser(QWidget* found, const QString& typed, const QString& ending) {
+  ASSERT_TRUE(Activated(found));
+  if (auto* types = found->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      types != nullptr && types->count() > 1) {
+    types->setFocus();
+    const int wanted = types->findText(ending, Qt::MatchContains);
+    ASSERT_GE(wanted, 0);
+    while (types->currentIndex() < wanted)
+      QTest::keyClick(types, Qt::Key_Down);
+  }
+  auto* name = found->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(name, nullptr);
+  name->setFocus();
+  name->clear();
+  QTest::keyClicks(name, typed);
+  QTest::keyClick(name, Qt::Key_Return);
+}
+
+QFileDialog* OpenChooser() {
+  auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  return chooser != nullptr && chooser->isVisible() ? chooser : nullptr;
+}
+
+// A name typed without its ending names the file of the type chosen, and
+// that file, when it exists, is replaced only when the user says so: asked
+// by Qt's chooser when it adds the ending, by the program when the name has
+// another ending. Through the window's own choosers.
+TEST_F(ChartPrintTest, ANameWithoutItsEndingIsAskedAboutBeforeItsFileIsReplaced) {
+  const QByteArray old_content = "the file that was here\n";
+  const struct {
+    Writer writer;
+    QString typed, written;
+  } cases[] = {{Writer::Save, QStringLiteral("kort"), QStringLiteral("kort.pdf")},
+               {Writer::Save, QStringLiteral("kort.txt"), QStringLiteral("kort.txt.pdf")},
+               {Writer::Print, QStringLiteral("udskrift"), QStringLiteral("udskrift.pdf")},
+               {Writer::Print, QStringLiteral("udskrift.txt"), QStringLiteral("udskrift.txt.pdf")}};
+  for (const auto& c : cases) {
+    const QString written = dir.filePath(c.written);
+    SCOPED_TRACE(written.toStdString());
+    WriteContent(written, old_content);
+    // Nej, and the chooser given up; then Ja.
+    for (const BoxAnswerer::Answer answer : {BoxAnswerer::Answer::No, BoxAnswerer::Answer::Yes}) {
+      const std::size_t boxes_before = answerer.boxes.size();
+      answerer.answers = {answer};
+      if (c.writer == Writer::Print) {
+        WhenFound(
+            [] { return qobject_cast<PrintOptionsDialog*>(QApplication::activeModalWidget()); },
+            [](QWidget* found) {
+              auto* dialog = static_cast<PrintOptionsDialog*>(found);
+              dialog->PrinterBox()->setCurrentIndex(dialog->PrinterBox()->count() - 1);
+              dialog->accept();
+            });
+      }
+      WhenFound(OpenChooser, [&](QWidget* found) {
+        NameInTheChooser(found, dir.filePath(c.typed), QStringLiteral("*.pdf"));
+        if (answer == BoxAnswerer::Answer::No) {
+          // The chooser is open again once the question is answered.
+          WhenFound(
+              [&]() -> QWidget* {
+                return answerer.boxes.size() > boxes_before ? OpenChooser() : nullptr;
+              },
+              [](QWidget* again) { QTest::keyClick(again, Qt::Key_Escape); });
+        }
+      });
+      QTest::mouseClick(c.writer == Writer::Save ? lattice->SaveButton() : lattice->PrintButton(),
+                        Qt::LeftButton);
+      Settle();
+      ASSERT_EQ(answerer.boxes.size(), boxes_before + 1);
+      EXPECT_TRUE(answerer.boxes.back().text.startsWith(c.written))
+          << answerer.boxes.back().text.toStdString();
+      EXPECT_EQ(answerer.boxes.back().icon, QMessageBox::Warning);
+      if (answer == BoxAnswerer::Answer::No) {
+        EXPECT_EQ(ContentOf(written), old_content);
+      } else {
+        EXPECT_EQ(ReadPdf(written).pages, 1);
+      }
+    }
+  }
+  EXPECT_EQ(FilesIn(dir.path()).size(), std::size(cases));
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ TEST_F(MissingPartTest, DISABLED_PrintAndSvgSayWhyTheModuleIsMissing) {
   ASSERT_EQ(OpenedPrintModule(), nullptr);
   const QString begins = qEnvironmentVariable(kBeginsVariable);
   const QString ends = qEnvironmentVariable(kEndsVariable);
+  const QString pdf = dir.filePath(QStringLiteral("kort.pdf"));
   lattice->SetPrintChooser([&](const ChartChoice& last) {
-    return PrintRequest{last, {QString(), dir.filePath(QStringLiteral("kort.pdf"))}};
+    return PrintRequest{last, {QString(), pdf}};
   });
   QTest::mouseClick(lattice->PrintButton(), Qt::LeftButton);
   Settle();
@@ -82,7 +83,8 @@ TEST_F(MissingPartTest, DISABLED_PrintAndSvgSayWhyTheModuleIsMissing) {
   ASSERT_EQ(answerer.boxes.size(), 2u);
   const QString printed = answerer.boxes[0].text;
   const QString saved = answerer.boxes[1].text;
-  EXPECT_TRUE(printed.startsWith(QStringLiteral("Kortet kunne ikke udskrives.\n") + begins))
+  EXPECT_TRUE(printed.startsWith(QStringLiteral("Kortet kunne ikke udskrives til ") + pdf +
+                                 QStringLiteral(".\n") + begins))
       << printed.toStdString();
   EXPECT_TRUE(saved.startsWith(QStringLiteral("Billedet kunne ikke gemmes: ") + svg +
                                QLatin1Char('\n') + begins))

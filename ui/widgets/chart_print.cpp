@@ -1,5 +1,6 @@
 #include "ui/widgets/chart_print.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMarginsF>
@@ -7,12 +8,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QStringList>
 #include <cmath>
 
 #include "ui/widgets/file_chooser.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/print_module.h"
+#include "ui/widgets/whole_file.h"
 
 namespace skerrit {
 namespace {
@@ -26,6 +27,10 @@ constexpr double kTitleGapPixels = 8.0;
 constexpr double kPointsPerInch = 72.0;
 
 const QColor kInk(20, 20, 20);
+
+// The types "Gem billede..." writes, the first proposed.
+const QString kImageFilters =
+    QStringLiteral("PNG-billeder (*.png);;SVG-tegninger (*.svg);;PDF-dokumenter (*.pdf)");
 
 // `font` for a painter whose pixel is `dotsPerPixel` dots: the same size in
 // points on paper once the pixel is scaled up.
@@ -153,11 +158,12 @@ void PaintChartSheet(QPainter& painter, LatticePicture& picture, const MapView& 
   painter.restore();
 }
 
-bool PrintChart(LatticePicture& picture, const MapView& window, const PrintRequest& request,
-                const QFont& font, const QDate& date) {
+std::optional<QString> PrintChart(LatticePicture& picture, const MapView& window,
+                                  const PrintRequest& request, const QFont& font,
+                                  const QDate& date) {
   const PrintModule* module = OpenedPrintModule();
   if (module == nullptr)
-    return false;
+    return WhyNoPrintModule();
   const ChainId chain = picture.Subject().chain;
   const ChartChoice& choice = request.choice;
   const SheetPaint paint = [&](QPainter& painter, int width, int height, double dpi) {
@@ -168,36 +174,53 @@ bool PrintChart(LatticePicture& picture, const MapView& window, const PrintReque
   const QByteArray name =
       QString::fromStdString(TitleOf(chain, window, choice, DateOf(date)).heading).toUtf8();
   const QByteArray printer = request.target.printer.toUtf8();
-  const QByteArray pdf = request.target.pdfPath.toUtf8();
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
   const SkerritPrintJob job{
-      printer.constData(),      pdf.constData(), choice.paper == Paper::A3 ? 1 : 0,
-      choice.landscape ? 1 : 0, kSheetMarginMm,  name.constData()};
-  return module->print(&job, &sheet) != 0;
+      printer.constData(),      &pdf,           choice.paper == Paper::A3 ? 1 : 0,
+      choice.landscape ? 1 : 0, kSheetMarginMm, name.constData()};
+  if (module->print(&job, &sheet) == 0) {
+    if (!printer.isEmpty())
+      return QStringLiteral("Printeren %1 kunne ikke bruges.").arg(request.target.printer);
+    return QStringLiteral("PDF-dokumentet kunne ikke laves.");
+  }
+  if (!printer.isEmpty())
+    return std::nullopt;
+  return WriteWholeFile(request.target.pdfPath, pdf.data());
 }
 
-bool SaveChartImage(const QString& path, LatticePicture& picture, const MapView& view,
-                    const QFont& font) {
+std::optional<QString> SaveChartImage(const QString& path, LatticePicture& picture,
+                                      const MapView& view, const QFont& font) {
+  // Drawn into memory first: the file is written whole once the drawing is
+  // complete.
+  QBuffer drawn;
+  drawn.open(QIODevice::WriteOnly);
+  const auto whole = [&](bool painted, const char* what) -> std::optional<QString> {
+    if (!painted)
+      return QString::fromUtf8(what) + QStringLiteral(" kunne ikke laves.");
+    return WriteWholeFile(path, drawn.data());
+  };
   if (path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
     QImage image(view.width, view.height, QImage::Format_RGB32);
     QPainter painter(&image);
     picture.Paint(painter, view, font);
     painter.end();
-    return image.save(path, "PNG");
+    return whole(image.save(&drawn, "PNG"), "PNG-billedet");
   }
   const QByteArray title = QStringLiteral("Decca-gitter").toUtf8();
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
     const PrintModule* module = OpenedPrintModule();
     if (module == nullptr)
-      return false;
+      return WhyNoPrintModule();
     const SheetPaint paint = [&](QPainter& painter, int width, int height, double dpi) {
       PaintOnSheet(painter, picture, view, font, QRectF(0, 0, width, height), dpi, false);
     };
     const SkerritSheetPainter sheet = SheetPainterOf(paint);
-    return module->writeSvg(path.toUtf8().constData(), view.width, view.height, title.constData(),
-                            &sheet) != 0;
+    return whole(module->writeSvg(&drawn, view.width, view.height, title.constData(), &sheet) != 0,
+                 "SVG-tegningen");
   }
   if (path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-    QPdfWriter pdf(path);
+    QPdfWriter pdf(&drawn);
     pdf.setTitle(QStringLiteral("Decca-gitter"));
     pdf.setCreator(QStringLiteral("Skerrit"));
     pdf.setResolution(kPdfDotsPerInch);
@@ -208,36 +231,23 @@ bool SaveChartImage(const QString& path, LatticePicture& picture, const MapView&
                     QPageLayout::Portrait, QMarginsF()));
     QPainter painter;
     if (!painter.begin(&pdf))
-      return false;
+      return whole(false, "PDF-dokumentet");
     const double dots_per_pixel = kPdfDotsPerInch / kSheetPixelsPerInch;
     PaintOnSheet(painter, picture, view, font,
                  QRectF(0, 0, view.width * dots_per_pixel, view.height * dots_per_pixel),
                  kPdfDotsPerInch, false);
-    return painter.end();
+    return whole(painter.end(), "PDF-dokumentet");
   }
-  return false;
+  return QStringLiteral("Filens navn skal ende på .png, .svg eller .pdf.");
 }
 
 QString WithImageEnding(const QString& path, const QString& chosenFilter) {
-  for (const QString& ending :
-       {QStringLiteral(".png"), QStringLiteral(".svg"), QStringLiteral(".pdf")}) {
-    if (path.endsWith(ending, Qt::CaseInsensitive))
-      return path;
-  }
-  for (const QString& ending : {QStringLiteral(".svg"), QStringLiteral(".pdf")}) {
-    if (chosenFilter.contains(QLatin1Char('*') + ending))
-      return path + ending;
-  }
-  return path + QStringLiteral(".png");
+  return WithChosenEnding(path, kImageFilters, chosenFilter);
 }
 
 QString AskForImageFile(QWidget* parent) {
-  QString filter;
-  const QString path = ChooseFileToSave(
-      parent, QStringLiteral("Gem billede"), QStringLiteral("decca-gitter.png"),
-      QStringLiteral("PNG-billeder (*.png);;SVG-tegninger (*.svg);;PDF-dokumenter (*.pdf)"),
-      &filter);
-  return path.isEmpty() ? path : WithImageEnding(path, filter);
+  return ChooseFileToSave(parent, QStringLiteral("Gem billede"), QStringLiteral("decca-gitter.png"),
+                          kImageFilters);
 }
 
 }  // namespace skerrit

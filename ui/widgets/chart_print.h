@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 #include "ui/map/chart_sheet.h"
 #include "ui/map/map_view.h"
@@ -24,7 +25,7 @@ class LatticePicture;
 inline constexpr double kSheetMarginMm = 10.0;
 
 // Where a print goes: the printer of that name, or, when `printer` is empty,
-// a PDF file.
+// the PDF file at `pdfPath`.
 struct PrintTarget {
   QString printer;
   QString pdfPath;
@@ -58,24 +59,28 @@ void PaintChartSheet(QPainter& painter, LatticePicture& picture, const MapView& 
                      const ChartChoice& choice, const QFont& font, const QDate& date, int widthDots,
                      int heightDots, double dotsPerInch);
 
-// Prints the chart of the window's view as `request` asks, dated `date`;
-// false when the print module or the printer (or the PDF file) could not be
-// opened.
-bool PrintChart(LatticePicture& picture, const MapView& window, const PrintRequest& request,
-                const QFont& font, const QDate& date);
+// Prints the chart of the window's view as `request` asks, dated `date`. A
+// PDF file is written whole (ui/widgets/whole_file.h) or not at all. None
+// when printed; else why not, Danish sentences for a message: the print
+// module missing, the printer that could not be opened, why the file could
+// not be written.
+std::optional<QString> PrintChart(LatticePicture& picture, const MapView& window,
+                                  const PrintRequest& request, const QFont& font,
+                                  const QDate& date);
 
 // Saves the picture of `view` as the ending of `path` says (any case):
-// ".png", ".svg" or ".pdf" (one page of the view's size); false when it could
-// not be written or the ending is none of those.
-bool SaveChartImage(const QString& path, LatticePicture& picture, const MapView& view,
-                    const QFont& font);
+// ".png", ".svg" or ".pdf" (one page of the view's size), written whole or
+// not at all. None when saved; else why not, as PrintChart says it.
+std::optional<QString> SaveChartImage(const QString& path, LatticePicture& picture,
+                                      const MapView& view, const QFont& font);
 
 // `path` with the ending of the chosen file type added when it has none of
 // the three; ".png" when no type was chosen.
 QString WithImageEnding(const QString& path, const QString& chosenFilter);
 
-// Asks for the file "Gem billede..." writes, as PNG, SVG or PDF; the empty
-// text when the user gave up.
+// Asks for the file "Gem billede..." writes, as PNG, SVG or PDF, with the
+// chosen type's ending, asked before it replaces a file; the empty text when
+// the user gave up.
 QString AskForImageFile(QWidget* parent);
 
 }  // namespace skerrit

@@ -8,7 +8,6 @@
 
 #include "ui/map/coastline.h"
 #include "ui/widgets/dialog_units.h"
-#include "ui/widgets/print_module.h"
 #include "ui/widgets/print_options_dialog.h"
 
 namespace skerrit {
@@ -17,13 +16,6 @@ namespace {
 // The canvas a window opens with, dialog units.
 constexpr int kCanvasWidth = 330;
 constexpr int kCanvasHeight = 270;
-
-// The print module's absence, on a line of its own, when `throughModule`
-// (the print, an SVG) went through it.
-QString WhyNot(bool throughModule) {
-  const QString missing = WhyNoPrintModule();
-  return throughModule && !missing.isEmpty() ? QLatin1Char('\n') + missing : QString();
-}
 
 }  // namespace
 
@@ -93,10 +85,11 @@ void LatticeWindow::ShowChain(ChainId chain) {
   canvas_->SetSubject(subject, false);
 }
 
-bool LatticeWindow::SaveImage(const QString& path) {
-  const bool saved = SaveChartImage(path, canvas_->Picture(), canvas_->View(), canvas_->font());
+std::optional<QString> LatticeWindow::SaveImage(const QString& path) {
+  std::optional<QString> why_not =
+      SaveChartImage(path, canvas_->Picture(), canvas_->View(), canvas_->font());
   canvas_->update();
-  return saved;
+  return why_not;
 }
 
 void LatticeWindow::SaveClicked() {
@@ -104,10 +97,10 @@ void LatticeWindow::SaveClicked() {
   if (path.isEmpty())
     return;
   path = WithImageEnding(path, QString());
-  if (!SaveImage(path))
-    QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
-                         QStringLiteral("Billedet kunne ikke gemmes: ") + path +
-                             WhyNot(path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)));
+  if (const std::optional<QString> why_not = SaveImage(path))
+    QMessageBox::warning(
+        this, QStringLiteral("Decca-gitter"),
+        QStringLiteral("Billedet kunne ikke gemmes: ") + path + QLatin1Char('\n') + *why_not);
 }
 
 void LatticeWindow::PrintClicked() {
@@ -115,13 +108,18 @@ void LatticeWindow::PrintClicked() {
   if (!request)
     return;
   lastChoice_ = request->choice;
-  const bool printed = PrintChart(canvas_->Picture(), canvas_->View(), *request, canvas_->font(),
-                                  QDate::currentDate());
+  const std::optional<QString> why_not = PrintChart(canvas_->Picture(), canvas_->View(), *request,
+                                                    canvas_->font(), QDate::currentDate());
   // The print drew the picture's lines for its own view.
   canvas_->update();
-  if (!printed)
-    QMessageBox::warning(this, QStringLiteral("Decca-gitter"),
-                         QStringLiteral("Kortet kunne ikke udskrives.") + WhyNot(true));
+  if (!why_not)
+    return;
+  // A print into a file names it, as a saved picture does.
+  const QString& file = request->target.pdfPath;
+  const QString failed = request->target.printer.isEmpty()
+                             ? QStringLiteral("Kortet kunne ikke udskrives til %1.").arg(file)
+                             : QStringLiteral("Kortet kunne ikke udskrives.");
+  QMessageBox::warning(this, QStringLiteral("Decca-gitter"), failed + QLatin1Char('\n') + *why_not);
 }
 
 }  // namespace skerrit

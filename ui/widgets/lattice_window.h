@@ -49,9 +49,9 @@ class LatticeWindow : public QWidget {
   using PrintChooser = std::function<std::optional<PrintRequest>(const ChartChoice& last)>;
   void SetPrintChooser(PrintChooser chooser) { printChooser_ = std::move(chooser); }
 
-  // Writes the view as PNG, SVG or PDF, by the path's ending; false when it
-  // could not be written.
-  bool SaveImage(const QString& path);
+  // Writes the view as PNG, SVG or PDF, by the path's ending, whole or not at
+  // all; none when it was written, else why not (Danish sentences).
+  std::optional<QString> SaveImage(const QString& path);
 
  private:
   void SaveClicked();

@@ -5,7 +5,8 @@
 // The module opens the device (a printer, a PDF file through the printer, an
 // SVG file) and a painter on it, and hands the painter to the program's
 // sheet painter, which draws the chart; the program and the module share
-// only Qt's own types. Installed beside the coast reader module (see
+// only Qt's own types. A PDF or an SVG is written into the program's device,
+// which the program then writes as a whole file. Installed beside the coast reader module (see
 // ui/map/coast_module.h), and found the same way.
 #pragma once
 
@@ -13,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 
+class QIODevice;
 class QPainter;
 
 extern "C" {
@@ -26,11 +28,12 @@ struct SkerritSheetPainter {
 };
 
 // A page to print: on the printer named `printer` (UTF-8), or, when that is
-// empty, into the PDF file at `pdfPath`; paper 0 A4, 1 A3; `landscape` 0 or
-// 1; margins of `marginMm` millimetres on every side; `title` names the job.
+// empty, as a PDF document into `pdf`, open for writing; paper 0 A4, 1 A3;
+// `landscape` 0 or 1; margins of `marginMm` millimetres on every side;
+// `title` names the job.
 struct SkerritPrintJob {
   const char* printer;
-  const char* pdfPath;
+  QIODevice* pdf;
   int paper;
   int landscape;
   double marginMm;
@@ -40,8 +43,9 @@ struct SkerritPrintJob {
 // Each returns 1 when the painting was written, 0 when the device could not
 // be opened.
 typedef int (*SkerritPrintFunction)(const SkerritPrintJob* job, const SkerritSheetPainter* sheet);
-// An SVG file of `width` by `height` pixels, 96 to the inch.
-typedef int (*SkerritWriteSvgFunction)(const char* path, int width, int height, const char* title,
+// An SVG drawing of `width` by `height` pixels, 96 to the inch, into `svg`,
+// open for writing.
+typedef int (*SkerritWriteSvgFunction)(QIODevice* svg, int width, int height, const char* title,
                                        const SkerritSheetPainter* sheet);
 // Hands on each printer's name (UTF-8), the default one with `isDefault` 1.
 typedef void (*SkerritPrinterNamesFunction)(void* context,

@@ -92,13 +92,11 @@ std::optional<PrintRequest> AskForPrint(QWidget* parent, const ChartChoice& init
     return std::nullopt;
   PrintRequest request{dialog.Choice(), {dialog.Printer(), QString()}};
   if (request.target.printer.isEmpty()) {
-    QString path = ChooseFileToSave(parent, QStringLiteral("Udskriv til PDF-fil"),
-                                    QStringLiteral("decca-gitter.pdf"),
-                                    QStringLiteral("PDF-dokumenter (*.pdf)"));
+    const QString path = ChooseFileToSave(parent, QStringLiteral("Udskriv til PDF-fil"),
+                                          QStringLiteral("decca-gitter.pdf"),
+                                          QStringLiteral("PDF-dokumenter (*.pdf)"));
     if (path.isEmpty())
       return std::nullopt;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-      path += QStringLiteral(".pdf");
     request.target.pdfPath = path;
   }
   return request;
