@@ -172,9 +172,10 @@ std::optional<QString> WriteWholeFile(const QString& path, const QByteArray& byt
       return Sentence("%1 er ikke en almindelig fil.", target);
     // Renaming over a write-protected file would replace it without asking;
     // root passes access(), so a file no one may write is refused as well.
-    if (access(native.constData(), W_OK) != 0 && errno == EROFS)
+    const bool may_write = access(native.constData(), W_OK) == 0;
+    if (!may_write && errno == EROFS)
       return FolderReason(EROFS, folder) + untouched;
-    if (access(native.constData(), W_OK) != 0 || (replaced.st_mode & kWriteBits) == 0)
+    if (!may_write || (replaced.st_mode & kWriteBits) == 0)
       return Sentence("Filen %1 er skrivebeskyttet.", target) + untouched;
   }
   // Hidden, in the target's folder, so that the rename stays on one file
