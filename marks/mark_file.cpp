@@ -45,10 +45,22 @@ class MarkSink final : public csv::CsvRowSink {
     const auto at = [&](KnownColumn column) {
       return std::string(FieldAt(fields, header_.known[static_cast<std::size_t>(column)]));
     };
-    file_.rows.push_back(
-        MarkRow{line, at(KnownColumn::Name), at(KnownColumn::Chain), at(KnownColumn::Red),
-                at(KnownColumn::Green), at(KnownColumn::Purple), at(KnownColumn::Lat),
-                at(KnownColumn::Lon), at(KnownColumn::Wgs84Lat), at(KnownColumn::Wgs84Lon)});
+    file_.rows.push_back(MarkRow{line,
+                                 at(KnownColumn::Name),
+                                 at(KnownColumn::Chain),
+                                 at(KnownColumn::Red),
+                                 at(KnownColumn::Green),
+                                 at(KnownColumn::Purple),
+                                 at(KnownColumn::Lat),
+                                 at(KnownColumn::Lon),
+                                 at(KnownColumn::Wgs84Lat),
+                                 at(KnownColumn::Wgs84Lon),
+                                 {}});
+    for (std::size_t i = 0; i < header_.carried.size(); ++i) {
+      const std::string_view text = FieldAt(fields, header_.carried[i]);
+      if (!text.empty())
+        file_.rows.back().carried.push_back({header_.carriedNames[i], std::string(text)});
+    }
     return {};
   }
 

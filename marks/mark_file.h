@@ -12,6 +12,12 @@
 
 namespace skerrit::marks {
 
+// A column of a row that the converter does not read but carries through (a
+// depth, a note): its header name as the file gives it, and the row's text.
+struct CarriedField {
+  std::string name, text;
+};
+
 struct MarkRow {
   long line = 0;  // the row's line in the file, 1 first (a GPX waypoint's line)
   // The name column, or a waypoint's <name>; may be empty.
@@ -20,6 +26,8 @@ struct MarkRow {
   // gives its lat and lon attributes as wgs84Lat and wgs84Lon, and the chain
   // and readings where its description is the converter's own.
   std::string chain, red, green, purple, lat, lon, wgs84Lat, wgs84Lon;
+  // The carried columns of a CSV row that are not empty, in file order.
+  std::vector<CarriedField> carried;
 };
 
 struct MarkFile {

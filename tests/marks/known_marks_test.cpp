@@ -22,9 +22,12 @@ std::optional<GeoPosition> FixedShift(double latDegrees, double lonDegrees) {
 MarkRow Row(long line, std::string chain, std::string red, std::string green, std::string purple,
             std::string lat, std::string lon, std::string wgs84Lat = "",
             std::string wgs84Lon = "") {
-  return MarkRow{
-      line,    "mærke " + std::to_string(line), chain, red, green, purple, lat, lon, wgs84Lat,
-      wgs84Lon};
+  return MarkRow{line,     "mærke " + std::to_string(line),
+                 chain,    red,
+                 green,    purple,
+                 lat,      lon,
+                 wgs84Lat, wgs84Lon,
+                 {}};
 }
 
 TEST(KnownMarksOf, TakesEachRowsChainPositionAndReadingsInStandardForm) {

@@ -52,17 +52,22 @@ TEST(ReadMarkFile, ReadsEnglishAndDanishHeadersInAnyDialect) {
 
   ScratchDirectory scratch;
   const auto path = scratch.Path() / "gps.csv";
-  // Tabs, CRLF, a byte-order mark, a GPS's columns and an empty line.
+  // Tabs, CRLF, a byte-order mark, a GPS's columns, an empty line, a
+  // column of the user's own and one that the converter computes.
   WriteFile(path,
-            "\xEF\xBB\xBFKÆDE\tNavn\tRød\tGrøn\twgs84_lat\twgs84_lon\r\n"
-            "7B\tBøje\tA 1.00\tB 2.00\t57.1\t10.5\r\n\r\n"
-            "7B\t\tA 1.50\tB 2.50\t57.2\t10.6\r\n");
+            "\xEF\xBB\xBFKÆDE\tNavn\tRød\tGrøn\twgs84_lat\twgs84_lon\tDybde\tstatus\r\n"
+            "7B\tBøje\tA 1.00\tB 2.00\t57.1\t10.5\t12 m\tok\r\n\r\n"
+            "7B\t\tA 1.50\tB 2.50\t57.2\t10.6\t\tok\r\n");
   const MarkFile gps = Read(path);
   ASSERT_EQ(gps.rows.size(), 2u);
   ExpectRow(gps.rows[0], 2, "Bøje", "7B", "A 1.00", "B 2.00", "");
   EXPECT_EQ(gps.rows[0].wgs84Lat, "57.1");
   EXPECT_EQ(gps.rows[0].wgs84Lon, "10.5");
+  ASSERT_EQ(gps.rows[0].carried.size(), 1u);
+  EXPECT_EQ(gps.rows[0].carried[0].name, "Dybde");
+  EXPECT_EQ(gps.rows[0].carried[0].text, "12 m");
   ExpectRow(gps.rows[1], 4, "", "7B", "A 1.50", "B 2.50", "");
+  EXPECT_TRUE(gps.rows[1].carried.empty());  // an empty field is not shown
 }
 
 TEST(ReadMarkFile, ReadsWindows1252AsUtf8) {

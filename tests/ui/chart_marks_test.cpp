@@ -76,6 +76,13 @@ TEST(ChartMarks, AreConvertedAsTheConverterConvertsEachRow) {
   EXPECT_EQ(marks[6].input.lat, "57:30.036");
   EXPECT_EQ(marks[6].input.lon, "8:15.076");
   EXPECT_EQ(marks[6].chain, Chain10B);
+  // The columns of the user's own follow the readings in a clicked mark's
+  // words, with the file's header names; a row that leaves them empty has none.
+  const std::string described = MarkDescription(marks[3]);
+  EXPECT_NE(described.find("grøn 1C 41.611\ndybde: 12 m\nNote: Net fast, tabt\nBeste combi."),
+            std::string::npos)
+      << described;
+  EXPECT_EQ(MarkDescription(marks[0]).find("dybde"), std::string::npos);
 
   // One thread or three, the same marks.
   const std::vector<ChartMark> alone = ConvertMarks(rows, Chain7B, 1);

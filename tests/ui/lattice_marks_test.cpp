@@ -145,7 +145,8 @@ TEST_F(LatticeMarksTest, OpensAFileDroppedOntoTheWindow) {
   EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 2u);
 }
 
-// A click on the two-reading fix of "0A" shows its row; "Sæt i dialogen"
+// A click on the two-reading fix of "0A" shows its row, the columns of the
+// user's own included; "Sæt i dialogen"
 // puts its chain, position and readings into the fields, and "&Udregn" there
 // gives the fix the picture shows.
 TEST_F(LatticeMarksTest, AClickedMarkShowsItsRowAndGoesIntoTheDialog) {
@@ -160,7 +161,10 @@ TEST_F(LatticeMarksTest, AClickedMarkShowsItsRowAndGoesIntoTheDialog) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("To, linje 5\nKæde 0A, fix ") +
                               QString::fromStdString(mark.lat)))
       << text.toStdString();
-  EXPECT_TRUE(text.contains(QString::fromUtf8("Rød 1A 5.808, grøn 1C 41.611")))
+  // What the user wrote in the row's own columns, under the readings.
+  EXPECT_TRUE(
+      text.contains(QString::fromUtf8("Rød 1A 5.808, grøn 1C 41.611\n"
+                                      "dybde: 12 m\nNote: Net fast, tabt\n")))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("Status: ok")));
 

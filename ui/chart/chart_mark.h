@@ -5,10 +5,12 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/chain.h"
 #include "engine/error_ellipse.h"
 #include "engine/position.h"
+#include "marks/mark_file.h"
 
 namespace skerrit {
 
@@ -28,6 +30,9 @@ struct ChartMark {
   std::string name;  // may be empty
   MarkStatus status = MarkStatus::Error;
   MarkInput input;
+  // The row's columns that the converter carries through, not empty ones,
+  // with the file's header names: what the user wrote beside the readings.
+  std::vector<marks::CarriedField> carried;
   // What a converted row gives; refused rows leave them empty.
   ChainId chain = Chain7B;
   bool fix = false;  // a fix of the readings; else the position whose readings were computed

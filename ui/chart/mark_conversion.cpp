@@ -42,6 +42,7 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   ChartMark mark;
   mark.line = row.line;
   mark.name = row.name;
+  mark.carried = row.carried;
   mark.input = {row.chain.empty() ? std::string(ChainName(defaultChain)) : row.chain,
                 row.lat,
                 row.lon,

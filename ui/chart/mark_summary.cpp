@@ -81,6 +81,9 @@ std::string MarkDescription(const ChartMark& mark) {
   }
   if (!readings.empty())
     text += "\n" + readings;
+  // As the converter's GPX description gives them.
+  for (const marks::CarriedField& field : mark.carried)
+    text += "\n" + field.name + ": " + field.text;
   if (!mark.pair.empty())
     text += "\nBeste combi. " + mark.pair;
   // As the dialog's status line says it.

@@ -27,7 +27,8 @@ std::string RefusedReasons(const std::vector<ChartMark>& marks);
 
 // What a click on a mark shows, in Danish, one part a line: the name and the
 // line, the chain and the position (a fix, or the position of the readings),
-// the readings, the pair crossed and its 95 % ellipse, the status, the message.
+// the readings, the row's carried columns ("dybde: 12 m", one a line), the
+// pair crossed and its 95 % ellipse, the status, the message.
 std::string MarkDescription(const ChartMark& mark);
 
 // The smallest box of latitude and longitude around the converted marks;
