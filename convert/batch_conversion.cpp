@@ -51,7 +51,7 @@ class ConversionSink final : public csv::CsvRowSink {
     files::Result<marks::HeaderMap> header =
         marks::MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
-      return files::Failure{header.Reason()};
+      return header.Why();
     if (const files::Result<void> fits = CheckHeaderFits(*header); !fits)
       return fits;
     header_ = std::move(*header);

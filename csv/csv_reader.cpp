@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,10 +18,6 @@ namespace {
 // column must come out as it went in.
 int NoSpace(unsigned char) {
   return 0;
-}
-
-std::string Mebibytes(std::size_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
 }
 
 }  // namespace
@@ -52,7 +49,7 @@ class CsvReader::Parser {
   bool Parse(std::string_view bytes);
   static bool IsPlainLine(std::string_view bytes);
   bool SplitPlainLine(std::string_view bytes);
-  bool Fail(std::string reason);
+  bool Fail(files::Failure failure);
 
   CsvRowSink& sink_;
   csv_parser parser_{};
@@ -75,14 +72,14 @@ class CsvReader::Parser {
   std::vector<std::string_view> views_;
   bool copied_ = false;  // some field of the current row is in fields_
   std::size_t fieldCount_ = 0;
-  std::size_t rowBytes_ = 0;       // in the fields of the current row
-  std::size_t fieldCapacity_ = 0;  // what the strings of fields_ hold on to
-  std::string reason_;             // why reading stopped
+  std::size_t rowBytes_ = 0;               // in the fields of the current row
+  std::size_t fieldCapacity_ = 0;          // what the strings of fields_ hold on to
+  std::optional<files::Failure> failure_;  // why reading stopped
 };
 
 CsvReader::Parser::Parser(CsvRowSink& sink) : sink_(sink) {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0)
-    Fail("out of memory");
+    Fail(files::Failure{files::Cause::OutOfMemory});
   csv_set_space_func(&parser_, NoSpace);
 }
 
@@ -90,16 +87,16 @@ CsvReader::Parser::~Parser() {
   csv_free(&parser_);
 }
 
-bool CsvReader::Parser::Fail(std::string reason) {
+bool CsvReader::Parser::Fail(files::Failure failure) {
   if (!stopped_)
-    reason_ = std::move(reason);
+    failure_ = std::move(failure);
   stopped_ = true;
   return false;
 }
 
 files::Result<void> CsvReader::Parser::Outcome() const {
   if (stopped_)
-    return files::Failure{reason_};
+    return *failure_;
   return {};
 }
 
@@ -113,13 +110,12 @@ void CsvReader::Parser::TakeField(std::string_view text, bool copy) {
   if (stopped_)
     return;
   if (fieldCount_ == kMaxRowFields) {
-    Fail(files::AtLine(rowLine_) + "a row of more than " + std::to_string(kMaxRowFields) +
-         " fields");
+    Fail(files::Failure{files::Cause::TooManyFields, rowLine_, {}, kMaxRowFields});
     return;
   }
   rowBytes_ += text.size();
   if (rowBytes_ > kMaxRowBytes) {
-    Fail(files::AtLine(rowLine_) + "a row longer than " + Mebibytes(kMaxRowBytes));
+    Fail(files::Failure{files::Cause::RowTooLong, rowLine_, {}, kMaxRowBytes});
     return;
   }
   if (fieldCount_ == views_.size())
@@ -158,7 +154,7 @@ void CsvReader::Parser::OnRowEnd(int, void* self) {
                           : reader.sink_.OnHeader(reader.rowLine_, row, reader.dialect_);
   reader.headerTaken_ = true;
   if (!taken)
-    reader.Fail(taken.Reason());
+    reader.Fail(taken.Why());
   // Each string keeps room for the longest field it held; rows of different
   // shapes could pile that up beyond any one row, so past a row's worth it
   // is let go.
@@ -205,8 +201,7 @@ bool CsvReader::Parser::TakeHeader(bool atEnd) {
   // A CR at the very end may be the first half of a CRLF: wait for the next byte.
   if (!atEnd && (end == std::string::npos || end + 1 == pending_.size())) {
     if (pending_.size() > kMaxRowBytes)
-      return Fail(files::AtLine(line_) + "the header line is longer than " +
-                  Mebibytes(kMaxRowBytes));
+      return Fail(files::Failure{files::Cause::HeaderTooLong, line_, {}, kMaxRowBytes});
     return true;
   }
   headerSeen_ = true;
@@ -247,8 +242,8 @@ bool CsvReader::Parser::TakeLinePiece(std::string_view piece, bool endsLine) {
   if (!endsLine) {
     undecided_.append(piece);
     if (undecided_.size() > kMaxRowBytes)
-      return Fail(files::AtLine(rowBegun_ ? rowLine_ : line_) + "a row longer than " +
-                  Mebibytes(kMaxRowBytes));
+      return Fail(
+          files::Failure{files::Cause::RowTooLong, rowBegun_ ? rowLine_ : line_, {}, kMaxRowBytes});
     return true;
   }
   if (!undecided_.empty()) {
@@ -269,7 +264,7 @@ bool CsvReader::Parser::ParseUndecided(std::string_view bytes) {
   if (IsValidUtf8(bytes))
     return Parse(bytes);
   if (dialect_.byteOrderMark)
-    return Fail(files::AtLine(line_) + std::string(kNotUtf8AfterMark));
+    return Fail(files::Failure{files::Cause::NotUtf8AfterMark, line_});
   if (firstWindows1252Line_ == 0)
     firstWindows1252Line_ = line_;
   converted_.clear();
@@ -290,11 +285,14 @@ bool CsvReader::Parser::Parse(std::string_view bytes) {
     rowBegun_ = bytes.find_first_not_of("\r\n") != std::string_view::npos;
   }
   if (csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRowEnd, this) != bytes.size())
-    return Fail(files::AtLine(line_) + "a double quote that does not belong there");
+    return Fail(files::Failure{files::Cause::StrayQuote, line_});
   // Only a quoted field may be a quote left open; an unquoted one is just long.
   if (csv_get_buffer_size(&parser_) > kMaxFieldBytes)
-    return Fail(files::AtLine(rowLine_) + "a field longer than " + Mebibytes(kMaxFieldBytes) +
-                (parser_.quoted != 0 ? " (a quote that is never closed?)" : ""));
+    return Fail(files::Failure{
+        parser_.quoted != 0 ? files::Cause::FieldTooLongQuoteOpen : files::Cause::FieldTooLong,
+        rowLine_,
+        {},
+        kMaxFieldBytes});
   return !stopped_;
 }
 
@@ -344,7 +342,7 @@ files::Result<void> CsvReader::Parser::Finish() {
     // No line at all, or a byte-order mark alone; empty lines alone are a
     // file whose header is missing.
     if (!headerSeen_ && line_ == 1) {
-      Fail("the file is empty: a header line is needed");
+      Fail(files::Failure{files::Cause::EmptyFile});
       return Outcome();
     }
   }
@@ -354,7 +352,7 @@ files::Result<void> CsvReader::Parser::Finish() {
       return Outcome();
   }
   if (csv_fini(&parser_, OnField, OnRowEnd, this) != 0)
-    Fail(files::AtLine(rowLine_) + "a quoted field is not closed");
+    Fail(files::Failure{files::Cause::QuoteNotClosed, rowLine_});
   return Outcome();
 }
 

@@ -13,10 +13,6 @@ namespace skerrit::csv {
 
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Why a line after a byte-order mark is refused.
-inline constexpr std::string_view kNotUtf8AfterMark =
-    "not valid UTF-8, though the file begins with a UTF-8 byte-order mark";
-
 // Checks bytes for valid UTF-8 as they arrive in pieces of any size: a
 // sequence may be split between two pieces. Overlong forms, surrogates and
 // code points beyond U+10FFFF are invalid.

@@ -17,9 +17,6 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 16;
 
-constexpr std::string_view kCannotRead = "cannot read";
-constexpr std::string_view kCannotCopy = "cannot make a temporary copy of the input";
-
 // Takes every row: the reader behind it checks the limits and the form of
 // the CSV, and only where it stops matters.
 class LimitCheck final : public CsvRowSink {
@@ -71,11 +68,14 @@ constexpr std::uint64_t kLongestRowLine =
 // A line that is not UTF-8 after a byte-order mark fails the input before
 // anything is written; any other line the reader refuses fails it there.
 bool IsEncodingFailure(const files::Result<void>& fed) {
-  return !fed && fed.Reason().ends_with(kNotUtf8AfterMark);
+  return !fed && fed.Why().cause == files::Cause::NotUtf8AfterMark;
 }
 
-std::string Mebibytes(std::uint64_t bytes) {
-  return std::to_string(bytes >> 20) + " MiB";
+// The copy into `folder` failed for the reason errno gives.
+files::Failure CopyFailure(const std::string& folder) {
+  files::Failure failure = files::SystemFailure(files::Cause::CannotCopy);
+  failure.texts.insert(failure.texts.begin(), folder);
+  return failure;
 }
 
 }  // namespace
@@ -95,14 +95,14 @@ files::Result<void> InputSource::Open(const std::string& path) {
   } else {
     stream_ = std::fopen(path.c_str(), "rb");
     if (stream_ == nullptr)
-      return files::SystemFailure("cannot open");
+      return files::SystemFailure(files::Cause::CannotOpen);
     ownsStream_ = true;
   }
   struct stat info {};
   if (fstat(fileno(stream_), &info) != 0)
-    return files::SystemFailure(kCannotRead);
+    return files::SystemFailure(files::Cause::CannotRead);
   if (S_ISDIR(info.st_mode))
-    return files::Failure{"is a directory"};
+    return files::Failure{files::Cause::IsDirectory};
   regularFile_ = S_ISREG(info.st_mode);
   isFile_ = regularFile_;
   device_ = info.st_dev;
@@ -141,30 +141,28 @@ files::Result<void> InputSource::CheckAndRewind() {
     }
   }
   if (std::ferror(stream_))
-    return files::SystemFailure(kCannotRead);
+    return files::SystemFailure(files::Cause::CannotRead);
   if (whole)
     scan.Finish();
   if (files::Result<void> settled = Settle(scan); !settled)
     return settled;
   std::clearerr(stream_);
   if (std::fseek(stream_, start, SEEK_SET) != 0)
-    return files::SystemFailure(kCannotRead);
+    return files::SystemFailure(files::Cause::CannotRead);
   return {};
 }
 
 files::Result<void> InputSource::SpoolAndCheck() {
   const std::string folder = SpoolFolder();
-  const std::string cannotCopy = std::string(kCannotCopy) + " in " + folder;
   const int descriptor = OpenSpool(folder);
   std::FILE* spool = descriptor < 0 ? nullptr : fdopen(descriptor, "w+b");
   if (spool == nullptr) {
-    files::Failure failure = files::SystemFailure(cannotCopy);
+    files::Failure failure = CopyFailure(folder);
     if (descriptor >= 0)
       close(descriptor);
     return failure;
   }
-  const auto failWith = [spool](std::string_view what) {
-    files::Failure failure = files::SystemFailure(what);
+  const auto failWith = [spool](files::Failure failure) {
     std::fclose(spool);
     return failure;
   };
@@ -187,18 +185,15 @@ files::Result<void> InputSource::SpoolAndCheck() {
     refused = !fed;
     if (!SpoolHasRoom(descriptor, got, spoolKeepFreeBytes_)) {
       std::fclose(spool);
-      return files::Failure{cannotCopy + ": it would leave less than " +
-                            Mebibytes(spoolKeepFreeBytes_) +
-                            " free there (give the input as a file, or set TMPDIR to a folder with "
-                            "more room)"};
+      return files::Failure{files::Cause::CopyLeavesTooLittle, 0, {folder}, spoolKeepFreeBytes_};
     }
     if (std::fwrite(chunk.data(), 1, got, spool) != got)
-      return failWith(cannotCopy);
+      return failWith(CopyFailure(folder));
   }
   if (std::ferror(stream_))
-    return failWith(kCannotRead);
+    return failWith(files::SystemFailure(files::Cause::CannotRead));
   if (std::fflush(spool) != 0 || std::fseek(spool, 0, SEEK_SET) != 0)
-    return failWith(cannotCopy);
+    return failWith(CopyFailure(folder));
   if (ownsStream_)
     std::fclose(stream_);
   stream_ = spool;
@@ -214,7 +209,7 @@ files::Result<void> InputSource::SpoolAndCheck() {
 files::Result<void> InputSource::Settle(const LineEncodingScan& scan) {
   const long line = scan.FirstInvalidLine();
   if (line != 0 && scan.ByteOrderMark())
-    return files::Failure{files::AtLine(line) + std::string(kNotUtf8AfterMark)};
+    return files::Failure{files::Cause::NotUtf8AfterMark, line};
   firstWindows1252Line_ = line;
   return {};
 }

@@ -226,7 +226,7 @@ Result<void> OutputFile::Open(const std::string& path) {
   }
   Result<bool> unnamed = OpenUnnamed();
   if (!unnamed)
-    return Failure{unnamed.Reason()};
+    return unnamed.Why();
   if (*unnamed)
     return {};
   return OpenNamed();

@@ -87,9 +87,9 @@ files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
     if (const auto column = KnownColumnOf(names[i])) {
       std::size_t& index = map.known[static_cast<std::size_t>(*column)];
       if (index != HeaderMap::kAbsent) {
-        return files::Failure{"the header names the column " +
-                              std::string(KnownColumnName(*column)) + " twice (\"" + names[index] +
-                              "\" and \"" + names[i] + "\")"};
+        return files::Failure{files::Cause::ColumnTwice,
+                              0,
+                              {std::string(KnownColumnName(*column)), names[index], names[i]}};
       }
       index = i;
     } else if (!IsComputedColumnName(names[i])) {
@@ -98,7 +98,7 @@ files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
     }
   }
   if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent)
-    return files::Failure{"the header has no chain column (chain or kæde)"};
+    return files::Failure{files::Cause::NoChainColumn};
   return map;
 }
 

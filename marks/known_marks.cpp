@@ -24,7 +24,7 @@ files::Result<KnownMark> KnownMarkOf(const MarkRow& row, const FromWgs84Degrees&
   if (row.lat.empty() && row.lon.empty() && (!row.wgs84Lat.empty() || !row.wgs84Lon.empty())) {
     files::Result<PositionTexts> onChains = ChainDatumPosition(row.wgs84Lat, row.wgs84Lon, shift);
     if (!onChains)
-      return files::Failure{onChains.Reason()};
+      return onChains.Why();
     TextOf(texts, Field::Latitude) = std::move(onChains->lat);
     TextOf(texts, Field::Longitude) = std::move(onChains->lon);
   }

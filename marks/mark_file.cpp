@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstdio>
 #include <span>
 #include <string_view>
@@ -22,7 +23,7 @@ constexpr std::size_t kReadBytes = 1 << 16;
 constexpr std::size_t kSniffBytes = 4096;
 
 files::Failure TooManyMarks() {
-  return files::Failure{"more than " + std::to_string(kMostMarks) + " marks"};
+  return files::Failure{files::Cause::TooManyMarks, 0, {}, kMostMarks};
 }
 
 class MarkSink final : public csv::CsvRowSink {
@@ -34,7 +35,7 @@ class MarkSink final : public csv::CsvRowSink {
     files::Result<HeaderMap> header =
         MapHeader(std::vector<std::string>(names.begin(), names.end()));
     if (!header)
-      return files::Failure{header.Reason()};
+      return header.Why();
     header_ = std::move(*header);
     return {};
   }
@@ -74,7 +75,7 @@ class MarkSink final : public csv::CsvRowSink {
 files::Result<MarkFile> ReadCsv(const std::string& path) {
   csv::InputSource input;
   if (const files::Result<void> opened = input.Open(path); !opened)
-    return files::Failure{opened.Reason()};
+    return opened.Why();
   MarkFile file;
   MarkSink sink(file);
   csv::CsvReader reader(sink);
@@ -82,14 +83,14 @@ files::Result<MarkFile> ReadCsv(const std::string& path) {
   std::size_t got = 0;
   while ((got = std::fread(chunk.data(), 1, chunk.size(), input.Stream())) > 0) {
     if (const files::Result<void> fed = reader.Feed(std::string_view(chunk.data(), got)); !fed)
-      return files::Failure{fed.Reason()};
+      return fed.Why();
   }
   if (std::ferror(input.Stream()))
-    return files::Failure{"cannot read"};
+    return files::Failure{files::Cause::CannotRead};
   if (const files::Result<void> finished = reader.Finish(); !finished)
-    return files::Failure{finished.Reason()};
+    return finished.Why();
   if (!sink.SawHeader())
-    return files::Failure{"no header line"};
+    return files::Failure{files::Cause::NoHeaderLine};
   return file;
 }
 
@@ -97,7 +98,7 @@ files::Result<MarkFile> ReadCsv(const std::string& path) {
 files::Result<std::string> ReadAll(const std::string& path) {
   std::FILE* stream = std::fopen(path.c_str(), "rb");
   if (stream == nullptr)
-    return files::SystemFailure("cannot open");
+    return files::SystemFailure(files::Cause::CannotOpen);
   std::string bytes;
   std::vector<char> chunk(kReadBytes);
   std::size_t got = 0;
@@ -106,7 +107,7 @@ files::Result<std::string> ReadAll(const std::string& path) {
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
   if (failed)
-    return files::Failure{"cannot read"};
+    return files::Failure{files::Cause::CannotRead};
   return bytes;
 }
 
@@ -186,19 +187,20 @@ void ReadDescription(std::string_view description, MarkRow& row) {
 files::Result<MarkFile> ReadGpx(const std::string& path) {
   files::Result<std::string> bytes = ReadAll(path);
   if (!bytes)
-    return files::Failure{bytes.Reason()};
+    return bytes.Why();
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
       document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_auto);
   if (!parsed) {
     LineCounter lines(*bytes);
-    return files::Failure{files::AtLine(lines.LineAt(parsed.offset)) + "not well-formed XML (" +
-                          parsed.description() + ")"};
+    return files::Failure{files::Cause::NotXml,
+                          lines.LineAt(parsed.offset),
+                          {parsed.description()},
+                          static_cast<std::uint64_t>(parsed.status)};
   }
   const pugi::xml_node root = document.document_element();
   if (LocalName(root.name()) != "gpx")
-    return files::Failure{"neither CSV nor GPX: the XML's root element is <" +
-                          std::string(root.name()) + ">"};
+    return files::Failure{files::Cause::NotGpx, 0, {root.name()}};
   MarkFile file;
   LineCounter lines(*bytes);
   for (const pugi::xml_node waypoint : root.children()) {

@@ -44,7 +44,7 @@ files::Result<void> TestRowFields(const RowFields& fields, double laneSigma,
     files::Result<PositionTexts> onChains =
         ChainDatumPosition(fields.wgs84Lat, fields.wgs84Lon, shift);
     if (!onChains)
-      return files::Failure{onChains.Reason()};
+      return onChains.Why();
     row.lat = std::move(onChains->lat);
     row.lon = std::move(onChains->lon);
     request.position = GeoPosition{ParseAngleText(row.lat), ParseAngleText(row.lon)};

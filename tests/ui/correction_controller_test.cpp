@@ -2,6 +2,8 @@
 // and hand corrections, applied at "&Udregn" and said in the status line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -146,11 +148,21 @@ TEST_F(CorrectionControllerTest, AFileThatCannotBeUsedIsRefusedWithItsReason) {
   const std::string path = (std::filesystem::temp_directory_path() / "skerrit_bad_known.csv");
   std::ofstream(path)
       << "chain,red,lat,lon\n7B,1D 2.464,55:39.927,10:48.788\n7B,1D 2.464,55:39,30\n";
-  EXPECT_EQ(dialog.FixedErrors().LoadKnownMarks(path),
-            path + ":3: lon: Position skal være imellem 1:00.00 og 20:00.00");
+  const auto refused = dialog.FixedErrors().LoadKnownMarks(path);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->danish, path + ":3: lon: Position skal være imellem 1:00.00 og 20:00.00");
+  EXPECT_EQ(refused->english, refused->danish);
+  // The reader's reasons in the windows' Danish, and in the command line's English.
+  std::ofstream(path) << "chain,red\n7B,\"A 2\n";
+  const auto unclosed = dialog.FixedErrors().LoadKnownMarks(path);
+  ASSERT_TRUE(unclosed);
+  EXPECT_EQ(unclosed->danish, path + ": linje 2: et felt i anførselstegn lukkes ikke");
+  EXPECT_EQ(unclosed->english, path + ": line 2: a quoted field is not closed");
   std::filesystem::remove(path);
-  EXPECT_EQ(dialog.FixedErrors().LoadKnownMarks(path),
-            path + ": cannot open: No such file or directory");
+  const auto missing = dialog.FixedErrors().LoadKnownMarks(path);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->danish, path + ": kan ikke åbnes: " + std::strerror(ENOENT));
+  EXPECT_EQ(missing->english, path + ": cannot open: " + std::strerror(ENOENT));
   // The marks before stay.
   EXPECT_EQ(dialog.FixedErrors().KnownFile(), kKnownMarks);
   EXPECT_EQ(dialog.FixedErrors().KnownMarkCount(), 10u);

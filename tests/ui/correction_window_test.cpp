@@ -169,8 +169,8 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
   ASSERT_EQ(answerer.boxes.size(), 1u);
   // The system's reason in the process's language, as the dialog runs under it.
   EXPECT_EQ(answerer.boxes[0].text,
-            QStringLiteral("Filen med kendte mærker kan ikke bruges:\n/no/such/marks.csv: cannot "
-                           "open: ") +
+            QStringLiteral("Filen med kendte mærker kan ikke bruges:\n/no/such/marks.csv: kan ikke "
+                           "åbnes: ") +
                 QString::fromLocal8Bit(std::strerror(ENOENT)));
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
 }

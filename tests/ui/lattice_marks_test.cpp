@@ -4,9 +4,13 @@
 // colour, and a clicked mark put into the dialog's fields.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
 #include <QImage>
@@ -15,6 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -139,9 +144,21 @@ TEST_F(LatticeMarksTest, OpensAFileDroppedOntoTheWindow) {
   // A file that cannot be read says why in the status line, and the marks stay.
   EXPECT_TRUE(Drop(DataFile("no-such-file.csv")));
   WaitForMarks();
-  EXPECT_TRUE(Marks().StatusLine()->text().startsWith(
-      QString::fromUtf8("no-such-file.csv kunne ikke læses: ")))
-      << Marks().StatusLine()->text().toStdString();
+  EXPECT_EQ(Marks().StatusLine()->text(),
+            QString::fromUtf8("no-such-file.csv kunne ikke læses: kan ikke åbnes: ") +
+                QString::fromLocal8Bit(std::strerror(ENOENT)));
+  // The reader's reasons in Danish too, with the line they concern.
+  QTemporaryDir folder;
+  const QString unclosed = folder.filePath(QStringLiteral("unclosed.csv"));
+  QFile file(unclosed);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("name,chain,red\nVrag,7B,A 1\nSten,7B,\"A 2\n");
+  file.close();
+  EXPECT_TRUE(Drop(unclosed));
+  WaitForMarks();
+  EXPECT_EQ(Marks().StatusLine()->text(),
+            QString::fromUtf8(
+                "unclosed.csv kunne ikke læses: linje 3: et felt i anførselstegn lukkes ikke"));
   EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 2u);
 }
 

@@ -8,6 +8,7 @@
 #include "marks/known_marks.h"
 #include "marks/mark_file.h"
 #include "text/correction_text.h"
+#include "ui/dialog/reason_words.h"
 
 namespace skerrit {
 namespace {
@@ -19,13 +20,18 @@ std::optional<GeoPosition> FromWgs84Fixed(double latDegrees, double lonDegrees) 
 
 }  // namespace
 
-std::optional<std::string> CorrectionSetting::LoadKnownMarks(const std::string& path) {
+std::optional<CorrectionSetting::Refusal> CorrectionSetting::LoadKnownMarks(
+    const std::string& path) {
   const files::Result<marks::MarkFile> file = marks::ReadMarkFile(path);
   if (!file)
-    return path + ": " + file.Reason();
+    return Refusal{path + ": " + DanishReason(file.Why()), path + ": " + file.Reason()};
   marks::KnownMarksRead read = marks::KnownMarksOf(*file, FromWgs84Fixed);
-  if (read.refused)
-    return path + ":" + std::to_string(read.refused->line) + ": " + read.refused->reason;
+  if (read.refused) {
+    // The field rules' warnings, in Danish for both.
+    const std::string row =
+        path + ":" + std::to_string(read.refused->line) + ": " + read.refused->reason;
+    return Refusal{row, row};
+  }
   knownFile_ = path;
   known_ = std::move(read.marks);
   Rebuild();

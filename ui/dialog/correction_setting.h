@@ -22,12 +22,18 @@ struct HandCorrectionTexts {
 
 class CorrectionSetting {
  public:
+  // Why a file of known marks was refused, after its name and the line of
+  // the row refused ("known.csv:7: lat: Position skal være imellem 40:00.00
+  // og 70:00.00"): in the windows' Danish ("known.csv: kan ikke åbnes: …")
+  // and in the command line's English ("known.csv: cannot open: …").
+  struct Refusal {
+    std::string danish, english;
+  };
+
   // Takes the known marks of `path` (a CSV or GPX file of marks; a GPS's
   // WGS84 columns by the dialog's fixed shift) in place of any before. Fails
-  // with the reason, in the file's words ("known.csv:7: lat: Position skal
-  // være imellem 40:00.00 og 70:00.00", "known.csv: cannot open: …"); the
-  // marks before then stay.
-  std::optional<std::string> LoadKnownMarks(const std::string& path);
+  // with the reason; the marks before then stay.
+  std::optional<Refusal> LoadKnownMarks(const std::string& path);
 
   // The hand correction of `chain` from typed texts, in place of any before:
   // none when all three are empty. The pattern of the first text refused

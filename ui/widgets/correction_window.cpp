@@ -118,8 +118,9 @@ void CorrectionWindow::ChooseKnownMarks() {
   const QString path = chooser_();
   if (path.isEmpty())
     return;
-  if (const std::optional<std::string> refused = setting_.LoadKnownMarks(path.toStdString()))
-    Warn(QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") + FromUtf8(*refused));
+  if (const std::optional<CorrectionSetting::Refusal> refused =
+          setting_.LoadKnownMarks(path.toStdString()))
+    Warn(QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") + FromUtf8(refused->danish));
   ShowKnownMarks();
 }
 

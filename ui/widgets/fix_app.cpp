@@ -37,9 +37,9 @@ void ReportCommandLine(const std::string& text) {
 bool CFixApp::InitInstance() {
   FixDialogWindow dialog;
   if (start_.knownMarks) {
-    if (const std::optional<std::string> refused =
+    if (const std::optional<CorrectionSetting::Refusal> refused =
             dialog.Controller().FixedErrors().LoadKnownMarks(*start_.knownMarks)) {
-      ReportCommandLine("--known " + *refused);
+      ReportCommandLine("--known " + refused->english);
       exitStatus_ = kBadCommandLine;
       return false;
     }

@@ -17,6 +17,7 @@
 #include "marks/mark_file.h"
 #include "ui/chart/mark_conversion.h"
 #include "ui/chart/mark_summary.h"
+#include "ui/dialog/reason_words.h"
 #include "ui/widgets/file_chooser.h"
 #include "ui/widgets/lattice_canvas.h"
 
@@ -140,7 +141,7 @@ void MarkControls::Convert(const std::string& file, const QString& name, ChainId
       if (read)
         rows = std::make_shared<const std::vector<marks::MarkRow>>(std::move(read->rows));
       else
-        failure = QString::fromStdString(read.Reason());
+        failure = QString::fromStdString(DanishReason(read.Why()));
     }
     std::vector<ChartMark> marks;
     if (rows)
