@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "engine/calibration_build.h"
 #include "engine/geometry.h"
@@ -11,6 +12,9 @@
 
 namespace skerrit::logbook {
 namespace {
+
+// A normal error lies within this many standard deviations 95 % of the time.
+constexpr double kNormal95 = 1.96;
 
 // Whether `truth` lies inside the fix's 95 % ellipse with its axes `scale`
 // times as long.
@@ -54,6 +58,31 @@ RowOutcome Converted(const LogbookRow& row, const CalculationRequest& request) {
       result.other && DistanceMetres(result.other->position, row.truth) <=
                           std::fmax(kRightMetres, result.ellipse->semiMajorMetres);
   return outcome;
+}
+
+AmongKnownMarks AmongThem(const LogbookRow& row, const std::vector<KnownMark>& marks,
+                          const Calibration& calibration) {
+  AmongKnownMarks among;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const KnownMark& mark : marks)
+    if (mark.chain == row.chain)
+      nearest = std::fmin(nearest, DistanceMetres(mark.position, row.truth));
+  among.nearestKm = nearest / kMetresPerKilometre;
+  const CorrectionAt at = calibration.At(row.chain, row.truth);
+  if (!at.applies || at.byHand)
+    return among;
+  // None stated: the ellipse is drawn as though the correction were exact.
+  const double laneError = at.laneSigma.value_or(0.0);
+  for (Pattern pattern : kAllPatterns) {
+    const std::optional<double> typed = LanesOf(row.request.readings, pattern);
+    const std::optional<double> floor = LanesOf(row.floorRequest.readings, pattern);
+    const std::optional<double> correction = CorrectionLanes(at, pattern);
+    if (!typed || !floor || !correction || (row.slip && row.slip->pattern == pattern))
+      continue;
+    ++among.corrected;
+    among.held += std::fabs(*correction + (*typed - *floor)) <= kNormal95 * laneError ? 1 : 0;
+  }
+  return among;
 }
 
 bool LeftOut(const LogbookRow& row) {
@@ -110,6 +139,18 @@ void PrintExample(std::FILE* out, const LogbookRow& row, Way way, const RowOutco
 
 }  // namespace
 
+const char* KnownBandName(std::size_t band) {
+  static constexpr std::array<const char*, kKnownBands> kNames = {"0-5", "5-15", "15-30", ">30"};
+  return band < kKnownBands ? kNames[band] : "";
+}
+
+std::size_t KnownBandOf(double km) {
+  std::size_t band = 0;
+  while (band < kKnownBandEdgesKm.size() && !(km < kKnownBandEdgesKm[band]))
+    ++band;
+  return band;
+}
+
 const char* WayName(Way way) {
   switch (way) {
     case Way::Without:
@@ -126,7 +167,8 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
   HonestyRows measured;
   measured.rows = MakeLogbook(options, laneSigma);
   const auto begin = std::chrono::steady_clock::now();
-  const Calibration calibration = BuildCalibration(MakeKnownMarks(options), {});
+  const std::vector<KnownMark> knownMarks = MakeKnownMarks(options);
+  const Calibration calibration = BuildCalibration(knownMarks, {});
   measured.buildSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   // The floor's readings are corrected perfectly: a correction of nothing,
@@ -137,6 +179,9 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
     nothing.push_back(HandCorrection{
         chain, 0.0, 0.0, HasPurplePattern(chain) ? std::optional<double>(0.0) : std::nullopt});
   const Calibration perfect = BuildCalibration({}, nothing);
+  measured.among.reserve(measured.rows.size());
+  for (const LogbookRow& row : measured.rows)
+    measured.among.push_back(AmongThem(row, knownMarks, calibration));
   for (auto& outcomes : measured.outcomes)
     outcomes.reserve(measured.rows.size());
   for (const LogbookRow& row : measured.rows) {
@@ -152,7 +197,10 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
   return measured;
 }
 
-void HonestyTally::Add(const LogbookRow& row, const RowOutcome& o) {
+void HonestyTally::Add(const LogbookRow& row, const RowOutcome& o, const AmongKnownMarks& among) {
+  const std::size_t band = KnownBandOf(among.nearestKm);
+  correctedInBand[band] += among.corrected;
+  heldInBand[band] += among.held;
   if (LeftOut(row)) {
     ++leftOut;
     return;
@@ -165,6 +213,8 @@ void HonestyTally::Add(const LogbookRow& row, const RowOutcome& o) {
   if (isOk) {
     ++ok;
     okOutside += o.inside ? 0 : 1;
+    ++okInBand[band];
+    okInsideInBand[band] += o.inside ? 1 : 0;
     okWrong += far && !o.insideTwice && !o.otherAtTruth ? 1 : 0;
   }
   if (row.slip) {
@@ -198,6 +248,12 @@ HonestyTally& HonestyTally::operator+=(const HonestyTally& t) {
   leftOut += t.leftOut;
   seconds += t.seconds;
   calls += t.calls;
+  for (std::size_t band = 0; band < kKnownBands; ++band) {
+    okInBand[band] += t.okInBand[band];
+    okInsideInBand[band] += t.okInsideInBand[band];
+    correctedInBand[band] += t.correctedInBand[band];
+    heldInBand[band] += t.heldInBand[band];
+  }
   return *this;
 }
 
@@ -207,7 +263,7 @@ HonestyTally TallyOf(const HonestyRows& measured, Way way,
   const std::vector<RowOutcome>& outcomes = measured.outcomes[static_cast<std::size_t>(way)];
   for (std::size_t i = 0; i < measured.rows.size(); ++i)
     if (in(measured.rows[i]))
-      tally.Add(measured.rows[i], outcomes[i]);
+      tally.Add(measured.rows[i], outcomes[i], measured.among[i]);
   return tally;
 }
 
@@ -246,6 +302,32 @@ void PrintHonestyLine(std::FILE* out, const std::string& label, Way way, const H
                t.calls > 0 ? 1e6 * t.seconds / static_cast<double>(t.calls) : 0.0);
 }
 
+void PrintBandsHead(std::FILE* out) {
+  std::fprintf(out,
+               "By the distance from the truth to the nearest known mark of its chain, km: ok "
+               "rows, and the share with the truth inside their 95 %% ellipse (goal about 95 "
+               "%%); on the known way also the share of the readings corrected by the known "
+               "marks whose correction's error at the truth lies within 1.96 times the lane "
+               "error the calibration states there (lane95).\n");
+  std::fprintf(out, "%-18s %-7s", "", "way");
+  for (std::size_t band = 0; band < kKnownBands; ++band)
+    std::fprintf(out, " %7s %6s", KnownBandName(band), "in95");
+  for (std::size_t band = 0; band < kKnownBands; ++band)
+    std::fprintf(out, " %6s", KnownBandName(band));
+  std::fprintf(out, " lane95\n");
+}
+
+void PrintBandsLine(std::FILE* out, const std::string& label, Way way, const HonestyTally& t) {
+  std::fprintf(out, "%-18s %-7s", label.c_str(), WayName(way));
+  for (std::size_t band = 0; band < kKnownBands; ++band)
+    std::fprintf(out, " %7ld %5.1f%%", t.okInBand[band],
+                 Percent(t.okInsideInBand[band], t.okInBand[band]));
+  if (way == Way::Known)
+    for (std::size_t band = 0; band < kKnownBands; ++band)
+      std::fprintf(out, " %5.1f%%", Percent(t.heldInBand[band], t.correctedInBand[band]));
+  std::fprintf(out, "\n");
+}
+
 void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int examples) {
   PrintHonestyHead(out);
   struct Group {
@@ -265,6 +347,13 @@ void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int example
       continue;
     for (Way way : kAllWays)
       PrintHonestyLine(out, group.label, way, TallyOf(measured, way, group.in), floor);
+  }
+  PrintBandsHead(out);
+  for (const Group& group : groups) {
+    if (TallyOf(measured, Way::Floor, group.in).rows == 0)
+      continue;
+    for (Way way : kAllWays)
+      PrintBandsLine(out, group.label, way, TallyOf(measured, way, group.in));
   }
   if (examples <= 0)
     return;

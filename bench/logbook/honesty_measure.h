@@ -28,6 +28,16 @@ enum class Way { Without, Known, Floor };
 inline constexpr std::array<Way, 3> kAllWays = {Way::Without, Way::Known, Way::Floor};
 const char* WayName(Way way);  // "without", "known", "floor"
 
+// The bands of the distance from a row's truth to the nearest known mark of
+// its chain in which the ellipse's coverage is told: 0-5, 5-15, 15-30 and
+// beyond 30 km, kilometres (each band's upper edge).
+inline constexpr std::array<double, 3> kKnownBandEdgesKm = {5.0, 15.0, 30.0};
+inline constexpr std::size_t kKnownBands = kKnownBandEdgesKm.size() + 1;
+// "0-5", "5-15", "15-30", ">30".
+const char* KnownBandName(std::size_t band);
+// The band of `km` (kKnownBands - 1 beyond the last edge, and with no known mark).
+std::size_t KnownBandOf(double km);
+
 // A fix this near the truth is close, metres (kRightMetres: right).
 inline constexpr double kCloseMetres = 50.0;
 // An `ok` fix over kRightMetres off whose truth lies outside this many times
@@ -54,11 +64,24 @@ struct RowOutcome {
   double seconds = 0.0;  // wall time of Calculate
 };
 
+// Where a row lies among the known marks, and whether the lane error the
+// calibration states at its truth (Calibration::LaneErrorAt) holds the
+// correction's error there: the correction plus the fixed error written into
+// the row (its reading less the floor's, to the readings' two decimals), for
+// each pattern the row holds but the slipped one.
+struct AmongKnownMarks {
+  double nearestKm = 0.0;  // the truth to the nearest known mark of its chain, km; infinite: none
+  int corrected = 0;       // readings corrected by the known marks
+  int held = 0;            // of them, the error within 1.96 times the lane error (none stated: 0)
+};
+
 // The rows of one logbook and each way's outcomes, in the rows' order.
 struct HonestyRows {
   std::vector<LogbookRow> rows;
   std::array<std::vector<RowOutcome>, 3> outcomes;  // indexed by Way
-  double buildSeconds = 0.0;                        // of the calibration
+  // Each row's place among the known marks, in the rows' order.
+  std::vector<AmongKnownMarks> among;
+  double buildSeconds = 0.0;  // of the calibration
 };
 
 // The logbook of `options` (its requests' ellipses for `laneSigma`, lanes)
@@ -82,8 +105,15 @@ struct HonestyTally {
   long leftOut = 0;       // slipped sets of which only two readings could be written
   double seconds = 0.0;   // Calculate, all rows counted
   long calls = 0;
+  // By band of the distance to the nearest known mark (KnownBandOf): ok
+  // rows, and of them the truth inside the 95 % ellipse; the readings whose
+  // lane error was checked (AmongKnownMarks), and of them those it held.
+  std::array<long, kKnownBands> okInBand{};
+  std::array<long, kKnownBands> okInsideInBand{};
+  std::array<long, kKnownBands> correctedInBand{};
+  std::array<long, kKnownBands> heldInBand{};
 
-  void Add(const LogbookRow& row, const RowOutcome& outcome);
+  void Add(const LogbookRow& row, const RowOutcome& outcome, const AmongKnownMarks& among);
   HonestyTally& operator+=(const HonestyTally& other);
 };
 
@@ -97,8 +127,16 @@ void PrintHonestyHead(std::FILE* out);
 void PrintHonestyLine(std::FILE* out, const std::string& label, Way way, const HonestyTally& tally,
                       const HonestyTally& floor);
 
+// The coverage by distance from the nearest known mark: a legend and
+// column heads, and one line of `tally`'s ok rows per band, each the rows
+// and the share inside their 95 % ellipse; with `laneError` (the known way)
+// also the share of the corrected readings whose lane error held.
+void PrintBandsHead(std::FILE* out);
+void PrintBandsLine(std::FILE* out, const std::string& label, Way way, const HonestyTally& tally);
+
 // The table of one logbook: each way over all rows, then by set and by start;
-// then up to `examples` rows of each fault, each way.
+// the coverage by distance from the nearest known mark; then up to
+// `examples` rows of each fault, each way.
 void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int examples);
 
 }  // namespace skerrit::logbook

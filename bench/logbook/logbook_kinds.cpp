@@ -123,16 +123,21 @@ void PrintKindsTable(std::FILE* out, const std::vector<std::uint64_t>& seeds, in
   for (const NotebookKind& kind : kKinds)
     std::fprintf(out, "  %-8s %s\n", std::string(kind.name).c_str(),
                  std::string(kind.about).c_str());
-  PrintHonestyHead(out);
-  for (std::size_t k = 0; k < kinds; ++k) {
-    std::array<HonestyTally, 3> sum;
+  std::vector<std::array<HonestyTally, 3>> sums(kinds);
+  for (std::size_t k = 0; k < kinds; ++k)
     for (std::size_t s = 0; s < seeds.size(); ++s)
-      for (std::size_t w = 0; w < sum.size(); ++w)
-        sum[w] += tallies[k * seeds.size() + s][w];
+      for (std::size_t w = 0; w < sums[k].size(); ++w)
+        sums[k][w] += tallies[k * seeds.size() + s][w];
+  PrintHonestyHead(out);
+  for (std::size_t k = 0; k < kinds; ++k)
     for (Way way : kAllWays)
-      PrintHonestyLine(out, std::string(kKinds[k].name), way, sum[static_cast<std::size_t>(way)],
-                       sum[static_cast<std::size_t>(Way::Floor)]);
-  }
+      PrintHonestyLine(out, std::string(kKinds[k].name), way,
+                       sums[k][static_cast<std::size_t>(way)],
+                       sums[k][static_cast<std::size_t>(Way::Floor)]);
+  PrintBandsHead(out);
+  for (std::size_t k = 0; k < kinds; ++k)
+    for (Way way : kAllWays)
+      PrintBandsLine(out, std::string(kKinds[k].name), way, sums[k][static_cast<std::size_t>(way)]);
 }
 
 }  // namespace skerrit::logbook
