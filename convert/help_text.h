@@ -146,10 +146,12 @@ Fixed errors (--known FILE, --correction):
   there (one that the correction puts before its pattern's start has no
   reading text: left empty, status "check", named in message). A known
   mark that lies more than 0.5 lane from what its neighbours say (a
-  slipped reading) is left out. With five or more known marks within reach
-  the ellipse takes its reading error from their leave-one-out
-  spread, never less than --lane-error, in place of the 0.15 lane allowed
-  for uncorrected readings; a hand correction's ellipse is for --lane-error.
+  slipped reading) is left out. With five or more known marks on the
+  chain the ellipse adds to --lane-error the error the correction leaves
+  there, from how the marks' residuals part with distance: it grows with
+  the distance to the nearest marks. That is in place of the 0.15 lane
+  allowed for uncorrected readings; a hand correction's ellipse is for
+  --lane-error.
   --correction CHAIN:red=L,green=L,purple=L (repeatable, one per chain; any
   of the three; L in lanes with "." or ",", within -1.00 to +1.00) adds a
   correction sheet's constant corrections to that chain's readings where no

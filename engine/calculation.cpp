@@ -250,13 +250,10 @@ CorrectionAt SettledCorrection(const CorrectionAt& applied, CorrectionAt atFix) 
 }
 
 // The reading error that the ellipse is drawn for where the known marks
-// near the position tell the lane error left: the typed reading error and
-// that, in quadrature. The marks' leave-one-out spread holds their own
-// reading error besides what the interpolation misses; the typed readings'
-// error comes on top of the correction's. (The larger of the two alone held
-// 85 % of the truths on a logbook whose known marks were noted with 0.02
-// lane and its rows with 0.03; the two together 95 to 98 %, the
-// floor of the noise alone 93 to 94 %.)
+// tell the lane error their correction leaves (Calibration::LaneErrorAt, the
+// one place it is read): the typed reading error and that, in quadrature;
+// the lane error is the correction's alone, the typed readings' own error
+// comes on top of it.
 double CorrectedLaneSigma(const CalculationRequest& request, const CorrectionAt& correction) {
   if (correction.applies && correction.laneSigma)
     return std::hypot(request.laneSigma, *correction.laneSigma);

@@ -31,6 +31,16 @@ std::optional<double> CorrectionLanes(const CorrectionAt& correction, Pattern pa
   return std::nullopt;
 }
 
+std::optional<double> Calibration::LaneErrorAt(ChainId chain, GeoPosition position) const {
+  if (!IsChainInTable(chain))
+    return std::nullopt;
+  const ChainFit& marks = fits_[IndexOf(chain)];
+  std::vector<Neighbour> neighbours =
+      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+  Weigh(neighbours, marks.interpolation);
+  return PredictionError(marks, neighbours);
+}
+
 bool Calibration::Corrects(ChainId chain) const {
   if (!IsChainInTable(chain))
     return false;
@@ -72,17 +82,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
     *lanes[IndexOf(pattern)] =
         std::isfinite(predicted) ? std::optional<double>(-predicted) : byHand[IndexOf(pattern)];
   }
-  if (neighbours.size() >= kMarksForCalibratedError) {
-    double sum = 0.0, weights = 0.0;
-    for (const Neighbour& n : neighbours) {
-      sum += n.weight * marks.marks[n.index].leaveOneOutSquare;
-      weights += n.weight;
-    }
-    // Beyond the marks' own spacing, the residuals part further over the gap.
-    const double gap = std::max(0.0, nearest * nearest - marks.spacingSquare);
-    if (weights > 0.0)
-      at.laneSigma = std::sqrt(sum / weights + marks.gradientSquare * gap);
-  }
+  at.laneSigma = PredictionError(marks, neighbours);
   return at;
 }
 

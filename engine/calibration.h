@@ -58,10 +58,6 @@ struct HandCorrection {
   std::optional<double> red, green, purple;  // lanes, typically within ±0.5
 };
 
-// Known marks needed within reach before the leave-one-out spread of the
-// known marks replaces the typed lane error for the ellipse.
-inline constexpr std::size_t kMarksForCalibratedError = 5;
-
 // Why a known mark could not be used.
 enum class LeftOutReason {
   NoReading,    // none of its readings of the chain's patterns was noted, or none reads
@@ -106,9 +102,8 @@ struct CorrectionAt {
   bool byHand = false;              // the hand correction, no known mark within reach
   std::size_t knownMarks = 0;       // known marks within reach
   std::optional<double> nearestKm;  // the nearest known mark, kilometres
-  // The lane error left after the correction, from the known marks'
-  // leave-one-out spread near the position, lanes; none with fewer than
-  // kMarksForCalibratedError known marks within reach.
+  // The lane error left after the correction, lanes: Calibration::LaneErrorAt
+  // the position; none where that states none.
   std::optional<double> laneSigma;
 };
 
@@ -138,6 +133,16 @@ class Calibration {
   // The correction at `position` on `chain`; does not apply where nothing
   // corrects it.
   CorrectionAt At(ChainId chain, GeoPosition position) const;
+
+  // The lane error left at `position` on `chain` after its known marks'
+  // correction, lanes (a standard deviation, the same in each pattern): how
+  // far the fixed error there may lie from what the marks within reach
+  // predict, as the chain's residuals part with distance (PredictionError,
+  // engine/calibration_fit.h). It grows from about the marks' own reading
+  // error among them to tenths of a lane far from them. Without the reading
+  // error of the readings corrected. None where no known mark is within
+  // reach or the chain has too few (kMarksForCalibratedError) to tell.
+  std::optional<double> LaneErrorAt(ChainId chain, GeoPosition position) const;
 
   // Whether anything corrects `chain` anywhere.
   bool Corrects(ChainId chain) const;

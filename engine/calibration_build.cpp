@@ -181,15 +181,13 @@ void LeaveOutSlipped(ChainMarks& marks, const std::vector<Pattern>& patterns,
   }
 }
 
-// The lanes of the summary, and each mark's mean square leave-one-out error;
-// a mark alone in its reach is not corrected, so its whole residual is left.
-void SummarizeLanes(std::vector<MarkResidual>& used, const LeaveOneOutErrors& errors,
+// The lanes of the summary; a mark alone in its reach is not corrected, so
+// its whole residual is left.
+void SummarizeLanes(const std::vector<MarkResidual>& used, const LeaveOneOutErrors& errors,
                     const std::vector<Pattern>& patterns, ChainCalibrationSummary& summary) {
   double before = 0.0, after = 0.0;
   std::size_t count = 0;
   for (std::size_t i = 0; i < used.size(); ++i) {
-    double sum = 0.0;
-    std::size_t n = 0;
     for (Pattern pattern : patterns) {
       const std::size_t p = IndexOf(pattern);
       if (!std::isfinite(used[i].lanes[p]))
@@ -197,11 +195,8 @@ void SummarizeLanes(std::vector<MarkResidual>& used, const LeaveOneOutErrors& er
       const double e = std::isfinite(errors[i][p]) ? errors[i][p] : used[i].lanes[p];
       before += used[i].lanes[p] * used[i].lanes[p];
       after += e * e;
-      sum += e * e;
-      ++n;
+      ++count;
     }
-    used[i].leaveOneOutSquare = n > 0 ? sum / static_cast<double>(n) : 0.0;
-    count += n;
   }
   summary.used = used.size();
   if (count > 0) {
@@ -275,7 +270,7 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     fit.marks = std::move(sorted.residuals);
     const LeaveOneOutErrors errors = ChooseInterpolation(fit, patterns, interpolation);
     SummarizeLanes(fit.marks, errors, patterns, summary);
-    MeasureSpread(fit, patterns);
+    FitVariogram(fit, patterns);
     AddLeaveOneOutCorrections(fit.marks, errors, patterns, leftOneOut);
 
     for (KnownMark& mark : sorted.known)

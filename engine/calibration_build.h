@@ -28,10 +28,10 @@ inline constexpr double kKnownMarkOutlierLanes = 0.5;
 // the rest judged again, until none is.
 //
 // Each used mark's leave-one-out error (its residual against what the other
-// marks predict at it) gives the summaries, the leave-one-out corrections and
-// CorrectionAt::laneSigma: near a position, the root mean square of the
-// errors of the marks within reach, weighted as the interpolation weighs
-// them there.
+// marks predict at it) gives the summaries and the leave-one-out
+// corrections; the pairs of used marks give each pattern's variogram
+// (FitVariogram), from which Calibration::LaneErrorAt tells the lane error
+// left at a position.
 Calibration BuildCalibration(const std::vector<KnownMark>& marks,
                              const std::vector<HandCorrection>& hand);
 

@@ -30,6 +30,14 @@ constexpr std::array<double, 6> kBandwidthsMetres = {6000.0,  9000.0,  13000.0,
 // their weighted mean instead of a guess across. Offsets are in kernel widths.
 constexpr double kSlopeRidge = 0.05;
 
+// The powers of the distance a variogram is fitted with: from a field that
+// steps (1) to one that bends smoothly (2).
+constexpr std::array<double, 3> kVariogramPowers = {1.0, 1.5, 2.0};
+
+// The lane error at a position is told by at most this many of its marks,
+// the heaviest.
+constexpr std::size_t kMostErrorMarks = 32;
+
 // Metres in a minute of longitude and of latitude at a latitude, from the
 // ellipsoid's radii of curvature there.
 struct MinuteMetres {
@@ -208,43 +216,139 @@ LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern
   return best;
 }
 
-// Half the residuals' squared difference over pairs within reach, fitted as a
-// constant (the marks' own reading error) plus half a gradient's square times
-// the squared distance; and the spacing at which the leave-one-out errors were
-// measured, the mean squared distance from a mark to its nearest other.
-void MeasureSpread(ChainFit& chain, const std::vector<Pattern>& patterns) {
-  const std::vector<MarkResidual>& used = chain.marks;
-  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0, pairs = 0.0;
-  double spacing = 0.0, spaced = 0.0;
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    double nearest = std::numeric_limits<double>::infinity();
-    for (const Neighbour& n : NeighboursOf(used, used[i].position, i)) {
-      nearest = std::min(nearest, n.distanceMetres);
-      if (n.index < i)
-        continue;
-      const double x = n.distanceMetres * n.distanceMetres;
-      for (Pattern pattern : patterns) {
-        const double d = used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
-        if (!std::isfinite(d))
-          continue;
-        const double y = 0.5 * d * d;
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-        pairs += 1.0;
-      }
+double ResidualVariogram::SemivarianceAt(double metres) const {
+  const double q = (metres / kVariogramUnitMetres) * (metres / kVariogramUnitMetres);
+  // The powers fitted, without std::pow: this is summed over pairs of marks.
+  if (power == 2.0)
+    return nuggetSquare + scaleSquare * q;
+  if (power == 1.0)
+    return nuggetSquare + scaleSquare * std::sqrt(q);
+  if (power == 1.5)
+    return nuggetSquare + scaleSquare * std::sqrt(q) * std::sqrt(std::sqrt(q));
+  return nuggetSquare + scaleSquare * std::pow(q, 0.5 * power);
+}
+
+namespace {
+
+// A pair of marks within reach: its distance in kVariogramUnitMetres, and
+// half its residuals' squared difference in one pattern, lanes^2.
+struct MarkPair {
+  double units;
+  double semivariance;
+};
+
+// The variogram of least squares over `pairs`: for each power the nugget and
+// scale (neither negative), the power whose fit is closest kept.
+ResidualVariogram FitPairs(const std::vector<MarkPair>& pairs) {
+  ResidualVariogram best;
+  double bestSquares = std::numeric_limits<double>::infinity();
+  for (double power : kVariogramPowers) {
+    // Least squares of semivariance = nugget + scale * x, x = units^power.
+    double s = 0.0, sx = 0.0, sxx = 0.0, sy = 0.0, sxy = 0.0;
+    for (const MarkPair& p : pairs) {
+      const double x = std::pow(p.units, power);
+      s += 1.0;
+      sx += x;
+      sxx += x * x;
+      sy += p.semivariance;
+      sxy += x * p.semivariance;
     }
-    if (std::isfinite(nearest)) {
-      spacing += nearest * nearest;
-      spaced += 1.0;
+    double nugget = 0.0, scale = 0.0;
+    const double det = s * sxx - sx * sx;
+    if (det > 0.0) {
+      scale = (s * sxy - sx * sy) / det;
+      nugget = (sy - scale * sx) / s;
+    }
+    if (!(det > 0.0) || scale < 0.0) {
+      scale = 0.0;
+      nugget = sy / s;
+    } else if (nugget < 0.0) {
+      nugget = 0.0;
+      scale = sxy / sxx;
+    }
+    double squares = 0.0;
+    for (const MarkPair& p : pairs) {
+      const double e = p.semivariance - nugget - scale * std::pow(p.units, power);
+      squares += e * e;
+    }
+    if (squares < bestSquares) {
+      bestSquares = squares;
+      best = {true, nugget, scale, power};
     }
   }
-  const double denominator = pairs * sxx - sx * sx;
-  if (pairs >= 2.0 && denominator > 0.0)
-    chain.gradientSquare = std::max(0.0, 2.0 * (pairs * sxy - sx * sy) / denominator);
-  if (spaced > 0.0)
-    chain.spacingSquare = spacing / spaced;
+  return best;
+}
+
+}  // namespace
+
+void FitVariogram(ChainFit& chain, const std::vector<Pattern>& patterns) {
+  chain.variograms = {};
+  const std::vector<MarkResidual>& used = chain.marks;
+  if (used.size() < kMarksForCalibratedError)
+    return;
+  std::array<std::vector<MarkPair>, 4> pairs;
+  for (std::size_t i = 0; i < used.size(); ++i)
+    for (const Neighbour& n : NeighboursOf(used, used[i].position, i)) {
+      if (n.index < i)
+        continue;
+      for (Pattern pattern : patterns) {
+        const double d = used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+        if (std::isfinite(d))
+          pairs[IndexOf(pattern)].push_back({n.distanceMetres / kVariogramUnitMetres, 0.5 * d * d});
+      }
+    }
+  for (Pattern pattern : patterns)
+    if (pairs[IndexOf(pattern)].size() >= kMarksForCalibratedError)
+      chain.variograms[IndexOf(pattern)] = FitPairs(pairs[IndexOf(pattern)]);
+}
+
+std::optional<double> PredictionError(const ChainFit& chain,
+                                      const std::vector<Neighbour>& neighbours) {
+  bool fitted = false;
+  for (const ResidualVariogram& variogram : chain.variograms)
+    fitted = fitted || variogram.fitted;
+  double weights = 0.0;
+  for (const Neighbour& n : neighbours)
+    weights += n.weight;
+  if (!fitted || !(weights > 0.0))
+    return std::nullopt;
+  struct Weighted {
+    double weight, east, north, distance;
+  };
+  std::vector<Weighted> weighted;
+  weighted.reserve(neighbours.size());
+  for (const Neighbour& n : neighbours)
+    weighted.push_back({n.weight / weights, n.east, n.north, n.distanceMetres});
+  // With hundreds of marks within reach the heaviest tell the error: the
+  // rest, a Gaussian's far tail, are left out, the weights summing to one.
+  if (weighted.size() > kMostErrorMarks) {
+    const auto last = weighted.begin() + static_cast<std::ptrdiff_t>(kMostErrorMarks);
+    std::nth_element(weighted.begin(), last, weighted.end(),
+                     [](const Weighted& a, const Weighted& b) { return a.weight > b.weight; });
+    weighted.erase(last, weighted.end());
+    double kept = 0.0;
+    for (const Weighted& w : weighted)
+      kept += w.weight;
+    for (Weighted& w : weighted)
+      w.weight /= kept;
+  }
+  double largest = 0.0;
+  for (const ResidualVariogram& variogram : chain.variograms) {
+    if (!variogram.fitted)
+      continue;
+    double variance = 0.0;
+    for (std::size_t i = 0; i < weighted.size(); ++i) {
+      const Weighted& a = weighted[i];
+      variance += 2.0 * a.weight * variogram.SemivarianceAt(a.distance);
+      for (std::size_t j = i + 1; j < weighted.size(); ++j) {
+        const Weighted& b = weighted[j];
+        variance -= 2.0 * a.weight * b.weight *
+                    variogram.SemivarianceAt(std::hypot(a.east - b.east, a.north - b.north));
+      }
+    }
+    largest = std::max(largest, variance);
+  }
+  return std::sqrt(largest);
 }
 
 }  // namespace skerrit

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "engine/chain.h"
@@ -52,22 +53,36 @@ using PatternLanes = std::array<double, 4>;
 struct MarkResidual {
   GeoPosition position;                                    // minutes of arc
   double minuteEastMetres = 0.0, minuteNorthMetres = 0.0;  // metres in a minute there
-  PatternLanes lanes{};            // typed minus computed, lanes; NaN where not noted
-  double leaveOneOutSquare = 0.0;  // mean square of its leave-one-out errors, lanes^2
+  PatternLanes lanes{};  // typed minus computed, lanes; NaN where not noted
 };
 
 // A mark's residual at `position`, its lanes all NaN.
 MarkResidual MarkResidualAt(GeoPosition position);
 
+// The distance in which a variogram's scale is given, metres.
+inline constexpr double kVariogramUnitMetres = 10000.0;
+
+// How one pattern's residuals on a chain part with distance, from pairs of
+// its known marks: the semivariance of two residuals h metres apart (half
+// the mean square of their difference), lanes^2, as
+//   nuggetSquare + scaleSquare * (h / kVariogramUnitMetres)^power.
+// The nugget is what no distance between the marks explains: their own
+// reading error, and what the fixed errors do over less than the marks'
+// spacing, which the marks cannot tell apart.
+struct ResidualVariogram {
+  bool fitted = false;        // false: too few pairs to tell
+  double nuggetSquare = 0.0;  // lanes^2
+  double scaleSquare = 0.0;   // lanes^2 at kVariogramUnitMetres, beyond the nugget
+  double power = 2.0;         // of the distance: 1 (a field that steps), 1.5 or 2 (one that bends)
+  // The semivariance at `metres` (> 0), lanes^2.
+  double SemivarianceAt(double metres) const;
+};
+
 // The known marks of one chain, fitted.
 struct ChainFit {
-  std::vector<MarkResidual> marks;  // by latitude
-  Interpolation interpolation;      // the width chosen
-  // How fast the residuals part with distance: the square of their
-  // gradient, lanes^2 per m^2; and the mean squared distance from a mark
-  // to its nearest other, m^2.
-  double gradientSquare = 0.0;
-  double spacingSquare = 0.0;
+  std::vector<MarkResidual> marks;              // by latitude
+  Interpolation interpolation;                  // the width chosen
+  std::array<ResidualVariogram, 4> variograms;  // of its patterns' residuals (IndexOf)
 };
 
 // A neighbour of a position: a known mark within reach, where it lies
@@ -107,7 +122,34 @@ LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks,
 LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
                                       const Interpolation& interpolation);
 
-// Sets the chain's gradientSquare and spacingSquare from its marks.
-void MeasureSpread(ChainFit& chain, const std::vector<Pattern>& patterns);
+// Known marks of a chain needed before their pairs tell how its residuals
+// part with distance (FitVariogram), and so the lane error a correction
+// leaves (PredictionError); as many pairs within reach are needed too.
+inline constexpr std::size_t kMarksForCalibratedError = 5;
+
+// Sets the chain's variograms, one per pattern, from the pairs of its marks
+// within kCalibrationReachMetres of each other that both noted the pattern:
+// for each power, the nugget and scale of least squares over the pairs'
+// semivariances (neither negative), the power whose fit is closest kept.
+// None fitted with fewer than kMarksForCalibratedError marks or pairs.
+void FitVariogram(ChainFit& chain, const std::vector<Pattern>& patterns);
+
+// The lane error left at a position after the correction of the weighed
+// `neighbours` (Weigh), lanes: the standard deviation, for a field whose
+// residuals part as the chain's variograms say, of the fixed error there
+// less the mean of the neighbours' residuals, weighted as they weigh there:
+//   2 sum w_i g(d_i) - sum_{i != j} w_i w_j g(d_ij),
+// w_i the weights summing to one, g the semivariance, d_i a mark's distance
+// from the position and d_ij two marks' from each other; that of the
+// pattern whose residuals part the most. It grows with the distance to the
+// marks as the residuals part with distance. The plane the correction fits
+// (PredictResiduals) follows a gradient across the marks where the mean does
+// not; its error is taken to be no larger than the mean's (a variogram of
+// the residuals cannot tell a gradient from a bend, and the formula with the
+// plane's own weights is blind to the first). The reading error of the
+// readings corrected is not in it. None where no variogram is fitted or no
+// neighbour is given.
+std::optional<double> PredictionError(const ChainFit& chain,
+                                      const std::vector<Neighbour>& neighbours);
 
 }  // namespace skerrit

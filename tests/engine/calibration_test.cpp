@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -364,6 +366,90 @@ TEST(Calibration, TheErrorLeftGrowsBeyondTheMarks) {
   ASSERT_TRUE(among.laneSigma && beyond.laneSigma);
   EXPECT_GE(beyond.knownMarks, kMarksForCalibratedError);
   EXPECT_GT(*beyond.laneSigma, 2.0 * *among.laneSigma);
+}
+
+// The fixed errors of FixedError with a bend that a patch of marks hardly
+// sees: a wave of 0.04 lane and some 60 km, lanes.
+double BendingError(Pattern pattern, double kmEast, double kmNorth) {
+  const double phase = 1.3 * static_cast<double>(IndexOf(pattern));
+  return FixedError(pattern, kmEast, kmNorth) + 0.04 * std::sin((kmEast + kmNorth) / 9.0 + phase);
+}
+
+// A mark noted over BendingError with a reading error of `noise` lanes.
+KnownMark BendingMarkAt(double kmEast, double kmNorth, double noise) {
+  KnownMark mark = MarkAt(kmEast, kmNorth);
+  const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), mark.position);
+  mark.red =
+      test::Shown(counts[1] + BendingError(Pattern::Red, kmEast, kmNorth) + noise, Pattern::Red);
+  mark.green = test::Shown(counts[2] + BendingError(Pattern::Green, kmEast, kmNorth) - noise,
+                           Pattern::Green);
+  mark.purple = test::Shown(
+      counts[3] + BendingError(Pattern::Purple, kmEast, kmNorth) + 0.5 * noise, Pattern::Purple);
+  return mark;
+}
+
+TEST(Calibration, TheLaneErrorHoldsTheCorrectionsErrorAwayFromTheMarks) {
+  // Known marks in a patch 10 km across, noted with a reading error of up to
+  // 0.02 lane, or five a chain 25 km apart: far from them the fixed error
+  // parts from what they predict as it parts between them, and the lane
+  // error stated there says so (95 %: 1.96 of it).
+  struct Case {
+    const char* name;
+    std::vector<KnownMark> marks;
+  };
+  std::vector<KnownMark> patch, five;
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -2; j <= 2; ++j)
+      patch.push_back(BendingMarkAt(2.5 * i, 2.5 * j, 0.01 * ((7 * i + 3 * j + 20) % 5 - 2)));
+  for (const auto& [east, north] : std::vector<std::pair<double, double>>{
+           {0.0, 0.0}, {25.0, 0.0}, {-25.0, 0.0}, {0.0, 25.0}, {0.0, -25.0}})
+    five.push_back(BendingMarkAt(east, north, 0.0));
+  for (const Case& c : {Case{"patch", patch}, Case{"five", five}}) {
+    const Calibration calibration = BuildCalibration(c.marks, {});
+    int held = 0, asked = 0;
+    for (double km : {20.0, 30.0, 40.0})
+      for (int direction = 0; direction < 8; ++direction) {
+        const double angle = direction * M_PI / 4.0 + 0.3;
+        const double east = km * std::sin(angle), north = km * std::cos(angle);
+        const CorrectionAt at = calibration.At(Chain7B, Offset(east, north));
+        ASSERT_TRUE(at.laneSigma) << c.name << " " << km << " km";
+        for (Pattern pattern : {Pattern::Red, Pattern::Green, Pattern::Purple}) {
+          const std::optional<double> lanes = CorrectionLanes(at, pattern);
+          ASSERT_TRUE(lanes);
+          ++asked;
+          const double missed = std::fabs(*lanes + BendingError(pattern, east, north));
+          held += missed <= 1.96 * *at.laneSigma ? 1 : 0;
+        }
+      }
+    EXPECT_GE(held, asked * 19 / 20) << c.name;
+  }
+}
+
+TEST(Calibration, TheLaneErrorGrowsAsTheResidualsPartNotAsTheMarksLie) {
+  // The same marks over a field that parts and over one that does not: the
+  // lane error 30 km out follows the field, from about the marks' own
+  // rounding to a few hundredths of a lane; At states what LaneErrorAt says.
+  std::vector<KnownMark> parting, flat;
+  for (int i = -2; i <= 2; ++i)
+    for (int j = -2; j <= 2; ++j) {
+      parting.push_back(MarkAt(2.5 * i, 2.5 * j));
+      KnownMark same = parting.back();
+      const std::array<double, 4> counts = LaneCountsAt(*PreparedChainOf(Chain7B), same.position);
+      same.red = test::Shown(counts[1] + 0.2, Pattern::Red);
+      same.green = test::Shown(counts[2] - 0.15, Pattern::Green);
+      same.purple = test::Shown(counts[3] + 0.1, Pattern::Purple);
+      flat.push_back(same);
+    }
+  const Calibration parts = BuildCalibration(parting, {});
+  const Calibration stays = BuildCalibration(flat, {});
+  const GeoPosition out = Offset(30.0, 0.0);
+  const std::optional<double> far = parts.LaneErrorAt(Chain7B, out);
+  const std::optional<double> flatFar = stays.LaneErrorAt(Chain7B, out);
+  ASSERT_TRUE(far && flatFar);
+  EXPECT_LT(*flatFar, 0.005);
+  EXPECT_GT(*far, 0.02);
+  EXPECT_GT(*far, *parts.LaneErrorAt(Chain7B, Offset(1.0, 1.0)) * 3.0);
+  EXPECT_EQ(parts.At(Chain7B, out).laneSigma, far);
 }
 
 }  // namespace
