@@ -217,7 +217,11 @@ LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern
 }
 
 double ResidualVariogram::SemivarianceAt(double metres) const {
-  const double q = (metres / kVariogramUnitMetres) * (metres / kVariogramUnitMetres);
+  return SemivarianceAtSquare(metres * metres);
+}
+
+double ResidualVariogram::SemivarianceAtSquare(double squareMetres) const {
+  const double q = squareMetres / (kVariogramUnitMetres * kVariogramUnitMetres);
   // The powers fitted, without std::pow: this is summed over pairs of marks.
   if (power == 2.0)
     return nuggetSquare + scaleSquare * q;
@@ -343,7 +347,8 @@ std::optional<double> PredictionError(const ChainFit& chain,
       for (std::size_t j = i + 1; j < weighted.size(); ++j) {
         const Weighted& b = weighted[j];
         variance -= 2.0 * a.weight * b.weight *
-                    variogram.SemivarianceAt(std::hypot(a.east - b.east, a.north - b.north));
+                    variogram.SemivarianceAtSquare((a.east - b.east) * (a.east - b.east) +
+                                                   (a.north - b.north) * (a.north - b.north));
       }
     }
     largest = std::max(largest, variance);
