@@ -31,7 +31,8 @@ constexpr std::array<double, 6> kBandwidthsMetres = {6000.0,  9000.0,  13000.0,
 constexpr double kSlopeRidge = 0.05;
 
 // The powers of the distance a variogram is fitted with: from a field that
-// steps (1) to one that bends smoothly (2).
+// steps (1) to one that bends smoothly (2); PredictionError sums them in
+// this order.
 constexpr std::array<double, 3> kVariogramPowers = {1.0, 1.5, 2.0};
 
 // The lane error at a position is told by at most this many of its marks,
@@ -217,19 +218,7 @@ LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern
 }
 
 double ResidualVariogram::SemivarianceAt(double metres) const {
-  return SemivarianceAtSquare(metres * metres);
-}
-
-double ResidualVariogram::SemivarianceAtSquare(double squareMetres) const {
-  const double q = squareMetres / (kVariogramUnitMetres * kVariogramUnitMetres);
-  // The powers fitted, without std::pow: this is summed over pairs of marks.
-  if (power == 2.0)
-    return nuggetSquare + scaleSquare * q;
-  if (power == 1.0)
-    return nuggetSquare + scaleSquare * std::sqrt(q);
-  if (power == 1.5)
-    return nuggetSquare + scaleSquare * std::sqrt(q) * std::sqrt(std::sqrt(q));
-  return nuggetSquare + scaleSquare * std::pow(q, 0.5 * power);
+  return nuggetSquare + scaleSquare * std::pow(metres / kVariogramUnitMetres, power);
 }
 
 namespace {
@@ -336,21 +325,42 @@ std::optional<double> PredictionError(const ChainFit& chain,
     for (Weighted& w : weighted)
       w.weight /= kept;
   }
+  // The sums of the formula by power, once for every pattern: over the
+  // marks, w_i d_i^power, and over their pairs, w_i w_j d_ij^power (i < j),
+  // distances in kVariogramUnitMetres; the nugget's share is sum w_i = 1 and
+  // the pairs' sum w_i w_j.
+  constexpr double unitSquare = kVariogramUnitMetres * kVariogramUnitMetres;
+  std::array<double, kVariogramPowers.size()> toMarks{}, betweenMarks{};
+  double pairWeights = 0.0;
+  const auto addPowers = [](std::array<double, kVariogramPowers.size()>& sums, double weight,
+                            double square) {
+    const double root = std::sqrt(square);
+    const double powers[] = {root, root * std::sqrt(root), square};  // 1, 1.5, 2
+    for (std::size_t k = 0; k < sums.size(); ++k)
+      sums[k] += weight * powers[k];
+  };
+  for (std::size_t i = 0; i < weighted.size(); ++i) {
+    const Weighted& a = weighted[i];
+    addPowers(toMarks, a.weight, a.distance * a.distance / unitSquare);
+    for (std::size_t j = i + 1; j < weighted.size(); ++j) {
+      const Weighted& b = weighted[j];
+      const double square =
+          ((a.east - b.east) * (a.east - b.east) + (a.north - b.north) * (a.north - b.north)) /
+          unitSquare;
+      pairWeights += a.weight * b.weight;
+      addPowers(betweenMarks, a.weight * b.weight, square);
+    }
+  }
   double largest = 0.0;
   for (const ResidualVariogram& variogram : chain.variograms) {
     if (!variogram.fitted)
       continue;
-    double variance = 0.0;
-    for (std::size_t i = 0; i < weighted.size(); ++i) {
-      const Weighted& a = weighted[i];
-      variance += 2.0 * a.weight * variogram.SemivarianceAt(a.distance);
-      for (std::size_t j = i + 1; j < weighted.size(); ++j) {
-        const Weighted& b = weighted[j];
-        variance -= 2.0 * a.weight * b.weight *
-                    variogram.SemivarianceAtSquare((a.east - b.east) * (a.east - b.east) +
-                                                   (a.north - b.north) * (a.north - b.north));
-      }
-    }
+    std::size_t k = 0;
+    while (k + 1 < kVariogramPowers.size() && kVariogramPowers[k] != variogram.power)
+      ++k;
+    const double variance =
+        2.0 * (variogram.nuggetSquare + variogram.scaleSquare * toMarks[k]) -
+        2.0 * (variogram.nuggetSquare * pairWeights + variogram.scaleSquare * betweenMarks[k]);
     largest = std::max(largest, variance);
   }
   return std::sqrt(largest);

@@ -76,8 +76,6 @@ struct ResidualVariogram {
   double power = 2.0;         // of the distance: 1 (a field that steps), 1.5 or 2 (one that bends)
   // The semivariance at `metres` (> 0), lanes^2.
   double SemivarianceAt(double metres) const;
-  // The same at a distance whose square is `squareMetres`, m^2.
-  double SemivarianceAtSquare(double squareMetres) const;
 };
 
 // The known marks of one chain, fitted.
