@@ -16,10 +16,11 @@
 // distances between a position and a mark are taken in the plane of metres
 // east and north at their middle latitude, within a few metres of the
 // ellipsoid's at 50 km. Pure: a built calibration is a value, safe to share
-// between threads. This header holds the value and the correction at a
-// position; the fit of the residuals is engine/calibration_fit.h, the build
-// from known marks engine/calibration_build.h, and the known marks' error in
-// metres, which calculates their fixes, engine/calibration_report.h.
+// between threads. This header holds the value, the correction at a
+// position and the lane error it leaves there; the fit of the residuals is
+// engine/calibration_fit.h, the build from known marks
+// engine/calibration_build.h, and the known marks' error in metres, which
+// calculates their fixes, engine/calibration_report.h.
 //
 // Measured on a synthetic logbook (per chain a ground of 35 km radius, fixed
 // errors of 0.05 to 0.35 lane, 25 known marks noted with 0.02 lane of noise,
@@ -139,9 +140,10 @@ class Calibration {
   // far the fixed error there may lie from what the marks within reach
   // predict, as the chain's residuals part with distance (PredictionError,
   // engine/calibration_fit.h). It grows from about the marks' own reading
-  // error among them to tenths of a lane far from them. Without the reading
-  // error of the readings corrected. None where no known mark is within
-  // reach or the chain has too few (kMarksForCalibratedError) to tell.
+  // error among them to a tenth of a lane or more far from them. Without
+  // the reading error of the readings corrected. None where no known mark
+  // is within reach or the chain has too few (kMarksForCalibratedError) to
+  // tell.
   std::optional<double> LaneErrorAt(ChainId chain, GeoPosition position) const;
 
   // Whether anything corrects `chain` anywhere.
