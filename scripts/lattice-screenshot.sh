@@ -2,16 +2,16 @@
 # Takes a screenshot of the dialog with a fix and its "Decca-gitter" beside
 # it, under a virtual X display.
 #
-#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large] [--display :98] [--marks FILE [--known FILE]]
+#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :98] [--marks FILE [--known FILE]]
 #
 # BUILD_DIR is a build tree with tests/ui/lattice_screenshot. --large doubles
-# the font (QT_FONT_DPI=192); --marks opens a file of marks in the picture and
+# the font (QT_FONT_DPI=192), --dpi N sets it; --marks opens a file of marks in the picture and
 # clicks its first mark; --known corrects with a file of known marks, which
 # the picture shows. Needs xvfb, x11-utils and imagemagick.
 set -eu
 . "$(dirname "$0")/virtual_display.sh"
 
-usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large] [--display :N] [--marks FILE [--known FILE]]" >&2; exit 2; }
+usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :N] [--marks FILE [--known FILE]]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 binary=$1/tests/ui/lattice_screenshot
 output=$2
@@ -23,6 +23,7 @@ known=
 while [ $# -gt 0 ]; do
   case $1 in
     --large) dpi=192 ;;
+    --dpi) [ $# -ge 2 ] || usage; dpi=$2; shift ;;
     --display) [ $# -ge 2 ] || usage; display=$2; shift ;;
     --marks) [ $# -ge 2 ] || usage; marks=$2; shift ;;
     --known) [ $# -ge 2 ] || usage; known=$2; shift ;;

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 
 #include "tests/ui/gui_test_support.h"
 #include "ui/chart/chart_mark.h"
@@ -30,6 +32,7 @@
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/mark_controls.h"
 #include "ui/widgets/mark_painter.h"
+#include "ui/widgets/picture_labels.h"
 
 namespace skerrit {
 namespace {
@@ -132,6 +135,57 @@ TEST_F(LatticeMarksTest, OpensAFileCountsItsMarksAndFitsThem) {
   QTest::mouseClick(Marks().OpenButton(), Qt::LeftButton);
   Settle();
   EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 8u);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// Marks in every corner of the picture, at the middle and in the corners of
+// the scale bar and of the legend: each dot shows in its own colour, drawn
+// over the panel where one lies under it (labels may still take a dot's
+// place: only the panels are held here).
+TEST_F(LatticeMarksTest, NoDotIsHiddenUnderAPanel) {
+  LatticeCanvas& canvas = Canvas();
+  canvas.grab();
+  ASSERT_TRUE(QTest::qWaitFor([&canvas] { return canvas.Cache().Complete(); }, 5000));
+  canvas.grab();
+  const std::vector<PixelRect> panels = canvas.Picture().Panels();
+  ASSERT_EQ(panels.size(), 2u);
+  const MapView view = canvas.View();
+  const int w = view.width;
+  const int h = view.height;
+  // Whole pixels, where a dot's stamp lands unshifted.
+  std::vector<QPoint> places = {{8, 8}, {w - 8, 8}, {8, h - 8}, {w - 8, h - 8}};
+  for (const PixelRect& panel : panels) {
+    const QRect area(static_cast<int>(std::ceil(panel.left)),
+                     static_cast<int>(std::ceil(panel.top)), static_cast<int>(panel.width) - 1,
+                     static_cast<int>(panel.height) - 1);
+    for (const QPoint& at :
+         {area.center(), area.topLeft() + QPoint(2, 2), area.topRight() + QPoint(-2, 2),
+          area.bottomLeft() + QPoint(2, -2), area.bottomRight() + QPoint(-2, -2)})
+      places.push_back(at);
+  }
+  std::vector<ChartMark> marks;
+  for (const QPoint& at : places) {
+    ChartMark mark;
+    mark.status = MarkStatus::Ok;
+    mark.position = FromScreen(view, {static_cast<double>(at.x()), static_cast<double>(at.y())});
+    marks.push_back(mark);
+  }
+  canvas.Picture().Marks().SetMarks(marks);
+  canvas.update();
+  canvas.grab();
+  ASSERT_TRUE(QTest::qWaitFor([&canvas] { return canvas.Cache().Complete(); }, 5000));
+  const QImage image = canvas.grab().toImage();
+  const std::vector<PlacedLabel>& labels = canvas.Picture().PlacedLabels();
+  for (const QPoint& at : places) {
+    const bool under_label =
+        std::any_of(labels.begin(), labels.end(), [&at](const PlacedLabel& label) {
+          return Overlap(label.box, {at.x() - 1.0, at.y() - 1.0, 2.0, 2.0});
+        });
+    if (under_label)
+      continue;
+    // The dot's middle pixel, in the colour of an ok mark.
+    EXPECT_EQ(image.pixel(at), QColor(25, 75, 165).rgb()) << at.x() << ", " << at.y();
+  }
   EXPECT_TRUE(answerer.boxes.empty());
 }
 

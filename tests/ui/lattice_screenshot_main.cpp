@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
     window.Controller().FixedErrors().LoadKnownMarks(argv[3]);
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
-  window.Lattice()->move(window.frameGeometry().right() + 8, 0);
   if (argc > 2 && std::strcmp(argv[1], "--print") == 0) {
     skerrit::UsePrintModule(QStringLiteral(SKERRIT_PRINT_MODULE));
     skerrit::PrintRequest request{{}, {QString(), QString::fromLocal8Bit(argv[2])}};

@@ -9,19 +9,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "engine/pattern.h"
 #include "tests/ui/gui_test_support.h"
 #include "text/angle_text.h"
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/fix_dialog_window.h"
+#include "ui/widgets/picture_labels.h"
 
 namespace skerrit {
 namespace {
@@ -187,7 +191,9 @@ TEST_F(LatticeWindowTest, FollowsEveryCalculationSletAndTheChainList) {
 // A fix computed from an approximate position at the fix itself: "Fix" and
 // "Ca pos." both written, at the first view and zoomed far out, where the
 // stations and the lane numbers crowd in; no label over another or over the
-// scale bar or the legend, and every label inside the picture.
+// scale bar or the legend, and every label inside the picture, its glyphs
+// with their halo too (a bold "2A" at the right edge reaches past its
+// advance), at the window's font and at twice its size.
 TEST_F(LatticeWindowTest, NoLabelCoversAnotherOrAPanel) {
   TypeInto(ControlId::ApproxLat, "55:45");
   TypeInto(ControlId::ApproxLon, "10:45");
@@ -203,8 +209,13 @@ TEST_F(LatticeWindowTest, NoLabelCoversAnotherOrAPanel) {
   Click(ControlId::Lattice);
   LatticeCanvas* canvas = window.Lattice()->Canvas();
   const QPointF middle(canvas->width() / 2.0, canvas->height() / 2.0);
-  for (const int notches : {0, 12}) {
+  const QFont font = canvas->font();
+  QFont large = font;
+  large.setPointSizeF(2.0 * font.pointSizeF());
+  for (const auto& [notches, shown] : {std::pair{0, font}, {12, font}, {0, large}}) {
     SCOPED_TRACE(notches);
+    SCOPED_TRACE(shown.pointSizeF());
+    canvas->setFont(shown);
     for (int notch = 0; notch < notches; ++notch) {
       QWheelEvent wheel(middle, canvas->mapToGlobal(middle), QPoint(), QPoint(0, -120),
                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -224,11 +235,26 @@ TEST_F(LatticeWindowTest, NoLabelCoversAnotherOrAPanel) {
     EXPECT_TRUE(has(QStringLiteral("Fix")));
     EXPECT_TRUE(has(QStringLiteral("Ca pos.")));
     EXPECT_GT(labels.size(), 20u);
+    QFont bold = shown;
+    bold.setBold(true);
+    const QFontMetricsF plain_metrics(shown);
+    const QFontMetricsF bold_metrics(bold);
+    // A zone's label is bold: "1E".
+    const QRegularExpression zone(QStringLiteral("^[0-9][A-J]$"));
     for (std::size_t i = 0; i < labels.size(); ++i) {
       const PixelRect& box = labels[i].box;
       EXPECT_TRUE(box.left >= 0 && box.top >= 0 && box.Right() <= canvas->width() &&
                   box.Bottom() <= canvas->height())
           << labels[i].text.toStdString();
+      const QFontMetricsF& metrics =
+          zone.match(labels[i].text).hasMatch() ? bold_metrics : plain_metrics;
+      const QRectF glyphs =
+          metrics.boundingRect(labels[i].text)
+              .translated(box.left + kHaloPixels, box.top + kHaloPixels + metrics.ascent())
+              .adjusted(-kHaloPixels, -kHaloPixels, kHaloPixels, kHaloPixels);
+      EXPECT_TRUE(QRectF(0, 0, canvas->width(), canvas->height()).contains(glyphs))
+          << labels[i].text.toStdString() << " reaches " << glyphs.right() << ", "
+          << glyphs.bottom();
       for (const PixelRect& panel : panels)
         EXPECT_FALSE(Overlap(box, panel)) << labels[i].text.toStdString();
       for (std::size_t j = i + 1; j < labels.size(); ++j)

@@ -1,6 +1,7 @@
 #include "ui/widgets/lattice_picture.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QLineF>
 #include <QList>
 #include <QPainter>
@@ -148,6 +149,27 @@ void TakeMark(LabelPlacer& placer, QPointF at, double half) {
   placer.Take({at.x() - half, at.y() - half, 2.0 * half, 2.0 * half});
 }
 
+// How far a label at an edge keeps its text in from the edge, halo
+// included, pixels: as far as the halo reaches, and half a pixel more.
+constexpr double kEdgeLabelInset = kHaloPixels + 0.5;
+
+// How far a text reaches from its baseline's left end, pixels: the advance
+// or the ink, whichever reaches farther, and as high and low.
+struct InkExtent {
+  double advance = 0.0;
+  double left = 0.0;   // to the left of the baseline's left end, as a negative
+  double right = 0.0;  // to the right of it
+  double up = 0.0;     // above the baseline
+  double down = 0.0;   // below it
+};
+
+InkExtent InkExtentOf(const QFontMetricsF& metrics, const QString& text) {
+  const QRectF glyphs = metrics.boundingRect(text);
+  const double advance = metrics.horizontalAdvance(text);
+  return {advance, std::min(0.0, glyphs.left()), std::max(advance, glyphs.right()),
+          std::max(metrics.ascent(), -glyphs.top()), std::max(metrics.descent(), glyphs.bottom())};
+}
+
 // A light panel behind the legend and the scale bar.
 void Panel(QPainter& painter, const QRectF& area) {
   painter.save();
@@ -264,15 +286,17 @@ void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const 
   LabelPlacer placer(view.width, view.height);
   std::vector<PictureLabel> labels;
   AddGraticuleLabels(painter, view, labels);
-  // The marks' names keep clear of the panels, painted over them after.
+  // The panels first: the marks are drawn over them, the dots of the map's
+  // image again, so that none is hidden; the marks' names keep clear of them.
   const QFontMetricsF metrics(painter.font());
   const std::vector<QRectF> panels = {ScaleBarPanel(metrics, view), LegendPanel(metrics, view)};
+  PaintScaleBar(painter, view);
+  PaintLegend(painter, view);
+  PaintMarkDotsOver(painter, view, *marks_.Spots(), panels);
   marks_.Paint(painter, view, false, panels);
   for (const QRectF& box : marks_.LabelBoxes())
     placer.Take(ToPixelRect(box));
   PaintMarks(painter, view, placer, labels);
-  PaintScaleBar(painter, view);
-  PaintLegend(painter, view);
   panels_ = {ToPixelRect(panels[0]), ToPixelRect(panels[1])};
   for (const PixelRect& panel : panels_)
     placer.Take(panel);
@@ -420,6 +444,7 @@ void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
   const QTransform to_screen = MapToScreenTransform(view);
   for (const bool zones : {true, false}) {
     const QFontMetricsF metrics(zones ? bold : plain);
+    QHash<QString, InkExtent> inks;
     for (std::size_t p = 0; p < scene_.Patterns().size(); ++p) {
       const PatternScene& pattern = scene_.Patterns()[p];
       const QColor ink = PatternColour(pattern.pattern).darker(150);
@@ -428,7 +453,12 @@ void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
             (pattern.lines[n].kind == LatticeLineKind::ZoneBoundary) != zones)
           continue;
         const QString text = Utf8(pattern.edgeTexts[n]);
-        const double tw = metrics.horizontalAdvance(text);
+        // Kept in from the edges by the glyphs' ink, which reaches past the
+        // advance (a bold "A", "F" by a pixel or more), with its halo.
+        auto found = inks.find(text);
+        if (found == inks.end())
+          found = inks.insert(text, InkExtentOf(metrics, text));
+        const InkExtent& extent = *found;
         const QPolygonF& points = mapLines_[p][n];
         for (qsizetype k = 1; k < points.size(); ++k) {
           const QPointF a = to_screen.map(points[k - 1]);
@@ -447,15 +477,22 @@ void LatticePicture::AddEdgeLabels(const QPainter& painter, const MapView& view,
             const QPointF at = a + (b - a) * ((e.edge - e.from) / (e.to - e.from));
             if (at.x() < -1 || at.x() > w + 1 || at.y() < -1 || at.y() > h + 1)
               continue;
+            // The baseline's left end, from the leftmost to the rightmost and
+            // from the highest to the lowest the text may take.
+            const double left = kEdgeLabelInset - extent.left;
+            const double right = w - kEdgeLabelInset - extent.right;
+            const double top = kEdgeLabelInset + extent.up;
+            const double bottom = h - kEdgeLabelInset - extent.down;
             QPointF place;
             if (e.vertical) {
-              const double y = std::clamp(at.y() + metrics.ascent() / 2.0, metrics.height(),
-                                          h - metrics.descent() - 2.0);
-              place = QPointF(e.edge == 0.0 ? 2.0 : w - tw - 2.0, y);
+              const double highest = std::max(metrics.height(), top);
+              const double y =
+                  std::clamp(at.y() + metrics.ascent() / 2.0, highest, std::max(highest, bottom));
+              place = QPointF(e.edge == 0.0 ? left : right, y);
             } else {
-              const double x = std::clamp(at.x() - tw / 2.0, 2.0, w - tw - 2.0);
-              place =
-                  QPointF(x, e.edge == 0.0 ? metrics.ascent() + 2.0 : h - metrics.descent() - 2.0);
+              const double x =
+                  std::clamp(at.x() - extent.advance / 2.0, left, std::max(left, right));
+              place = QPointF(x, e.edge == 0.0 ? top : bottom);
             }
             labels.push_back(
                 FixedLabel(text, ink, zones ? kZoneLabel : kLaneLabel, metrics, place, zones));

@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "ui/map/coastline.h"
 #include "ui/widgets/dialog_units.h"
 #include "ui/widgets/print_options_dialog.h"
+#include "ui/widgets/window_placement.h"
 
 namespace skerrit {
 namespace {
@@ -57,10 +59,32 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void LatticeWindow::Open(const LatticeSubject& subject) {
+  if (!isVisible())
+    PlaceBesideParent();
   show();
   canvas_->SetSubject(subject, true);
   raise();
   activateWindow();
+}
+
+void LatticeWindow::PlaceBesideParent() {
+  const QWidget* dialog = parentWidget();
+  if (dialog == nullptr || !dialog->isVisible() || dialog->screen() == nullptr)
+    return;
+  const QRect anchor = dialog->frameGeometry();
+  const QRect available = dialog->screen()->availableGeometry();
+  // Where it was last is kept while that is clear of the dialog on its screen.
+  if (placed_ && available.contains(frameGeometry()) && !frameGeometry().intersects(anchor))
+    return;
+  placed_ = true;
+  // The window's own frame is not known before it is first shown: the
+  // dialog's, from the same window manager, is taken for it.
+  const QRect inside = dialog->geometry();
+  const QSize grow(anchor.width() - inside.width(), anchor.height() - inside.height());
+  const QRect place = PlaceBeside(anchor, size() + grow,
+                                  minimumSizeHint().expandedTo(minimumSize()) + grow, available);
+  resize(place.size() - grow);
+  move(place.topLeft());
 }
 
 void LatticeWindow::Follow(const LatticeSubject& subject) {

@@ -24,7 +24,9 @@ class LatticeWindow : public QWidget {
  public:
   explicit LatticeWindow(QWidget* parent);
 
-  // Shows the picture of `subject` centred on it and brings the window up.
+  // Shows the picture of `subject` centred on it and brings the window up,
+  // beside the dialog on its screen when it opens (PlaceBeside) unless where
+  // it was last is clear of the dialog.
   void Open(const LatticeSubject& subject);
   // Shows what the dialog computed: centred on it at the opening scale, or
   // where it is, when the chain and the centre are those shown already.
@@ -54,6 +56,7 @@ class LatticeWindow : public QWidget {
   std::optional<QString> SaveImage(const QString& path);
 
  private:
+  void PlaceBesideParent();
   void SaveClicked();
   void PrintClicked();
 
@@ -65,6 +68,7 @@ class LatticeWindow : public QWidget {
   std::function<QString()> chooser_;
   PrintChooser printChooser_;
   ChartChoice lastChoice_;
+  bool placed_ = false;  // placed beside the dialog once
 };
 
 }  // namespace skerrit

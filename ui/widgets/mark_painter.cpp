@@ -73,6 +73,44 @@ void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
       stamp);
 }
 
+// The dots of the marks in `view`, or with `areas` only those reaching into
+// one of them.
+void PaintDots(QPainter& painter, const MapView& view, const MarkSpots& spots,
+               const std::vector<QRectF>* areas) {
+  const MapToPixels toPixels(view);
+  const QRectF area(-kMarginPixels, -kMarginPixels, view.width + 2 * kMarginPixels,
+                    view.height + 2 * kMarginPixels);
+  const QRectF dot_box(-kDotPixels - 1.0, -kDotPixels - 1.0, 2 * kDotPixels + 2.0,
+                       2 * kDotPixels + 2.0);
+  const auto wanted = [&](QPointF at) {
+    if (areas == nullptr)
+      return area.contains(at);
+    return std::any_of(areas->begin(), areas->end(), [&](const QRectF& covered) {
+      return covered.intersects(dot_box.translated(at));
+    });
+  };
+  // Images, not pixmaps: this may run off the GUI thread.
+  const double ratio = painter.device()->devicePixelRatioF();
+  const auto dot = [ratio](const QColor& colour) {
+    return StampImage(kDotPixels, ratio, [colour](QPainter& p) {
+      p.setPen(QPen(colour.darker(150), 1.0));
+      p.setBrush(colour);
+      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
+    });
+  };
+  const QImage dots[2] = {dot(kOk), dot(kCheck)};
+  for (const MarkSpot& spot : spots) {
+    const QPointF at = toPixels(spot.map);
+    if (!wanted(at))
+      continue;
+    const QImage& stamp = dots[spot.check ? 1 : 0];
+    const QSizeF size = stamp.deviceIndependentSize();
+    painter.drawImage(
+        QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
+        stamp);
+  }
+}
+
 }  // namespace
 
 void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots) {
@@ -101,26 +139,15 @@ void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spo
                         spot.semiMajorMetres / mpp);
     painter.restore();
   }
-  // Images, not pixmaps: this may run off the GUI thread.
-  const double ratio = painter.device()->devicePixelRatioF();
-  const auto dot = [ratio](const QColor& colour) {
-    return StampImage(kDotPixels, ratio, [colour](QPainter& p) {
-      p.setPen(QPen(colour.darker(150), 1.0));
-      p.setBrush(colour);
-      p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
-    });
-  };
-  const QImage dots[2] = {dot(kOk), dot(kCheck)};
-  for (const MarkSpot& spot : spots) {
-    const QPointF at = toPixels(spot.map);
-    if (!area.contains(at))
-      continue;
-    const QImage& stamp = dots[spot.check ? 1 : 0];
-    const QSizeF size = stamp.deviceIndependentSize();
-    painter.drawImage(
-        QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
-        stamp);
-  }
+  PaintDots(painter, view, spots, nullptr);
+  painter.restore();
+}
+
+void PaintMarkDotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
+                       const std::vector<QRectF>& areas) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  PaintDots(painter, view, spots, &areas);
   painter.restore();
 }
 

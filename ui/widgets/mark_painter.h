@@ -46,6 +46,11 @@ using MarkSpots = std::vector<MarkSpot>;
 // then the dots, of the marks in it; safe off the GUI thread.
 void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots);
 
+// Paints again the dots of the marks that reach into `areas` (pixels), over
+// what was painted there since (the picture's panels): no dot is hidden.
+void PaintMarkDotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
+                       const std::vector<QRectF>& areas);
+
 class MarkPainter {
  public:
   // The marks of a file, refused ones included (they are not drawn).

@@ -8,13 +8,6 @@
 #include <cmath>
 
 namespace skerrit {
-namespace {
-
-// The halo's width on each side of the glyphs' outline, pixels.
-constexpr double kHaloPixels = 1.5;
-
-}  // namespace
-
 PixelRect TextBox(const QFontMetricsF& metrics, const QString& text, QPointF baseline) {
   return {baseline.x() - kHaloPixels, baseline.y() - metrics.ascent() - kHaloPixels,
           metrics.horizontalAdvance(text) + 2.0 * kHaloPixels,

@@ -18,6 +18,9 @@ class QPainter;
 
 namespace skerrit {
 
+// The halo's width on each side of the glyphs' outline, pixels.
+inline constexpr double kHaloPixels = 1.5;
+
 struct PictureLabel {
   QString text;
   QColor ink;
