@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "ui/widgets/picture_labels.h"
 
@@ -98,12 +99,16 @@ void PaintDots(QPainter& painter, const MapView& view, const MarkSpots& spots,
       p.drawEllipse(QPointF(0, 0), kDotPixels, kDotPixels);
     });
   };
-  const QImage dots[2] = {dot(kOk), dot(kCheck)};
+  // Made at the first dot of each colour: over the panels there is seldom one.
+  std::optional<QImage> dots[2];
   for (const MarkSpot& spot : spots) {
     const QPointF at = toPixels(spot.map);
     if (!wanted(at))
       continue;
-    const QImage& stamp = dots[spot.check ? 1 : 0];
+    std::optional<QImage>& made = dots[spot.check ? 1 : 0];
+    if (!made)
+      made = dot(spot.check ? kCheck : kOk);
+    const QImage& stamp = *made;
     const QSizeF size = stamp.deviceIndependentSize();
     painter.drawImage(
         QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
