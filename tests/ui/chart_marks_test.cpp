@@ -83,6 +83,10 @@ TEST(ChartMarks, AreConvertedAsTheConverterConvertsEachRow) {
             std::string::npos)
       << described;
   EXPECT_EQ(MarkDescription(marks[0]).find("dybde"), std::string::npos);
+  // An uncorrected ellipse is said beside its figure, as the dialog says it,
+  // and not again among the notes.
+  EXPECT_NE(described.find(" m (95 %, uden korrektion)\n"), std::string::npos) << described;
+  EXPECT_EQ(marks[3].message.find("uden korrektion"), std::string::npos) << marks[3].message;
 
   // One thread or three, the same marks.
   const std::vector<ChartMark> alone = ConvertMarks(rows, Chain7B, 1);

@@ -37,10 +37,12 @@ struct ChartMark {
   ChainId chain = Chain7B;
   bool fix = false;  // a fix of the readings; else the position whose readings were computed
   GeoPosition position;
-  std::string lat, lon;                      // the position as angle texts
-  std::string red, green, purple;            // as given for a fix, computed for a position
-  std::string pair;                          // the dialog's name of the pair crossed
-  std::optional<ErrorEllipse> ellipse;       // 95 %, of the pair
+  std::string lat, lon;                 // the position as angle texts
+  std::string red, green, purple;       // as given for a fix, computed for a position
+  std::string pair;                     // the dialog's name of the pair crossed
+  std::optional<ErrorEllipse> ellipse;  // 95 %, of the pair
+  // The ellipse holds the allowance for the fixed errors of uncorrected readings.
+  bool uncorrectedEllipse = false;
   std::optional<GeoPosition> otherCrossing;  // where the two lines of a fix cross again
   // The correction of the fixed errors applied, as the dialog's status line
   // says it ("Korrigeret: rød +0.12, grøn −0.05 (8 kendte mærker, nærmeste 4

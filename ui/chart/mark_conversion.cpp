@@ -108,7 +108,11 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   // The change made, or those that would each fit better, as the converter suggests them.
   if (mark.status == MarkStatus::Check)
     AddNote(mark.message, SlipSuggestions(result.slips));
-  AddNote(mark.message, marks::PositionNotesText(calculated.notes));
+  // The panel says the ellipse is uncorrected beside its figure, as the dialog does.
+  mark.uncorrectedEllipse = calculated.notes.uncorrected;
+  marks::PositionNotes notes = calculated.notes;
+  notes.uncorrected = false;
+  AddNote(mark.message, marks::PositionNotesText(notes));
   return mark;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/units.h"
 #include "text/decimal.h"
 #include "text/pattern_words.h"
+#include "text/slip_text.h"
 
 namespace skerrit {
 namespace {
@@ -92,7 +93,8 @@ std::string MarkDescription(const ChartMark& mark) {
     text += "\nUsikkerhed ±" +
             (metres < kMetresShownUpTo ? FormatFixed(metres, 0) + " m"
                                        : FormatFixed(metres / kMetresPerKilometre, 0) + " km") +
-            " (95 %)";
+            (mark.uncorrectedEllipse ? " (95 %, " + std::string(kUncorrectedText) + ")"
+                                     : std::string(" (95 %)"));
   }
   if (!mark.correction.empty())
     text += "\n" + mark.correction;
