@@ -367,6 +367,11 @@ void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int example
          return !LeftOut(r) && o.status == CalculationStatus::Ok && o.fix &&
                 o.errorMetres > kRightMetres && !o.insideTwice && !o.otherAtTruth;
        }},
+      {"clean, ok and wrong (no slip written)",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !r.slip && o.status == CalculationStatus::Ok && o.fix &&
+                o.errorMetres > kRightMetres && !o.insideTwice && !o.otherAtTruth;
+       }},
       {"slipped, ok and over 150 m off",
        [](const LogbookRow& r, const RowOutcome& o) {
          return !LeftOut(r) && r.slip && o.status == CalculationStatus::Ok && o.fix &&
