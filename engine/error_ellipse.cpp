@@ -38,6 +38,10 @@ constexpr double kLinearEnough = 0.05;
 constexpr int kMostBendSteps = 8;
 constexpr double kBendSettledLanes = 1e-6;
 
+// The parts of the reading error tried, in turn, where the lines moved by
+// the whole of it do not cross near the fix.
+constexpr std::array<double, 3> kPartsOfTheError = {0.75, 0.5, 0.25};
+
 constexpr double kPi = 3.14159265358979323846;
 
 // `position` moved `east` and `north` metres, on the ellipsoid's radii of
@@ -222,11 +226,25 @@ ErrorEllipse HeldWhereTheLanesBend(const PreparedChain& chain, Pattern first, Pa
     if (moved.linear)
       continue;
     bent = true;
-    if (!moved.offset) {
+    std::optional<std::array<double, 2>> offset = moved.offset;
+    // Where the lines moved by the whole error no longer cross near the fix,
+    // a part of the error that still crosses, its move scaled up to the
+    // whole: at least as far as that, the extent growing faster than the
+    // error where two crossings meet.
+    for (const double part : kPartsOfTheError) {
+      if (offset)
+        break;
+      const MovedCrossing partly =
+          CrossingOfMovedLines(chain, first, second, fix, atFix, part * d1, part * d2, part * east,
+                               part * north, kLinearEnough * reach);
+      if (partly.offset)
+        offset = std::array<double, 2>{(*partly.offset)[0] / part, (*partly.offset)[1] / part};
+    }
+    if (!offset) {
       unsettled = true;
       continue;
     }
-    const double e = (*moved.offset)[0], n = (*moved.offset)[1];
+    const double e = (*offset)[0], n = (*offset)[1];
     const double x = e * ue + n * un, y = e * un - n * ue;  // along and across the major axis
     a = std::fmax(a, std::fabs(x));
     b = std::fmax(b, std::fabs(y));
