@@ -34,9 +34,10 @@ constexpr int kBendDirections = 8;
 constexpr double kLinearEnough = 0.05;
 
 // The steps that solve a moved crossing, at most, and the miss at which it
-// has settled, lanes.
+// has settled, a share of the miss that kLinearEnough lets pass: the
+// crossing then lies within a few thousandths of the error's reach.
 constexpr int kMostBendSteps = 8;
-constexpr double kBendSettledLanes = 1e-6;
+constexpr double kBendSettledShare = 0.1;
 
 // The parts of the reading error tried, in turn, where the lines moved by
 // the whole of it do not cross near the fix.
@@ -109,6 +110,21 @@ Gradient CountGradient(const PreparedChain& chain, Pattern pattern, GeoPosition 
   return {east / (2.0 * h), north / (2.0 * h)};
 }
 
+// The same of two patterns at once, from the same four points.
+std::array<Gradient, 2> CountGradients(const PreparedChain& chain, Pattern first, Pattern second,
+                                       GeoPosition position) {
+  const double h = kCountStepMetres;
+  const std::array<double, 4> n = LaneCountsAt(chain, Moved(position, 0.0, h));
+  const std::array<double, 4> s = LaneCountsAt(chain, Moved(position, 0.0, -h));
+  const std::array<double, 4> e = LaneCountsAt(chain, Moved(position, h, 0.0));
+  const std::array<double, 4> w = LaneCountsAt(chain, Moved(position, -h, 0.0));
+  const auto of = [&](Pattern pattern) {
+    const std::size_t k = IndexOf(pattern);
+    return Gradient{(e[k] - w[k]) / (2.0 * h), (n[k] - s[k]) / (2.0 * h)};
+  };
+  return {of(first), of(second)};
+}
+
 // The straight lines' ellipse of two gradients; none when they are parallel
 // or a figure is not finite.
 std::optional<ErrorEllipse> StraightEllipse(Gradient g1, Gradient g2, double laneSigma) {
@@ -169,8 +185,7 @@ MovedCrossing CrossingOfMovedLines(const PreparedChain& chain, Pattern first, Pa
   if (std::fabs(miss[0]) <= tolerance && std::fabs(miss[1]) <= tolerance)
     return {true, std::array<double, 2>{east, north}};
   for (int step = 0; step < kMostBendSteps; ++step) {
-    const GeoPosition p = Moved(fix, east, north);
-    const Gradient g1 = CountGradient(chain, first, p), g2 = CountGradient(chain, second, p);
+    const auto [g1, g2] = CountGradients(chain, first, second, Moved(fix, east, north));
     const double determinant = g1.east * g2.north - g1.north * g2.east;
     if (!(determinant != 0.0) || !std::isfinite(determinant))
       return {false, std::nullopt};
@@ -179,7 +194,8 @@ MovedCrossing CrossingOfMovedLines(const PreparedChain& chain, Pattern first, Pa
     if (!(std::hypot(east, north) <= kLongestProbeMetres))
       return {false, std::nullopt};
     miss = misses(Moved(fix, east, north));
-    if (std::fabs(miss[0]) <= kBendSettledLanes && std::fabs(miss[1]) <= kBendSettledLanes)
+    const double settled = kBendSettledShare * tolerance;
+    if (std::fabs(miss[0]) <= settled && std::fabs(miss[1]) <= settled)
       return {false, std::array<double, 2>{east, north}};
   }
   return {false, std::nullopt};
@@ -216,6 +232,11 @@ ErrorEllipse HeldWhereTheLanesBend(const PreparedChain& chain, Pattern first, Pa
   std::array<std::array<double, 2>, kBendDirections> held{};
   std::size_t count = 0;
   for (int k = 0; k < kBendDirections; ++k) {
+    // A bend (the field's square terms) misses the straight lines alike in
+    // opposite directions: where half the circle keeps to them, so does the
+    // rest.
+    if (k == kBendDirections / 2 && !bent)
+      return ellipse;
     const double turn = 2.0 * kPi * k / kBendDirections;
     const double d1 = reach * std::cos(turn), d2 = reach * std::sin(turn);
     // The straight lines' move: J^-1 (d1, d2).

@@ -84,8 +84,9 @@ std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, dou
 // the farthest crossing along and across and grow together until all lie
 // inside, and where the moved lines no longer cross near the fix the major
 // axis reaches over their other crossing as well. Never smaller than
-// FixErrorEllipse's; none where that is none. Pure; costs eight evaluations
-// of the lane counts where the field is near linear, a few dozen more where
+// FixErrorEllipse's; none where that is none. Pure; costs four evaluations
+// of the lane counts where the field is near linear (half the circle: a
+// bend misses the straight lines alike both ways), a few dozen more where
 // it bends.
 std::optional<ErrorEllipse> BendingFieldErrorEllipse(ChainId chain, PatternPair pair,
                                                      double latMinutes, double lonMinutes,
