@@ -274,15 +274,18 @@ INSTANTIATE_TEST_SUITE_P(
 // straight lines' ellipse did not hold the truth.
 class BendingFieldEllipse : public testing::TestWithParam<EllipseCase> {};
 
-// Readings at the truth moved by 0.9 of the 95 % reading error in eight
-// directions, as the calculation states them: every `ok` fix's ellipse holds
-// the truth (on straight lines each lies inside, a tenth from the edge). The
-// ellipse of straight lines missed two or three of them here.
+// Readings at the truth moved by 0.9 of the 95 % error that the
+// calculation's ellipse is drawn for (uncorrected readings: the reading error
+// and the fixed errors' allowance) in eight directions, as the calculation
+// states them: every `ok` fix's ellipse holds the truth (on straight lines
+// each lies inside, a tenth from the edge). The ellipse of straight lines
+// missed some of them here.
 TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
   const EllipseCase& c = GetParam();
   const GeoPosition truth{c.latMinutes, c.lonMinutes};
   const std::array<double, 4> exact = LaneCountsAt(*PreparedChainOf(c.chain), truth);
-  const double reach = 0.9 * std::sqrt(kChiSquare95TwoDegrees) * kSigma;
+  const double sigma = std::hypot(kSigma, kFixedErrorAllowanceLanes);
+  const double reach = 0.9 * std::sqrt(kChiSquare95TwoDegrees) * sigma;
   const auto [first, second] = PatternsOf(c.pair);
   int fixes = 0, straightMissed = 0;
   for (int k = 0; k < 8; ++k) {
@@ -300,7 +303,7 @@ TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
     EXPECT_TRUE(Holds(*result.ellipse, result.position, truth)) << "direction " << k;
     const GeoPosition fix = result.position;
     straightMissed += !Holds(
-        *FixErrorEllipse(c.chain, c.pair, fix.latMinutes, fix.lonMinutes, kSigma), fix, truth);
+        *FixErrorEllipse(c.chain, c.pair, fix.latMinutes, fix.lonMinutes, sigma), fix, truth);
   }
   EXPECT_GE(fixes, 5);
   EXPECT_GE(straightMissed, 1);  // the field does bend here
@@ -308,7 +311,7 @@ TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
 
 INSTANTIATE_TEST_SUITE_P(
     NearTheStations, BendingFieldEllipse,
-    testing::Values(EllipseCase{Chain7B, RedPurple, 3330.668, 644.874},      // the master's rear
+    testing::Values(EllipseCase{Chain7B, RedPurple, 3330.668, 648.874},      // the master's rear
                     EllipseCase{Chain7B, GreenPurple, 3448.935, 601.021},    // the purple slave's
                     EllipseCase{Chain7B, GreenPurple, 3297.314, 512.025}));  // the green slave's
 
