@@ -108,7 +108,10 @@ How good the position is (empty on a refused row):
                           fixed errors besides (root sum of squares: 0.158
                           lane at 0.05), and the message says "uden
                           korrektion"; three readings that miss by more than
-                          their expected spread widen it by as many times
+                          their expected spread widen it by as many times;
+                          widened where the lines bend over it (near a
+                          station, at a flat crossing) to hold where the
+                          lines moved by that error cross
   error_azimuth           the direction of its major axis, whole degrees
                           clockwise from north, 0 to 179
   crossing_angle          the angle at which the two patterns' lines cross,

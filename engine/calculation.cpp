@@ -41,10 +41,11 @@ LaneErrors UncorrectedLaneErrors(double laneSigma) {
   return errors;
 }
 
-// The ellipse of `pair` at `at`, with the other results of the ellipse set.
+// The ellipse of `pair` at `at`, widened where the lanes bend over it, with
+// the other results of the ellipse set.
 void SetEllipse(const PreparedChain& chain, PatternPair pair, GeoPosition at, double sigma,
                 const LaneErrors& errors, CalculationResult& result) {
-  result.ellipse = FixErrorEllipse(chain.id, pair, at.latMinutes, at.lonMinutes, sigma);
+  result.ellipse = BendingFieldErrorEllipse(chain.id, pair, at.latMinutes, at.lonMinutes, sigma);
   result.uncorrectedEllipse = result.ellipse && errors.uncorrected;
 }
 

@@ -72,4 +72,24 @@ inline bool IsWeakCrossing(const ErrorEllipse& ellipse) {
 std::optional<ErrorEllipse> FixErrorEllipse(ChainId chain, PatternPair pair, double latMinutes,
                                             double lonMinutes, double laneSigma);
 
+// The ellipse of FixErrorEllipse, widened where the lane field is far from
+// linear over it: near the master's rear, where both lane counts are near
+// their pattern's start and the two lines can cross twice a few kilometres
+// apart, near a slave on its baseline's extension, and at flat crossings.
+// The two lines are moved by the 95 % reading error in eight directions
+// around its circle (sqrt(kChiSquare95TwoDegrees) laneSigma in the two
+// readings) and their crossings solved on the lane counts themselves; where
+// each lies within 5 % of the reading error of where straight lines put it
+// the ellipse is FixErrorEllipse's, figure for figure. Else its axes reach
+// the farthest crossing along and across and grow together until all lie
+// inside, and where the moved lines no longer cross near the fix the major
+// axis reaches over their other crossing as well. Never smaller than
+// FixErrorEllipse's; none where that is none. Pure; costs four evaluations
+// of the lane counts where the field is near linear (half the circle: a
+// bend misses the straight lines alike both ways), a few dozen more where
+// it bends.
+std::optional<ErrorEllipse> BendingFieldErrorEllipse(ChainId chain, PatternPair pair,
+                                                     double latMinutes, double lonMinutes,
+                                                     double laneSigma);
+
 }  // namespace skerrit

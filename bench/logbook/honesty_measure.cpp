@@ -6,6 +6,7 @@
 
 #include "engine/calibration_build.h"
 #include "engine/geometry.h"
+#include "engine/prepared_chain.h"
 #include "engine/units.h"
 #include "logbook_tally.h"
 #include "text/angle_text.h"
@@ -83,6 +84,32 @@ AmongKnownMarks AmongThem(const LogbookRow& row, const std::vector<KnownMark>& m
     among.held += std::fabs(*correction + (*typed - *floor)) <= kNormal95 * laneError ? 1 : 0;
   }
   return among;
+}
+
+// Rows this near the master and behind it are its rear's, metres.
+constexpr double kRearMetres = 60000.0;
+
+// Whether `truth` lies behind the master of `chain` from every slave (the
+// directions to it and to each slave more than a right angle apart) and
+// within kRearMetres of it: where both lane counts of a pair are near their
+// pattern's start and the lines bend round the master.
+bool AtTheMastersRear(ChainId chain, GeoPosition truth) {
+  const PreparedChain* const prepared = PreparedChainOf(chain);
+  if (!prepared)
+    return false;
+  const detail::SurfacePoint& master = prepared->Master();
+  const double lat = MinutesToRadians(truth.latMinutes), lon = MinutesToRadians(truth.lonMinutes);
+  if (EllipsoidDistance(master.lat, master.lon, lat, lon) > kRearMetres)
+    return false;
+  const double towards = SectionAzimuth(master.lat, master.lon, lat, lon);
+  for (const Pattern pattern : kAllPatterns) {
+    if (pattern == Pattern::Purple && !HasPurplePattern(chain))
+      continue;
+    const detail::SurfacePoint& slave = prepared->SlaveOf(pattern);
+    if (std::cos(SectionAzimuth(master.lat, master.lon, slave.lat, slave.lon) - towards) >= 0.0)
+      return false;
+  }
+  return true;
 }
 
 bool LeftOut(const LogbookRow& row) {
@@ -341,6 +368,8 @@ void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int example
   for (StartKind start : kAllStartKinds)
     groups.push_back({std::string("start ") + StartKindName(start),
                       [start](const LogbookRow& r) { return r.startKind == start; }});
+  groups.push_back(
+      {"master's rear", [](const LogbookRow& r) { return AtTheMastersRear(r.chain, r.truth); }});
   for (const Group& group : groups) {
     const HonestyTally floor = TallyOf(measured, Way::Floor, group.in);
     if (floor.rows + floor.leftOut == 0)
@@ -365,6 +394,11 @@ void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int example
       {"ok and wrong (over 150 m off, outside twice the ellipse)",
        [](const LogbookRow& r, const RowOutcome& o) {
          return !LeftOut(r) && o.status == CalculationStatus::Ok && o.fix &&
+                o.errorMetres > kRightMetres && !o.insideTwice && !o.otherAtTruth;
+       }},
+      {"clean, ok and wrong (no slip written)",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !r.slip && o.status == CalculationStatus::Ok && o.fix &&
                 o.errorMetres > kRightMetres && !o.insideTwice && !o.otherAtTruth;
        }},
       {"slipped, ok and over 150 m off",

@@ -54,12 +54,15 @@ const char* GroundPlaceName(GroundPlace place) {
       return "slave";
     case GroundPlace::FarOut:
       return "far";
+    case GroundPlace::BehindMaster:
+      return "rear";
   }
   return "";
 }
 
 std::optional<GroundPlace> GroundPlaceFromName(std::string_view name) {
-  for (GroundPlace place : {GroundPlace::Middle, GroundPlace::PastSlave, GroundPlace::FarOut})
+  for (GroundPlace place : {GroundPlace::Middle, GroundPlace::PastSlave, GroundPlace::FarOut,
+                            GroundPlace::BehindMaster})
     if (name == GroundPlaceName(place))
       return place;
   return std::nullopt;
@@ -86,6 +89,16 @@ GeoPosition GroundMiddle(ChainId chain, GroundPlace place, std::uint64_t seed) {
           return out;
       }
       return middle;
+    case GroundPlace::BehindMaster: {
+      const GeoPosition master = StationOf(chain, 0);
+      double east = 0.0, north = 0.0;
+      for (const Pattern pattern : PatternsOfChain(chain)) {
+        const double towards = AzimuthRadians(master, StationOf(chain, IndexOf(pattern)));
+        east += std::sin(towards);
+        north += std::cos(towards);
+      }
+      return Stepped(master, std::atan2(east, north) + kPi, kBehindMasterKm);
+    }
   }
   return middle;
 }

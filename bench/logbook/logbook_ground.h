@@ -20,11 +20,14 @@ namespace skerrit::logbook {
 // About the chain's middle; its middle kPastSlaveKm past a slave on the
 // extension of that slave's baseline (beyond the slave, away from the
 // master), the slave drawn for each chain; or its middle kFarOutKm from the
-// chain's middle in a direction drawn for each chain.
-enum class GroundPlace { Middle, PastSlave, FarOut };
+// chain's middle in a direction drawn for each chain; or its middle
+// kBehindMasterKm behind the master, away from its slaves (against the mean
+// of the directions to them), where the lines bend round the master.
+enum class GroundPlace { Middle, PastSlave, FarOut, BehindMaster };
 inline constexpr double kPastSlaveKm = 40.0;
 inline constexpr double kFarOutKm = 170.0;
-const char* GroundPlaceName(GroundPlace place);  // "middle", "slave", "far"
+inline constexpr double kBehindMasterKm = 25.0;
+const char* GroundPlaceName(GroundPlace place);  // "middle", "slave", "far", "rear"
 std::optional<GroundPlace> GroundPlaceFromName(std::string_view name);
 
 // The middle of the chain's ground for `seed`, in the area of positions.

@@ -19,7 +19,7 @@ constexpr double kKnownNoiseLanes = 0.02;
 constexpr double kNoiseLanes = 0.03;
 constexpr double kSlipShare = 0.10;
 
-const std::array<NotebookKind, 10> kKinds = {{
+const std::array<NotebookKind, 11> kKinds = {{
     {"smooth",
      "a ground of 35 km about the chain's middle, smooth fixed errors (0.05-0.35 lane), 25 "
      "known marks a chain over it (noise 0.02), noise 0.03, slips in 10 % of the sets of three, "
@@ -33,6 +33,9 @@ const std::array<NotebookKind, 10> kKinds = {{
     {"far",
      "smooth, the ground's middle 170 km from the chain's middle; marks anywhere in the "
      "chain's coverage"},
+    {"rear",
+     "smooth, the ground's middle 25 km behind the master, away from its slaves; marks "
+     "anywhere in the chain's coverage"},
     {"noise01", "smooth, noise 0.01"},
     {"noise06", "smooth, noise 0.06"},
     {"slips05", "smooth, slips in 5 % of the sets of three"},
@@ -41,7 +44,7 @@ const std::array<NotebookKind, 10> kKinds = {{
 
 }  // namespace
 
-const std::array<NotebookKind, 10>& NotebookKinds() {
+const std::array<NotebookKind, 11>& NotebookKinds() {
   return kKinds;
 }
 
@@ -71,8 +74,10 @@ std::optional<LogbookOptions> KindOptions(std::string_view name, std::uint64_t s
     o.knownMarksPerChain = kSparseKnownMarks;
   else if (name == "patch")
     o.knownGroundKm = kPatchRadiusKm;
-  else if (name == "slave" || name == "far") {
-    o.groundPlace = name == "slave" ? GroundPlace::PastSlave : GroundPlace::FarOut;
+  else if (name == "slave" || name == "far" || name == "rear") {
+    o.groundPlace = name == "slave" ? GroundPlace::PastSlave
+                    : name == "far" ? GroundPlace::FarOut
+                                    : GroundPlace::BehindMaster;
     // Past a slave no place has the middle's tight crossings.
     o.usefulEllipseMetres = kCoverageEllipseMetres;
   } else if (name == "noise01")

@@ -1,8 +1,8 @@
 // The kinds of notebook the measure of honesty runs over: the fixed errors
 // smooth or stepped, the known marks dense, sparse or in one patch, the
-// ground about the chain's middle, past a slave or far out, the reading
-// noise and the share of slips. Each is one kind's change from the first
-// ("smooth"), whose options the others share.
+// ground about the chain's middle, past a slave, far out or behind the
+// master, the reading noise and the share of slips. Each is one kind's
+// change from the first ("smooth"), whose options the others share.
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@ struct NotebookKind {
 };
 
 // The kinds, the first the notebook every other changes one thing of.
-const std::array<NotebookKind, 10>& NotebookKinds();
+const std::array<NotebookKind, 11>& NotebookKinds();
 
 // The kinds' names, in order.
 std::vector<std::string> KindNames();

@@ -6,7 +6,7 @@
 //                   [--starts none,near,axis,far] [--useful-ellipse METRES]
 //                   [--lat-span MINUTES] [--lon-span MINUTES]
 //                   [--examples N] [--csv FILE]
-//   skerrit_logbook --known N [--ground-km KM] [--ground-at middle|slave|far]
+//   skerrit_logbook --known N [--ground-km KM] [--ground-at middle|slave|far|rear]
 //                   [--fixed-step] [--partial-sets] [--known-noise SIGMA]
 //                   [--known-slip-share SHARE] [--known-ground-km KM]
 //                   [--interpolation plane|plane:KM|plane/N] [--measure]
@@ -37,8 +37,9 @@
 //
 // --ground-at places the ground: about the chain's middle (the default); its
 // middle 40 km past a slave (drawn for each chain) on the extension of its
-// baseline, away from the master; or 170 km from the chain's middle in a
-// direction drawn for each chain. --fixed-step adds to the fixed errors a
+// baseline, away from the master; 170 km from the chain's middle in a
+// direction drawn for each chain; or 25 km behind the master, away from its
+// slaves. --fixed-step adds to the fixed errors a
 // step across a straight coastline through the ground (within half its
 // radius of the middle, at any angle): per pattern 0.3 to 0.6 lane either
 // way, reached smoothly over 8 km. --partial-sets keeps the marks where a
@@ -64,6 +65,7 @@
 //   patch    smooth and --known-ground-km 5 (a patch 10 km across)
 //   slave    smooth and --ground-at slave --useful-ellipse 5000
 //   far      smooth and --ground-at far --useful-ellipse 5000
+//   rear     smooth and --ground-at rear --useful-ellipse 5000
 //   noise01, noise06   smooth and --noise 0.01, 0.06
 //   slips05, slips15   smooth and --slip-share 0.05, 0.15
 //
@@ -197,7 +199,9 @@ int main(int argc, char** argv) {
   std::string groundAt = "middle";
   app.add_option("--ground-at", groundAt,
                  "Where the ground lies: middle (about the chain's middle), slave (its middle "
-                 "40 km past a slave on its baseline's extension) or far (170 km out)")
+                 "40 km past a slave on its baseline's extension), far (170 km out) or rear (its "
+                 "middle 25 km "
+                 "behind the master, away from its slaves)")
       ->capture_default_str();
   app.add_flag("--fixed-step", options.fixedErrorStep,
                "The fixed errors also step by 0.3 to 0.6 lane over 8 km across a coastline");
@@ -260,7 +264,7 @@ int main(int argc, char** argv) {
   if (const std::optional<GroundPlace> place = GroundPlaceFromName(groundAt))
     options.groundPlace = *place;
   else {
-    std::fprintf(stderr, "skerrit_logbook: --ground-at takes middle, slave and far\n");
+    std::fprintf(stderr, "skerrit_logbook: --ground-at takes middle, slave, far and rear\n");
     return 2;
   }
   if (!kind.empty()) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 
+#include "engine/calculation.h"
 #include "engine/fix.h"
 #include "engine/geometry.h"
 #include "engine/prepared_chain.h"
@@ -266,6 +267,75 @@ INSTANTIATE_TEST_SUITE_P(
                     EllipseCase{Chain7B, GreenPurple, 3450.592, 606.934},  // 57:30.6 / 10:06.9
                     EllipseCase{Chain9B, GreenPurple, 3211.487, 626.812},  // 53:31.5 / 10:26.8
                     EllipseCase{Chain10B, RedGreen, 3653.571, 395.525}));  // 60:53.6 / 6:35.5
+
+// Where the lane field bends over the ellipse: near the master's rear and
+// near a slave on its baseline's extension, found by scanning around each
+// station for fixes of readings moved by the 95 % reading error whose
+// straight lines' ellipse did not hold the truth.
+class BendingFieldEllipse : public testing::TestWithParam<EllipseCase> {};
+
+// Readings at the truth moved by 0.9 of the 95 % error that the
+// calculation's ellipse is drawn for (uncorrected readings: the reading error
+// and the fixed errors' allowance) in eight directions, as the calculation
+// states them: every `ok` fix's ellipse holds the truth (on straight lines
+// each lies inside, a tenth from the edge). The ellipse of straight lines
+// missed some of them here.
+TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
+  const EllipseCase& c = GetParam();
+  const GeoPosition truth{c.latMinutes, c.lonMinutes};
+  const std::array<double, 4> exact = LaneCountsAt(*PreparedChainOf(c.chain), truth);
+  const double sigma = std::hypot(kSigma, kFixedErrorAllowanceLanes);
+  const double reach = 0.9 * std::sqrt(kChiSquare95TwoDegrees) * sigma;
+  const auto [first, second] = PatternsOf(c.pair);
+  int fixes = 0, straightMissed = 0;
+  for (int k = 0; k < 8; ++k) {
+    const double turn = 2.0 * 3.141592653589793 * k / 8.0;
+    CalculationRequest request;
+    request.readings.chain = c.chain;
+    LanesOf(request.readings, first) = exact[IndexOf(first)] + reach * std::cos(turn);
+    LanesOf(request.readings, second) = exact[IndexOf(second)] + reach * std::sin(turn);
+    request.position = truth;
+    const CalculationResult result = Calculate(request);
+    if (StatusOf(result) != CalculationStatus::Ok)
+      continue;
+    ++fixes;
+    ASSERT_TRUE(result.ellipse);
+    EXPECT_TRUE(Holds(*result.ellipse, result.position, truth)) << "direction " << k;
+    const GeoPosition fix = result.position;
+    straightMissed += !Holds(
+        *FixErrorEllipse(c.chain, c.pair, fix.latMinutes, fix.lonMinutes, sigma), fix, truth);
+  }
+  EXPECT_GE(fixes, 5);
+  EXPECT_GE(straightMissed, 1);  // the field does bend here
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NearTheStations, BendingFieldEllipse,
+    testing::Values(EllipseCase{Chain7B, RedPurple, 3330.668, 648.874},      // the master's rear
+                    EllipseCase{Chain7B, GreenPurple, 3448.935, 601.021},    // the purple slave's
+                    EllipseCase{Chain7B, GreenPurple, 3297.314, 512.025}));  // the green slave's
+
+// Where the field is near linear over the ellipse, the calculation's ellipse
+// is the straight lines' one, figure for figure.
+TEST(BendingFieldErrorEllipse, KeepsTheFiguresWhereTheFieldIsNearLinear) {
+  for (const EllipseCase& c : {EllipseCase{Chain7B, RedGreen, 3340.0, 660.0},
+                               EllipseCase{Chain7B, GreenPurple, 3330.0, 600.0},
+                               EllipseCase{Chain10B, RedPurple, 3560.0, 560.0},
+                               EllipseCase{Chain9B, RedGreen, 3200.0, 700.0},
+                               EllipseCase{Chain7B, RedPurple, 3300.0, 690.0}}) {
+    SCOPED_TRACE(testing::PrintToString(c));
+    const std::optional<ErrorEllipse> straight =
+        FixErrorEllipse(c.chain, c.pair, c.latMinutes, c.lonMinutes, kSigma);
+    const std::optional<ErrorEllipse> held =
+        BendingFieldErrorEllipse(c.chain, c.pair, c.latMinutes, c.lonMinutes, kSigma);
+    ASSERT_TRUE(straight);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->semiMajorMetres, straight->semiMajorMetres);
+    EXPECT_EQ(held->semiMinorMetres, straight->semiMinorMetres);
+    EXPECT_EQ(held->majorAzimuthDegrees, straight->majorAzimuthDegrees);
+    EXPECT_EQ(held->crossingAngleDegrees, straight->crossingAngleDegrees);
+  }
+}
 
 }  // namespace
 }  // namespace skerrit

@@ -523,7 +523,7 @@ TEST_F(FixDialogTest, StatusLineKeepsItsOrderInThreeLines) {
   Type(ControlId::Purple, "1C 58.748");
   dialog.OnCalculate();
   EXPECT_EQ(dialog.m_status,
-            "Usikkerhed ±67 km (95 %, uden korrektion), skæring 5°, svag skæring\n37 km fra den "
+            "Usikkerhed ±81 km (95 %, uden korrektion), skæring 5°, svag skæring\n37 km fra den "
             "anslåede position");
 }
 
