@@ -1,8 +1,8 @@
 #include "ui/dialog/fix_status.h"
 
 #include "text/decimal.h"
-#include "text/unbroken_text.h"
 #include "text/slip_text.h"
+#include "text/unbroken_text.h"
 
 namespace skerrit {
 namespace {
