@@ -11,6 +11,7 @@
 #include "engine/geometry.h"
 #include "engine/units.h"
 #include "inverse_distance.h"
+#include "logbook_tally.h"
 #include "text/correction_text.h"
 #include "text/reading_text.h"
 
@@ -21,20 +22,6 @@ constexpr double kWithinMetres = 50.0;
 constexpr std::size_t kExamples = 5;  // rows shown of each fault
 constexpr double kRightWithinMetres = 150.0;
 const ChainId kChains[] = {Chain7B, Chain10B, Chain0A, Chain9B};
-
-// Whether `truth` lies inside the fix's 95 % ellipse.
-bool InsideEllipse(const ErrorEllipse& ellipse, GeoPosition fix, GeoPosition truth) {
-  const double lat1 = MinutesToRadians(fix.latMinutes), lon1 = MinutesToRadians(fix.lonMinutes);
-  const double lat2 = MinutesToRadians(truth.latMinutes), lon2 = MinutesToRadians(truth.lonMinutes);
-  const double metres = EllipsoidDistance(lat1, lon1, lat2, lon2);
-  const double azimuth = SectionAzimuth(lat1, lon1, lat2, lon2);
-  const double east = metres * std::sin(azimuth), north = metres * std::cos(azimuth);
-  const double major = ellipse.majorAzimuthDegrees * kRadiansPerDegree;
-  const double along = east * std::sin(major) + north * std::cos(major);
-  const double across = east * std::cos(major) - north * std::sin(major);
-  const double a = ellipse.semiMajorMetres, b = ellipse.semiMinorMetres;
-  return (along / a) * (along / a) + (across / b) * (across / b) <= 1.0;
-}
 
 // One way of converting the rows, tallied for one chain or all.
 struct Tally {
@@ -68,7 +55,7 @@ struct Tally {
     within += metres <= kWithinMetres ? 1u : 0u;
     right += metres <= kRightWithinMetres ? 1u : 0u;
     inside +=
-        result.ellipse && InsideEllipse(*result.ellipse, result.position, row.truth) ? 1u : 0u;
+        result.ellipse && TruthInEllipse(*result.ellipse, result.position, row.truth) ? 1u : 0u;
   }
   double Share(std::size_t n) const {
     return fixes > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(fixes) : 0.0;

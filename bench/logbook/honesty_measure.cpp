@@ -17,23 +17,6 @@ namespace {
 // A normal error lies within this many standard deviations 95 % of the time.
 constexpr double kNormal95 = 1.96;
 
-// Whether `truth` lies inside the fix's 95 % ellipse with its axes `scale`
-// times as long.
-bool InsideEllipse(const ErrorEllipse& ellipse, GeoPosition fix, GeoPosition truth, double scale) {
-  const double lat1 = MinutesToRadians(fix.latMinutes), lon1 = MinutesToRadians(fix.lonMinutes);
-  const double lat2 = MinutesToRadians(truth.latMinutes), lon2 = MinutesToRadians(truth.lonMinutes);
-  const double metres = EllipsoidDistance(lat1, lon1, lat2, lon2);
-  const double azimuth = SectionAzimuth(lat1, lon1, lat2, lon2);
-  const double east = metres * std::sin(azimuth), north = metres * std::cos(azimuth);
-  const double major = ellipse.majorAzimuthDegrees * kRadiansPerDegree;
-  const double along = east * std::sin(major) + north * std::cos(major);
-  const double across = east * std::cos(major) - north * std::sin(major);
-  const double a = scale * ellipse.semiMajorMetres, b = scale * ellipse.semiMinorMetres;
-  if (!(b > 0.0))
-    return across == 0.0 && std::fabs(along) <= a;
-  return (along / a) * (along / a) + (across / b) * (across / b) <= 1.0;
-}
-
 RowOutcome Converted(const LogbookRow& row, const CalculationRequest& request) {
   RowOutcome outcome;
   const auto begin = std::chrono::steady_clock::now();
@@ -52,9 +35,9 @@ RowOutcome Converted(const LogbookRow& row, const CalculationRequest& request) {
   outcome.position = result.position;
   outcome.errorMetres = DistanceMetres(result.position, row.truth);
   outcome.semiMajorMetres = result.ellipse->semiMajorMetres;
-  outcome.inside = InsideEllipse(*result.ellipse, result.position, row.truth, 1.0);
+  outcome.inside = TruthInEllipse(*result.ellipse, result.position, row.truth);
   outcome.insideTwice =
-      InsideEllipse(*result.ellipse, result.position, row.truth, kWrongEllipseScale);
+      TruthInEllipse(*result.ellipse, result.position, row.truth, kWrongEllipseScale);
   outcome.otherAtTruth =
       result.other && DistanceMetres(result.other->position, row.truth) <=
                           std::fmax(kRightMetres, result.ellipse->semiMajorMetres);

@@ -43,11 +43,11 @@ double KmBetween(GeoPosition a, GeoPosition b) {
   return OffsetBetween(a, b).metres / kMetresPerKilometre;
 }
 
-bool InsideEllipse(const ErrorEllipse& ellipse, Offset offset) {
+bool InsideEllipse(const ErrorEllipse& ellipse, Offset offset, double scale = 1.0) {
   const double azimuth = ellipse.majorAzimuthDegrees * kRadiansPerDegree;
   const double along = offset.east * std::sin(azimuth) + offset.north * std::cos(azimuth);
   const double across = offset.east * std::cos(azimuth) - offset.north * std::sin(azimuth);
-  const double a = ellipse.semiMajorMetres, b = ellipse.semiMinorMetres;
+  const double a = scale * ellipse.semiMajorMetres, b = scale * ellipse.semiMinorMetres;
   if (!(b > 0.0))
     return across == 0.0 && std::fabs(along) <= a;
   return (along / a) * (along / a) + (across / b) * (across / b) <= 1.0;
@@ -299,6 +299,10 @@ void PrintCost(std::FILE* out, const std::vector<LogbookRow>& rows,
 }
 
 }  // namespace
+
+bool TruthInEllipse(const ErrorEllipse& ellipse, GeoPosition fix, GeoPosition truth, double scale) {
+  return InsideEllipse(ellipse, OffsetBetween(fix, truth), scale);
+}
 
 RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options) {
   RowVerdict verdict;

@@ -53,6 +53,11 @@ struct RowVerdict {
 
 // Converts the row and judges the result (a second crossing without a start
 // is sought where the options put the marks).
+// Whether `truth` lies inside the 95 % ellipse about `fix`, its axes `scale`
+// times as long (a flat ellipse holds only what lies on its major axis).
+bool TruthInEllipse(const ErrorEllipse& ellipse, GeoPosition fix, GeoPosition truth,
+                    double scale = 1.0);
+
 RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options);
 
 // The report of all rows (with their verdicts, in the same order) to `out`,
