@@ -125,18 +125,19 @@ class ConversionSink final : public csv::CsvRowSink {
     const auto at = [&](marks::KnownColumn column) {
       return marks::FieldAt(fields, header_->known[static_cast<std::size_t>(column)]);
     };
-    return marks::RowFields{at(marks::KnownColumn::Chain),    at(marks::KnownColumn::Red),
-                            at(marks::KnownColumn::Green),    at(marks::KnownColumn::Purple),
-                            at(marks::KnownColumn::Lat),      at(marks::KnownColumn::Lon),
-                            at(marks::KnownColumn::Wgs84Lat), at(marks::KnownColumn::Wgs84Lon)};
+    return marks::RowFields{at(marks::KnownColumn::Chain),
+                            at(marks::KnownColumn::Red),
+                            at(marks::KnownColumn::Green),
+                            at(marks::KnownColumn::Purple),
+                            at(marks::KnownColumn::Lat),
+                            at(marks::KnownColumn::Lon),
+                            at(marks::KnownColumn::Wgs84Lat),
+                            at(marks::KnownColumn::Wgs84Lon),
+                            marks::WrittenAsPosition(*header_, fields)};
   }
 
   bool HasExtraFields(std::span<const std::string_view> fields) const {
-    for (std::size_t i = header_->fieldCount; i < fields.size(); ++i) {
-      if (!fields[i].empty())
-        return true;
-    }
-    return false;
+    return !marks::ExtraFields(*header_, fields).empty();
   }
 
   const ConversionOptions& options_;

@@ -123,6 +123,12 @@ bool CsvOutput::Format(long line, std::span<const std::string_view> fields, cons
     writer.Field(marks::FieldAt(fields, index));
   writer.PlainField(StatusWord(result));
   writer.Field(result.message);
+  // A row refused for fields past the header keeps them, after its message,
+  // and is refused for them again when converted again.
+  if (!result.ok) {
+    for (const std::string_view extra : marks::ExtraFields(header_, fields))
+      writer.Field(extra);
+  }
   writer.EndRecord();
   return true;
 }

@@ -30,7 +30,14 @@ inline constexpr std::string_view kHelpDetails = R"help(Input:
   Other columns are carried through unchanged; columns named like the computed
   ones (line, pair, error_m to other_km, suggestion, correction_red to
   known_km, status, message) are replaced, so an output file can be converted
-  again.
+  again, and converts to itself: a row whose residual and other crossing are
+  empty, with readings that are those of its lat/lon to their decimals, is a
+  position's readings again (any other row with readings is a fix from
+  lat/lon), and a row refused for fields past the header keeps them, after
+  message, and is refused again. What changes: line (the lines of the file
+  converted), the notes of where lat/lon came from (the WGS84 columns, a fix
+  far from them), and a fix that lies within a few millionths of a minute of
+  the next thousandth may move by 0.001', solved again from itself.
   wgs84_lat/wgs84_lon: a GPS position, decimal degrees with "." or "," as the
   decimal mark, read only when lat and lon are both empty. It is shifted onto
   the chains' datum (--datum-shift), rounded to 0.001', and stands in for

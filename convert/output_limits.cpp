@@ -37,11 +37,19 @@ std::size_t TakenBytes(const marks::HeaderMap& header, std::span<const std::stri
   }
   for (const std::size_t index : header.carried)
     bytes += marks::FieldAt(fields, index).size();
+  for (const std::string_view extra : marks::ExtraFields(header, fields))
+    bytes += extra.size();
   return bytes;
 }
 
 files::Result<void> CheckRowFits(long line, const marks::HeaderMap& header,
                                  std::span<const std::string_view> fields) {
+  const std::size_t extra = marks::ExtraFields(header, fields).size();
+  if (header.carried.size() + extra > MostCarriedColumns()) {
+    return files::Failure{files::AtLine(line) + "a row of " + std::to_string(extra) +
+                          " fields past its header: the output, with its own columns, would "
+                          "not read back"};
+  }
   if (TakenBytes(header, fields) <= MostTakenBytes())
     return {};
   return files::Failure{files::AtLine(line) + "a row of more than " +

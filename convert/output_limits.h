@@ -42,10 +42,13 @@ std::size_t MostTakenBytes();
 files::Result<void> CheckHeaderFits(const marks::HeaderMap& header);
 
 // The bytes the output row takes from the input row `fields`: the name, each
-// other known field (at least kKnownTextRoom) and the carried fields.
+// other known field (at least kKnownTextRoom), the carried fields and those
+// past the header that a refused row keeps (marks::ExtraFields).
 std::size_t TakenBytes(const marks::HeaderMap& header, std::span<const std::string_view> fields);
 
-// Fails, naming `line`, when the row gives more than MostTakenBytes().
+// Fails, naming `line`, when the row gives more than MostTakenBytes(), or
+// more fields past its header than leave the output room for the carried
+// columns and its own (MostCarriedColumns in all).
 files::Result<void> CheckRowFits(long line, const marks::HeaderMap& header,
                                  std::span<const std::string_view> fields);
 

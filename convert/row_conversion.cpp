@@ -172,7 +172,7 @@ RowResult ConvertRow(const marks::RowFields& fields, double laneSigma, datum::Da
     result = RefusedRow(fields, passed.Reason());
     return result;
   }
-  marks::RowCalculation row = marks::CalculateRow(tested.request);
+  marks::RowCalculation row = marks::CalculateTestedRow(tested, fields.writtenAsPosition);
   if (const files::Result<void> answered = marks::PositionFound(fields, row.result); !answered) {
     result = RefusedRow(fields, answered.Reason());
     result.suggestion = SlipSuggestions(row.result.slips);

@@ -30,6 +30,10 @@ constexpr std::array<std::string_view, 18> kComputedNames = {
     "suggestion",     "correction_red", "correction_green", "correction_purple", "known_marks",
     "known_km",       "status",         "message"};
 
+// The fix's own columns, in the order of HeaderMap::fixFigures.
+constexpr std::array<std::string_view, kFixFigureCount> kFixFigureNames = {"residual", "other_lat",
+                                                                           "other_lon", "other_km"};
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -82,6 +86,7 @@ bool IsComputedColumnName(std::string_view name) {
 files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
   HeaderMap map;
   map.known.fill(HeaderMap::kAbsent);
+  map.fixFigures.fill(HeaderMap::kAbsent);
   map.fieldCount = names.size();
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (const auto column = KnownColumnOf(names[i])) {
@@ -95,6 +100,13 @@ files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
     } else if (!IsComputedColumnName(names[i])) {
       map.carried.push_back(i);
       map.carriedNames.push_back(names[i]);
+    } else {
+      const std::string folded = FoldHeaderName(names[i]);
+      for (std::size_t figure = 0; figure < kFixFigureCount; ++figure) {
+        // The first of a name given twice, as a known column could not be.
+        if (folded == kFixFigureNames[figure] && map.fixFigures[figure] == HeaderMap::kAbsent)
+          map.fixFigures[figure] = i;
+      }
     }
   }
   if (map.known[static_cast<std::size_t>(KnownColumn::Chain)] == HeaderMap::kAbsent)
@@ -104,6 +116,23 @@ files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names) {
 
 std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index) {
   return index < fields.size() ? std::string_view(fields[index]) : std::string_view();
+}
+
+std::span<const std::string_view> ExtraFields(const HeaderMap& header,
+                                              std::span<const std::string_view> fields) {
+  std::size_t end = fields.size();
+  while (end > header.fieldCount && fields[end - 1].empty())
+    --end;
+  return end > header.fieldCount ? fields.subspan(header.fieldCount, end - header.fieldCount)
+                                 : std::span<const std::string_view>();
+}
+
+bool WrittenAsPosition(const HeaderMap& header, std::span<const std::string_view> fields) {
+  for (const std::size_t index : header.fixFigures) {
+    if (index == HeaderMap::kAbsent || !FieldAt(fields, index).empty())
+      return false;
+  }
+  return true;
 }
 
 }  // namespace skerrit::marks

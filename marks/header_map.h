@@ -47,6 +47,10 @@ std::optional<KnownColumn> KnownColumnOf(std::string_view name);
 // dropped, so that a converted file can be converted again.
 bool IsComputedColumnName(std::string_view name);
 
+// The computed columns that the converter fills for a fix alone, never for a
+// position's readings: residual, other_lat, other_lon, other_km.
+inline constexpr std::size_t kFixFigureCount = 4;
+
 struct HeaderMap {
   static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
   // Input field index of each known column, or kAbsent.
@@ -55,6 +59,10 @@ struct HeaderMap {
   std::vector<std::size_t> carried;
   // The header texts of the carried-through columns, as the input gave them.
   std::vector<std::string> carriedNames;
+  // Input field indices of the fix's own columns (kFixFigureCount), or
+  // kAbsent: dropped like every computed column, but read to tell a
+  // position's row of a converter's output from a fix's.
+  std::array<std::size_t, kFixFigureCount> fixFigures;
   std::size_t fieldCount = 0;
 };
 
@@ -65,5 +73,18 @@ files::Result<HeaderMap> MapHeader(const std::vector<std::string>& names);
 // The field at `index` (a HeaderMap index) of a row: empty for kAbsent, and
 // for a field that a short row lacks.
 std::string_view FieldAt(std::span<const std::string_view> fields, std::size_t index);
+
+// The fields of a row past its header's columns, up to the last one that is
+// not empty: none when all of them are empty.
+std::span<const std::string_view> ExtraFields(const HeaderMap& header,
+                                              std::span<const std::string_view> fields);
+
+// Whether a row is a converter's output row of a position's readings, as far
+// as its columns tell: the header has every one of the fix's own columns
+// (HeaderMap::fixFigures), as the converter's output has, and the row leaves
+// them all empty. A fix of three readings fills residual, and one of two
+// whose lines cross again the other crossing; a position's readings fill
+// neither.
+bool WrittenAsPosition(const HeaderMap& header, std::span<const std::string_view> fields);
 
 }  // namespace skerrit::marks

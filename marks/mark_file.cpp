@@ -56,7 +56,8 @@ class MarkSink final : public csv::CsvRowSink {
                                  at(KnownColumn::Lon),
                                  at(KnownColumn::Wgs84Lat),
                                  at(KnownColumn::Wgs84Lon),
-                                 {}});
+                                 {},
+                                 WrittenAsPosition(header_, fields)});
     for (std::size_t i = 0; i < header_.carried.size(); ++i) {
       const std::string_view text = FieldAt(fields, header_.carried[i]);
       if (!text.empty())

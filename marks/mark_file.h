@@ -28,6 +28,9 @@ struct MarkRow {
   std::string chain, red, green, purple, lat, lon, wgs84Lat, wgs84Lon;
   // The carried columns of a CSV row that are not empty, in file order.
   std::vector<CarriedField> carried;
+  // A CSV row of a converter's output that has none of a fix's own figures
+  // (RowFields::writtenAsPosition).
+  bool writtenAsPosition = false;
 };
 
 struct MarkFile {

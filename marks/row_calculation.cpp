@@ -7,6 +7,7 @@
 #include "engine/pattern.h"
 #include "text/angle_text.h"
 #include "text/field_rules.h"
+#include "text/reading_text.h"
 #include "text/slip_text.h"
 
 namespace skerrit::marks {
@@ -142,6 +143,23 @@ RowCalculation CalculateRow(const CalculationRequest& request) {
   row.corrected = CorrectedPatternsOf(request, row.result);
   row.notes = PositionNotesOf(row.result);
   return row;
+}
+
+RowCalculation CalculateTestedRow(const TestedRow& row, bool writtenAsPosition) {
+  const CalculationRequest& request = row.request;
+  const ReadingSet& typed = request.readings;
+  if (writtenAsPosition && request.position && (typed.red || typed.green || typed.purple)) {
+    CalculationRequest atPosition = request;
+    atPosition.readings = ReadingSet{typed.chain};
+    RowCalculation position = CalculateRow(atPosition);
+    const ReadingSet& computed = position.result.readings;
+    if (position.result.outcome == CalculationOutcome::Readings &&
+        ReadingText(computed.red, Pattern::Red) == row.red &&
+        ReadingText(computed.green, Pattern::Green) == row.green &&
+        ReadingText(computed.purple, Pattern::Purple) == row.purple)
+      return position;
+  }
+  return CalculateRow(request);
 }
 
 }  // namespace skerrit::marks

@@ -87,4 +87,14 @@ struct RowCalculation {
 // outlive the call.
 RowCalculation CalculateRow(const CalculationRequest& request);
 
+// A tested row through CalculateRow, so that a converter's output converts
+// again to itself. A row `writtenAsPosition` (RowFields) with readings and a
+// position is taken as that position's readings again when those computed
+// there are the readings written, to their written decimals (one before its
+// pattern's start written as none): such a row is a position's output, and
+// comes out as it went in. Any other row, and one whose readings are not
+// those of its position (a fix's, or readings changed by hand, or corrected
+// otherwise than now), is a fix of its readings as typed.
+RowCalculation CalculateTestedRow(const TestedRow& row, bool writtenAsPosition);
+
 }  // namespace skerrit::marks

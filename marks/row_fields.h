@@ -18,6 +18,10 @@ struct RowFields {
   // (TakesWgs84Position).
   std::string_view wgs84Lat = {};
   std::string_view wgs84Lon = {};
+  // A row of a converter's output that has none of a fix's own figures
+  // (WrittenAsPosition): with readings, perhaps a position's readings
+  // written there (CalculateTestedRow).
+  bool writtenAsPosition = false;
 };
 
 // Whether a row's position is to be taken from its WGS84 columns: lat and lon

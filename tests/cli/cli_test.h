@@ -75,6 +75,12 @@ class OutputTable {
   }
 
   const std::vector<std::string>& Header() const { return header_; }
+  // The fields of row `row` past the header (those a refused row keeps).
+  std::vector<std::string> Extra(std::size_t row) const {
+    if (row >= rows_.size() || rows_[row].size() <= header_.size())
+      return {};
+    return {rows_[row].begin() + static_cast<std::ptrdiff_t>(header_.size()), rows_[row].end()};
+  }
   std::size_t RowCount() const { return rows_.size(); }
 
   // The field of row `row` (from 0, after the header) in column `column`.
@@ -85,7 +91,13 @@ class OutputTable {
     if (found == header_.end() || row >= rows_.size())
       return {};
     const auto index = static_cast<std::size_t>(found - header_.begin());
-    EXPECT_EQ(rows_[row].size(), header_.size()) << "row " << row;
+    // A refused row keeps the fields that its input row had past the header.
+    const auto status = std::find(header_.begin(), header_.end(), "status");
+    const bool refused = status != header_.end() &&
+                         rows_[row][static_cast<std::size_t>(status - header_.begin())] == "error";
+    if (rows_[row].size() <= header_.size() || !refused) {
+      EXPECT_EQ(rows_[row].size(), header_.size()) << "row " << row;
+    }
     return index < rows_[row].size() ? rows_[row][index] : std::string();
   }
 

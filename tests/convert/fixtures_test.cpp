@@ -2,6 +2,9 @@
 // quoting, line endings, encodings and every kind of refused row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -295,7 +298,9 @@ TEST(Fixtures, EveryKindOfRefusedRowWithItsMessage) {
     EXPECT_EQ(table.At(row, "message"), expected[row].message) << "line " << expected[row].line;
     EXPECT_EQ(table.At(row, "status"), row == 0 ? "ok" : "error");
   }
-  // A refused row comes out with its own texts and nothing computed.
+  // A refused row comes out with its own texts and nothing computed, those
+  // past the header too.
+  EXPECT_EQ(table.Extra(10), std::vector<std::string>{"ekstra"});
   EXPECT_EQ(table.At(5, "red"), "k 5");
   EXPECT_EQ(table.At(5, "green"), "1B 38,963");
   EXPECT_EQ(table.At(5, "pair"), "");
@@ -332,6 +337,141 @@ TEST(Fixtures, AConvertedFileConvertsAgainToTheSameRows) {
   for (std::size_t row = 0; row < before.RowCount(); ++row) {
     ExpectAngleNear(after.At(row, "lat"), before.At(row, "lat"));
     ExpectAngleNear(after.At(row, "lon"), before.At(row, "lon"));
+  }
+}
+
+// What a second conversion of an output may change of a row, besides the
+// line column (the lines of the file converted): the notes that say where
+// lat/lon came from, since the output's lat/lon are the position itself.
+std::string WithoutNotesOfOrigin(const std::string& message) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start <= message.size()) {
+    std::size_t end = message.find("; ", start);
+    if (end == std::string::npos)
+      end = message.size();
+    const std::string note = message.substr(start, end - start);
+    const bool origin = note.ends_with(" km fra den anslåede position") ||
+                        note.starts_with("lat/lon fra wgs84_lat/wgs84_lon") ||
+                        note == "lat/lon brugt" || note.starts_with("wgs84_lat/wgs84_lon ");
+    if (!origin && !note.empty())
+      kept += (kept.empty() ? "" : "; ") + note;
+    start = end + 2;
+  }
+  return kept;
+}
+
+double Degrees(std::string text) {
+  std::replace(text.begin(), text.end(), ',', '.');
+  return std::stod(text);
+}
+
+// Every fixture's output, converted again with the same options, gives its
+// own rows: a position's readings stay that position's (not a fix of them a
+// thousandth away with a residual of 0.00 or an other crossing), a refused
+// row is refused again for the same reason, a fix is the same fix. A fix may
+// move by a thousandth of a minute, solved again from itself where it lies
+// that near the next thousandth.
+TEST(Fixtures, EveryOutputConvertsAgainToItself) {
+  const std::string known = DataFile("known_marks.csv").string();
+  const std::vector<std::vector<std::string>> optionSets = {
+      {},
+      {"--known", known},
+      {"--decimal-comma", "--correction", "7B:red=+0.12,green=-0.05"},
+  };
+  const std::vector<std::string> angles = {"lat", "lon"};
+  const std::vector<std::string> degrees = {"wgs84_lat", "wgs84_lon"};
+  ScratchDirectory scratch;
+  const auto first = scratch.Path() / "first.csv";
+  for (const auto& fixture : std::filesystem::directory_iterator(SKERRIT_CONVERT_DATA)) {
+    for (const std::vector<std::string>& options : optionSets) {
+      std::vector<std::string> arguments = {fixture.path().string(), "-o", first.string()};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      const RunResult once = RunConvert(arguments);
+      const std::string output = ReadFile(first);
+      std::filesystem::remove(first);
+      // A fixture that the converter refuses as a whole has no output.
+      const std::size_t bom = output.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+      if (output.size() < bom + 5)
+        continue;
+      SCOPED_TRACE(fixture.path().filename().string() + " " + testing::PrintToString(options));
+      const char delimiter = output[bom + 4];  // after "line"
+      arguments = {"-"};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      const RunResult again = RunConvert(arguments, std::nullopt, output);
+      // A fixture cut short by a broken line gives an output that is whole.
+      if (once.status != 2) {
+        EXPECT_EQ(again.status, once.status) << again.err;
+      }
+      // The byte-order mark comes back with the rows.
+      ASSERT_EQ(again.out.substr(0, bom), output.substr(0, bom));
+      const OutputTable before(output.substr(bom), delimiter);
+      const OutputTable after(again.out.substr(bom), delimiter);
+      ASSERT_EQ(after.Header(), before.Header());
+      ASSERT_EQ(after.RowCount(), before.RowCount());
+      for (std::size_t row = 0; row < before.RowCount(); ++row) {
+        SCOPED_TRACE("row " + before.At(row, "line"));
+        const bool fix = !before.At(row, "residual").empty() || !before.At(row, "other_km").empty();
+        for (const std::string& column : before.Header()) {
+          const bool angle = std::find(angles.begin(), angles.end(), column) != angles.end();
+          const bool degree = std::find(degrees.begin(), degrees.end(), column) != degrees.end();
+          if (column == "line") {
+            continue;
+          } else if (column == "message") {
+            EXPECT_EQ(after.At(row, column), WithoutNotesOfOrigin(before.At(row, column)));
+          } else if (fix && angle) {
+            ExpectAngleNear(after.At(row, column), before.At(row, column), 0.001 + 1e-9);
+          } else if (fix && degree) {
+            // A thousandth of a minute, and the sixth decimal's rounding.
+            EXPECT_NEAR(Degrees(after.At(row, column)), Degrees(before.At(row, column)),
+                        0.001 / 60 + 1e-6);
+          } else {
+            EXPECT_EQ(after.At(row, column), before.At(row, column)) << column;
+          }
+        }
+        EXPECT_EQ(after.Extra(row), before.Extra(row));
+      }
+    }
+  }
+}
+
+struct ReadBackCase {
+  std::string what;
+  std::string header;
+  std::string row;
+  std::string lon;       // what the row gives
+  std::string residual;  // empty for a position's readings
+};
+
+// Read back, a row is a position's readings only where the output's own
+// columns say so and its readings are that position's; anything else is a
+// fix of the readings from lat/lon, as an input row with readings is.
+TEST(Fixtures, OnlyAPositionsOutputRowIsReadBackAsThePosition) {
+  const std::string output =
+      "line;name;chain;red;green;purple;pair;lat;lon;wgs84_lat;wgs84_lon;error_m;error_minor_m;"
+      "error_azimuth;crossing_angle;residual;other_lat;other_lon;other_km;suggestion;"
+      "correction_red;correction_green;correction_purple;known_marks;known_km;status;message\n";
+  const std::string position = "7B;1A 0.059;1B 38.963;1C 72.532;Grøn/Violet;56:09.000;10:13.000;";
+  const std::string quality = "56.149400;10.215400;371;143;62;69;";
+  const std::vector<ReadBackCase> cases = {
+      {"a position's row", output, "2;Havn;" + position + quality + ";;;;;;;;;;ok;uden korrektion",
+       "10:13.000", ""},
+      {"a reading changed by hand", output,
+       "2;Havn;7B;1A 0.059;1B 38.963;1C 72.533;Grøn/Violet;56:09.000;10:13.000;" + quality +
+           ";;;;;;;;;;ok;uden korrektion",
+       "10:12.999", "0.00"},
+      {"a fix's row (its residual)", output,
+       "2;Havn;" + position + quality + "0.00;;;;;;;;;ok;uden korrektion", "10:12.999", "0.00"},
+      {"an input row (no output columns)", "name;chain;red;green;purple;lat;lon\n",
+       "Havn;7B;1A 0.059;1B 38.963;1C 72.532;56:09.000;10:13.000", "10:12.999", "0.00"},
+  };
+  for (const ReadBackCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = RunConvert({"-"}, std::nullopt, c.header + c.row + "\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const OutputTable table(run.out, ';');
+    EXPECT_EQ(table.At(0, "lon"), c.lon);
+    EXPECT_EQ(table.At(0, "residual"), c.residual);
   }
 }
 

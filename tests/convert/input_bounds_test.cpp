@@ -204,6 +204,11 @@ TEST(InputBounds, EveryOutputReadsBackIn) {
       {"a row just under 1 MiB", "note", std::string((std::size_t{1} << 20) - 100, 'x'),
        "line 2: a row of more than 1008 KiB: the output, with its own texts, would not read "
        "back"},
+      // A row refused for fields past its header keeps them in the output.
+      {"as many fields past the header as may be kept", "note", "x;" + columns(16319), ""},
+      {"one field more", "note", "x;" + columns(16320),
+       "line 2: a row of 16320 fields past its header: the output, with its own columns, would "
+       "not read back"},
   };
   for (const ReadBackCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -185,14 +185,28 @@ TEST(KnownMarks, AReadingBeforeItsPatternsStartIsNamedAndTheRestReadsBack) {
   EXPECT_EQ(table.At(1, "purple"), "1A 51.535");  // as the mark there noted it
   EXPECT_EQ(table.At(1, "status"), "ok");
 
-  const RunResult again = RunConvert({readings.string(), "--known", known});
-  ASSERT_EQ(again.status, 0) << again.err;
-  const OutputTable back(again.out, ';');
+  // The readings written, typed as a fix from the position, give it again.
+  const auto fixes = scratch.Path() / "fixes.csv";
+  std::string typed = "kæde;rød;grøn;violet;nb;el\n";
   for (std::size_t row = 0; row < 2; ++row) {
-    EXPECT_EQ(back.At(row, "lat"), table.At(row, "lat")) << row;
-    EXPECT_EQ(back.At(row, "lon"), table.At(row, "lon")) << row;
-    EXPECT_EQ(back.At(row, "status"), "ok") << row;
+    for (const std::string column : {"chain", "red", "green", "purple", "lat"})
+      typed += table.At(row, column) + ";";
+    typed += table.At(row, "lon") + "\n";
   }
+  WriteFile(fixes, typed);
+  const RunResult back = RunConvert({fixes.string(), "--known", known});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const OutputTable fixed(back.out, ';');
+  for (std::size_t row = 0; row < 2; ++row) {
+    EXPECT_EQ(fixed.At(row, "lat"), table.At(row, "lat")) << row;
+    EXPECT_EQ(fixed.At(row, "lon"), table.At(row, "lon")) << row;
+    EXPECT_EQ(fixed.At(row, "status"), "ok") << row;
+  }
+  // The output itself converts again to itself: still the position, its
+  // unwritten reading named.
+  const RunResult again = RunConvert({readings.string(), "--known", known});
+  EXPECT_EQ(again.status, 1) << again.err;
+  EXPECT_EQ(again.out, ReadFile(readings));
 }
 
 TEST(KnownMarks, ARefusedFileOrValueStopsTheRunWithStatus2) {

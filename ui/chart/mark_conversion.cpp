@@ -51,8 +51,9 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
                 row.purple};
   MarkInput& input = mark.input;
 
-  const marks::RowFields fields = {input.chain, row.red, row.green,    row.purple,
-                                   row.lat,     row.lon, row.wgs84Lat, row.wgs84Lon};
+  const marks::RowFields fields = {input.chain,  row.red,      row.green,
+                                   row.purple,   row.lat,      row.lon,
+                                   row.wgs84Lat, row.wgs84Lon, row.writtenAsPosition};
   marks::TestedRow tested;
   if (const files::Result<void> passed =
           marks::TestRowFields(fields, laneSigma, FixedFromWgs84, calibration, tested);
@@ -68,7 +69,7 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   input.green = tested.green;
   input.purple = tested.purple;
 
-  const marks::RowCalculation calculated = marks::CalculateRow(request);
+  const marks::RowCalculation calculated = marks::CalculateTestedRow(tested, row.writtenAsPosition);
   const CalculationResult& result = calculated.result;
   if (const files::Result<void> found = marks::PositionFound(fields, result); !found) {
     mark.message = found.Reason();
