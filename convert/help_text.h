@@ -36,8 +36,10 @@ inline constexpr std::string_view kHelpDetails = R"help(Input:
   lat/lon), and a row refused for fields past the header keeps them, after
   message, and is refused again. What changes: line (the lines of the file
   converted), the notes of where lat/lon came from (the WGS84 columns, a fix
-  far from them), and a fix that lies within a few millionths of a minute of
-  the next thousandth may move by 0.001', solved again from itself.
+  far from them), and a fix's last digits: solved again from its own lat/lon
+  rather than from the approximate position, a fix comes out a few
+  centimetres apart, so that about 1 in 100 moves by 0.001' (under 2 m) and 1
+  in 400 changes error_m or the other crossing in its last digit.
   wgs84_lat/wgs84_lon: a GPS position, decimal degrees with "." or "," as the
   decimal mark, read only when lat and lon are both empty. It is shifted onto
   the chains' datum (--datum-shift), rounded to 0.001', and stands in for

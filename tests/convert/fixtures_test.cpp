@@ -369,9 +369,9 @@ double Degrees(std::string text) {
 // Every fixture's output, converted again with the same options, gives its
 // own rows: a position's readings stay that position's (not a fix of them a
 // thousandth away with a residual of 0.00 or an other crossing), a refused
-// row is refused again for the same reason, a fix is the same fix. A fix may
-// move by a thousandth of a minute, solved again from itself where it lies
-// that near the next thousandth.
+// row is refused again for the same reason, a fix is the same fix. A fix,
+// solved again from itself instead of the approximate position, comes out a
+// few centimetres apart, and may move by a thousandth of a minute.
 TEST(Fixtures, EveryOutputConvertsAgainToItself) {
   const std::string known = DataFile("known_marks.csv").string();
   const std::vector<std::vector<std::string>> optionSets = {
