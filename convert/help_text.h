@@ -60,16 +60,22 @@ Rows:
   Three readings give the position that all three agree with (within 0.5 lane)
   nearest the approximate position; when there is none the row is refused with
   "Aflæsningerne passer ikke sammen".
-  Three readings that do not agree tightly are tried with one of them slipped
-  as readings were slipped when written down: the zone letter one off, the
-  whole lane one off, or the lane's tens digit one off. When exactly one such
-  change makes them agree tightly, the row gives the position of the changed
-  readings with status "check", and suggestion names the change ("rød 1D 3.934
-  → 1C 3.934 (zone)"); the reading columns stay as typed. Readings that agree
-  only loosely, where several changes would each agree better, give their own
-  position with status "check" and every change in suggestion. Readings that
-  disagree, where several changes would fit, are refused with up to three of
-  them in suggestion.
+  Three readings are weighed as typed against each of them slipped as
+  readings were slipped when written down: the zone letter one off, the whole
+  lane one off, or the lane's tens digit one off. Each set that agrees is
+  judged by how far its third line misses the crossing of the other two, for
+  the lane error that applies there (the known marks' where they reach, else
+  --lane-error with an allowance for the fixed errors), by how far it lies
+  from lat/lon, and by how seldom readings are slipped (one set in ten).
+  When the readings as typed are clearly the likeliest (ten times any other),
+  the row is "ok". When one change is, the row gives the position of the
+  changed readings with status "check", and suggestion names the change
+  ("rød 1D 3.934 → 1C 3.934 (zone)"); the reading columns stay as typed.
+  When several sets fit about as well, the row gives the likeliest one's
+  position with status "check", and suggestion names its change first, then
+  the others (up to three in all) with how far each one's fix lies from the
+  position ("grøn 1D 30.748 → 1C 30.748 (zone); violet 1A 50.615 → 1A 51.615
+  (lane), 640 m"), "som skrevet" for the readings as typed.
   A fix with lat and lon both empty is sought from the middle of the chain's
   stations and from starts around it; with two readings it is refused when the
   lines cross twice within reach ("To positioner passer; angiv lat og lon").

@@ -129,7 +129,7 @@ void Converted(marks::TestedRow& row, CalculationResult& calculation, RowResult&
   }
   result.pair = PairName(calculation.pair);
   result.check = StatusOf(calculation) == CalculationStatus::Check;
-  result.suggestion = SlipSuggestions(calculation.slips);
+  result.suggestion = SlipSuggestions(calculation);
   if (calculation.outcome == CalculationOutcome::Readings) {
     // The position as typed, in standard form.
     result.lat = std::move(row.lat);
@@ -175,7 +175,7 @@ RowResult ConvertRow(const marks::RowFields& fields, double laneSigma, datum::Da
   marks::RowCalculation row = marks::CalculateTestedRow(tested, fields.writtenAsPosition);
   if (const files::Result<void> answered = marks::PositionFound(fields, row.result); !answered) {
     result = RefusedRow(fields, answered.Reason());
-    result.suggestion = SlipSuggestions(row.result.slips);
+    result.suggestion = SlipSuggestions(row.result);
     return result;
   }
   GeoPosition written;

@@ -136,68 +136,8 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
   return result;
 }
 
-// The fix of the readings with the candidate's slip corrected, from the
-// crossing where it agrees; none where it does not settle there.
-std::optional<CalculationResult> CorrectedFix(const PreparedChain& chain,
-                                              const CalculationRequest& request,
-                                              const LaneErrors& errors,
-                                              const SlipCandidate& candidate) {
-  const ReadingSet corrected = WithSlipCorrected(request.readings, candidate.slip);
-  CalculationResult result =
-      FromSearch(chain, request, errors, ThreeReadingFixFrom(chain, corrected, candidate.crossing));
-  if (result.outcome != CalculationOutcome::Fix)
-    return std::nullopt;
-  for (const double residual : ReadingResiduals(chain, corrected, result.position))
-    if (std::fabs(residual) > kAgreeingLanes)
-      return std::nullopt;
-  result.corrected = true;
-  result.slips = {candidate.slip};
-  return result;
-}
-
-// Three readings: the fix as typed when the three agree tightly, else what
-// the single slips say (see StatusOf).
-CalculationResult FixOfThreeReadings(const PreparedChain& chain, const CalculationRequest& request,
-                                     const LaneErrors& errors) {
-  const ReadingSet& typed = request.readings;
-  const FixSearchResult search = SearchFix(chain, typed, Auto, request.position);
-  CalculationResult as_typed = FromSearch(chain, request, errors, search);
-  if (!request.seekSlips)
-    return as_typed;
-  const double sigma = errors.agreement;
-  double typed_spreads = std::numeric_limits<double>::infinity();
-  if (as_typed.outcome == CalculationOutcome::Fix) {
-    const std::optional<Misclosure> misclosure =
-        MisclosureAt(chain, typed, search.fix, search.pair, sigma);
-    if (misclosure && misclosure->spreads <= kTightSpreads)
-      return as_typed;
-    if (misclosure)
-      typed_spreads = misclosure->spreads;
-  } else if (as_typed.outcome != CalculationOutcome::ReadingsDisagree) {
-    return as_typed;
-  }
-
-  const std::vector<SlipCandidate> candidates =
-      FindSlips(chain, typed, request.position, sigma, typed_spreads);
-  if (candidates.size() == 1) {
-    if (std::optional<CalculationResult> corrected =
-            CorrectedFix(chain, request, errors, candidates.front())) {
-      if (as_typed.outcome == CalculationOutcome::Fix)
-        corrected->typedResidualLanes = as_typed.residualLanes;
-      return *corrected;
-    }
-    return as_typed;
-  }
-  const std::size_t named = std::min(candidates.size(), kMostSlipsNamed);
-  for (std::size_t n = 0; n < named; ++n)
-    as_typed.slips.push_back(candidates[n].slip);
-  return as_typed;
-}
-
 CalculationResult FixOfReadings(const PreparedChain& chain, const CalculationRequest& request,
                                 PatternPair pair, const LaneErrors& errors) {
-  if (pair == Auto && HasPurplePattern(chain.id))
-    return FixOfThreeReadings(chain, request, errors);
   return FromSearch(chain, request, errors,
                     SearchFix(chain, request.readings, pair, request.position));
 }
@@ -296,19 +236,12 @@ CalculationRequest CorrectedRequest(const CalculationRequest& request,
   return corrected;
 }
 
-// A result of corrected readings told in the typed ones: the readings as
-// typed, and a slip as the typed reading and that reading moved by the
-// slip's whole lanes.
+// A result of corrected readings told in the typed ones.
 void BackToTyped(const CalculationRequest& request, CalculationResult& result) {
   if (result.outcome == CalculationOutcome::Fix) {
     result.readings = request.readings;
     if (!HasPurplePattern(request.readings.chain))
       result.readings.purple.reset();
-  }
-  for (ReadingSlip& slip : result.slips) {
-    const double lanes = std::round(slip.corrected - slip.typed);
-    slip.typed = *LanesOf(request.readings, slip.pattern);
-    slip.corrected = slip.typed + lanes;
   }
 }
 
@@ -350,11 +283,11 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
   return result;
 }
 
-CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationRequest& request) {
+// The fix of readings corrected first by `applied`, the correction then taken
+// anew at each fix until it settles.
+CalculationResult SettledFix(const PreparedChain& chain, const CalculationRequest& request,
+                             CorrectionAt applied) {
   const Calibration& calibration = *request.calibration;
-  CorrectionAt applied;
-  if (request.position)
-    applied = calibration.At(chain.id, *request.position);
   CalculationResult result = SolveCorrected(chain, request, applied);
   for (int step = 0; step < kMostCorrectionSteps; ++step) {
     if (result.outcome != CalculationOutcome::Fix)
@@ -369,6 +302,166 @@ CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationReq
     }
     applied = atFix;
     result = SolveCorrected(chain, request, applied);
+  }
+  return result;
+}
+
+// Without an approximate position the readings are first solved as they
+// are; where that is refused, readings that the fixed errors have pushed
+// apart may still agree corrected: they are corrected as at each of the fix
+// search's starts in turn (the chain's middle and the eight around it) where
+// the calibration applies, the first that settles on a fix taken.
+CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationRequest& request) {
+  const Calibration& calibration = *request.calibration;
+  if (request.position)
+    return SettledFix(chain, request, calibration.At(chain.id, *request.position));
+  CalculationResult result = SettledFix(chain, request, CorrectionAt{});
+  if (result.outcome == CalculationOutcome::Fix || result.outcome == CalculationOutcome::OneReading)
+    return result;
+  const GeoPosition middle = *ChainMiddle(chain.id);
+  for (const double north : {0.0, 1.0, -1.0}) {
+    for (const double east : {0.0, 1.0, -1.0}) {
+      const GeoPosition start{middle.latMinutes + north * kStartLatStepMinutes,
+                              middle.lonMinutes + east * kStartLonStepMinutes};
+      const CorrectionAt there = calibration.At(chain.id, start);
+      if (!there.applies)
+        continue;
+      CalculationResult corrected = SettledFix(chain, request, there);
+      if (corrected.outcome == CalculationOutcome::Fix)
+        return corrected;
+    }
+  }
+  return result;
+}
+
+// The readings taken as given, without weighing slips.
+CalculationResult FixAsGiven(const PreparedChain& chain, const CalculationRequest& request) {
+  if (request.calibration && request.calibration->Corrects(chain.id))
+    return CalibratedFix(chain, request);
+  return CalculateOnLattice(chain, request, UncorrectedLaneErrors(request.laneSigma));
+}
+
+// A set of three with its fix, and how likely it is.
+struct WeighedSet {
+  std::optional<ReadingSlip> slip;  // none: as typed
+  CalculationResult result;
+  Misclosure misclosure;
+  double logLikelihood = 0.0;
+};
+
+// The misclosure of a fix of three readings for the lane error its readings
+// carry there: the correction it settled with, or none.
+std::optional<Misclosure> MisclosureOfFix(const PreparedChain& chain,
+                                          const CalculationRequest& request,
+                                          const CalculationResult& fix) {
+  if (fix.outcome != CalculationOutcome::Fix || !fix.residualLanes)
+    return std::nullopt;
+  const LaneErrors errors = fix.correction ? CorrectedLaneErrors(request, *fix.correction)
+                                           : UncorrectedLaneErrors(request.laneSigma);
+  const std::optional<double> factor =
+      ResidualSpreadFactor(LaneGradientsAt(chain, fix.position), fix.pair);
+  if (!factor)
+    return std::nullopt;
+  const double spread = errors.agreement * *factor;
+  return Misclosure{*fix.residualLanes, spread, std::fabs(*fix.residualLanes) / spread};
+}
+
+std::optional<WeighedSet> Weighed(const PreparedChain& chain, const CalculationRequest& request,
+                                  std::optional<ReadingSlip> slip, CalculationResult fix) {
+  const std::optional<Misclosure> misclosure = MisclosureOfFix(chain, request, fix);
+  if (!misclosure)
+    return std::nullopt;
+  double likelihood = SetLogLikelihood(*misclosure, slip.has_value());
+  if (request.position)
+    likelihood += StartLogLikelihood(DistanceMetres(*request.position, fix.position));
+  return WeighedSet{std::move(slip), std::move(fix), *misclosure, likelihood};
+}
+
+// The readings that slips are sought in: those typed, corrected as at the
+// approximate position, or without one at the fix as typed, where a
+// calibration applies there.
+ReadingSet ReadingsToSeekIn(const PreparedChain& chain, const CalculationRequest& request,
+                            const CalculationResult& typed) {
+  if (!request.calibration)
+    return request.readings;
+  std::optional<GeoPosition> at = request.position;
+  if (!at && typed.outcome == CalculationOutcome::Fix)
+    at = typed.position;
+  if (!at)
+    return request.readings;
+  return CorrectedRequest(request, request.calibration->At(chain.id, *at)).readings;
+}
+
+// A slip found in readings as corrected, told in the typed readings.
+ReadingSlip TypedSlip(const CalculationRequest& request, const ReadingSlip& found) {
+  ReadingSlip slip = found;
+  const double lanes = std::round(found.corrected - found.typed);
+  slip.typed = *LanesOf(request.readings, slip.pattern);
+  slip.corrected = slip.typed + lanes;
+  return slip;
+}
+
+// Three readings weighed: as typed, and with each single slip that makes
+// them agree at a crossing within reach, each solved from there with the
+// correction at its own fix. The likeliest set's fix is the result; sets
+// within kClearlyLikeliestBy of it are named beside it (see StatusOf).
+CalculationResult WeighedFix(const PreparedChain& chain, const CalculationRequest& request) {
+  CalculationRequest asGiven = request;
+  asGiven.seekSlips = false;
+  CalculationResult typed = FixAsGiven(chain, asGiven);
+  if (typed.outcome != CalculationOutcome::Fix &&
+      typed.outcome != CalculationOutcome::ReadingsDisagree)
+    return typed;
+  std::vector<WeighedSet> sets;
+  if (std::optional<WeighedSet> set = Weighed(chain, request, std::nullopt, typed)) {
+    const double cost =
+        0.5 * set->misclosure.spreads * set->misclosure.spreads -
+        (request.position ? StartLogLikelihood(DistanceMetres(*request.position, typed.position))
+                          : 0.0);
+    if (cost <= ClearlyAsTypedMargin())
+      return typed;
+    sets.push_back(std::move(*set));
+  }
+  for (const SlipCandidate& candidate :
+       FindSlips(chain, ReadingsToSeekIn(chain, request, typed), request.position)) {
+    const ReadingSlip slip = TypedSlip(request, candidate.slip);
+    CalculationRequest slipped = asGiven;
+    slipped.readings = WithSlipCorrected(request.readings, slip);
+    slipped.position = candidate.crossing;
+    CalculationResult fix = FixAsGiven(chain, slipped);
+    if (std::optional<WeighedSet> set = Weighed(chain, request, slip, std::move(fix)))
+      sets.push_back(std::move(*set));
+  }
+  if (sets.empty())
+    return typed;
+  std::stable_sort(sets.begin(), sets.end(), [](const WeighedSet& a, const WeighedSet& b) {
+    return a.logLikelihood > b.logLikelihood;
+  });
+
+  const WeighedSet& likeliest = sets.front();
+  CalculationResult result = likeliest.result;
+  result.readings = typed.outcome == CalculationOutcome::Fix ? typed.readings : request.readings;
+  if (!HasPurplePattern(chain.id))
+    result.readings.purple.reset();
+  result.startDistanceKm.reset();
+  if (request.position)
+    result.startDistanceKm =
+        DistanceMetres(*request.position, result.position) / kMetresPerKilometre;
+  if (likeliest.slip) {
+    result.corrected = true;
+    result.slips.push_back(*likeliest.slip);
+    if (typed.outcome == CalculationOutcome::Fix)
+      result.typedResidualLanes = typed.residualLanes;
+  }
+  const double within = std::log(kClearlyLikeliestBy);
+  for (std::size_t n = 1; n < sets.size() && result.alternatives.size() + 1 < kMostSlipsNamed;
+       ++n) {
+    if (!(likeliest.logLikelihood - sets[n].logLikelihood < within))
+      break;
+    result.alternatives.push_back({sets[n].slip, sets[n].result.position,
+                                   DistanceMetres(result.position, sets[n].result.position)});
+    if (sets[n].slip)
+      result.slips.push_back(*sets[n].slip);
   }
   return result;
 }
@@ -398,8 +491,9 @@ CalculationStatus StatusOf(const CalculationResult& result) {
       return result.outsideCoverage || !result.beforeStart.empty() ? CalculationStatus::Check
                                                                    : CalculationStatus::Ok;
     case CalculationOutcome::Fix:
-      return result.slips.empty() && !result.outsideCoverage ? CalculationStatus::Ok
-                                                             : CalculationStatus::Check;
+      return result.slips.empty() && result.alternatives.empty() && !result.outsideCoverage
+                 ? CalculationStatus::Ok
+                 : CalculationStatus::Check;
     default:
       return CalculationStatus::Error;
   }
@@ -409,12 +503,17 @@ CalculationResult Calculate(const CalculationRequest& request) {
   const PreparedChain* const chain = PreparedChainOf(request.readings.chain);
   if (!chain)
     return {};
+  const bool calibrated = request.calibration && request.calibration->Corrects(chain->id);
   CalculationResult result;
-  if (request.calibration && request.calibration->Corrects(chain->id))
-    result = AnyReading(request.readings) ? CalibratedFix(*chain, request)
-                                          : CalibratedReadings(*chain, request);
+  if (!AnyReading(request.readings))
+    result = calibrated
+                 ? CalibratedReadings(*chain, request)
+                 : ReadingsOfPosition(*chain, request, UncorrectedLaneErrors(request.laneSigma));
+  else if (request.seekSlips && HasPurplePattern(chain->id) &&
+           PairForReadings(request.readings) == Auto)
+    result = WeighedFix(*chain, request);
   else
-    result = CalculateOnLattice(*chain, request, UncorrectedLaneErrors(request.laneSigma));
+    result = FixAsGiven(*chain, request);
   result.readings.chain = chain->id;
   return result;
 }

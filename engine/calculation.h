@@ -43,19 +43,22 @@ struct CalculationRequest {
   // readings that miss by more than their expected spread is widened by it
   // (see CalculationResult::ellipse).
   double laneSigma = kDefaultLaneSigma;
-  // Whether three readings that do not agree tightly are tried with one of
-  // them slipped (see ReadingSlip). Off, the readings are taken as typed: the
-  // dialog asks again so when the user declines a correction.
+  // Whether three readings are weighed as typed against each single slip
+  // that makes them agree (see ReadingSlip, SetLogLikelihood). Off, the
+  // readings are taken as typed: the dialog asks again so when the user
+  // declines a correction.
   bool seekSlips = true;
   // Known marks and hand corrections of the fixed errors, or none: the
   // lattice as it is. With one that corrects the chain, a fix's typed
   // readings get the correction at the approximate position (or, without
-  // one, at the fix of the readings as typed), are solved again, and the
+  // one, at the fix of the readings as typed, and where that is refused at
+  // the fix search's starts in turn), are solved again, and the
   // correction is taken anew at the new fix until it settles; where the
   // known marks give a lane error (CorrectionAt::laneSigma) the ellipse is
   // drawn for it and laneSigma together (root sum of squares, so never for
   // less than laneSigma), and three readings are judged for slips against
-  // that and kCalibratedFixedErrorAllowanceLanes; where a correction applies
+  // that and kCalibratedFixedErrorAllowanceLanes, each set of them with the
+  // correction at its own fix; where a correction applies
   // without such a lane error (by hand, or too few known marks) the ellipse
   // is drawn for laneSigma alone, and where none applies the readings are
   // uncorrected (see laneSigma). A position's readings are
@@ -119,13 +122,24 @@ struct CalculationResult {
   std::optional<double> residualLanes;  // a fix of three readings: see FixSearchResult
   std::optional<OtherCrossing> other;   // a fix of two readings: see FixSearchResult
 
-  // Three readings that do not agree tightly at their fix: the single slips
-  // that make them agree tightly, best first. With exactly one, a Fix is the
-  // corrected set's (`corrected`); with several, a Fix is the typed set's own
-  // (it agreed loosely), and a refusal (ReadingsDisagree) names them.
+  // Three readings are weighed as typed and with each single slip that makes
+  // them agree (see SetLogLikelihood). The slips a Fix names: with
+  // `corrected`, slips[0] is the one its position is the fix of, and the
+  // rest are those of `alternatives` in their order; without, those of
+  // `alternatives`. Empty where the set as typed is clearly the likeliest.
   std::vector<ReadingSlip> slips;
   bool corrected = false;  // the Fix is that of the readings with slips[0] applied
-  // A corrected Fix whose typed set agreed loosely: that set's residual of the
+  // The other sets of three that fit about as well as the Fix's own (within
+  // kClearlyLikeliestBy of it), likeliest first, at most kMostSlipsNamed - 1:
+  // each its slip (none: the readings as typed) and how far its fix lies
+  // from the Fix.
+  struct Alternative {
+    std::optional<ReadingSlip> slip;
+    GeoPosition position;
+    double distanceMetres = 0.0;  // from the Fix, metres
+  };
+  std::vector<Alternative> alternatives;
+  // A corrected Fix whose typed set agreed too: that set's residual of the
   // reading its pair left out, lanes (the question shows it).
   std::optional<double> typedResidualLanes;
   // A Fix's distance from the approximate position, kilometres; none without
@@ -145,14 +159,14 @@ struct CalculationResult {
   std::optional<CorrectionAt> correction;
 };
 
-// Slips named at most, in a refusal and in a check of several.
+// Sets of three named at most, the Fix's own among them.
 inline constexpr std::size_t kMostSlipsNamed = 3;
 
 // A fix farther than this from its approximate position says so, kilometres.
 inline constexpr double kFarFixKm = 20.0;
 
 // What a front end reports of a result: ok, check (the program changed a
-// reading, or several changes would fit and the user must choose, or the
+// reading, or several sets would fit and the user must choose, or the
 // position lies outside the chain's coverage, or a position's reading could
 // not be written), or error (refused: no position).
 enum class CalculationStatus { Ok, Check, Error };

@@ -98,9 +98,24 @@ ReadingSet WithSlipCorrected(const ReadingSet& readings, const ReadingSlip& slip
   return corrected;
 }
 
+double SetLogLikelihood(const Misclosure& misclosure, bool slipped) {
+  const double prior = slipped ? kSlipShare / kSingleSlips : 1.0 - kSlipShare;
+  return std::log(prior) - std::log(misclosure.spreadLanes) -
+         0.5 * misclosure.spreads * misclosure.spreads;
+}
+
+double StartLogLikelihood(double distanceMetres) {
+  const double scaled = distanceMetres / kStartScaleMetres;
+  return -1.5 * std::log1p(scaled * scaled);
+}
+
+double ClearlyAsTypedMargin() {
+  const double odds = (1.0 - kSlipShare) / (kSlipShare / kSingleSlips);
+  return std::log(odds) - std::log(kClearlyLikeliestBy) - std::log(kSpreadRoom);
+}
+
 std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSet& readings,
-                                     std::optional<GeoPosition> approximate, double agreementSigma,
-                                     double typedSpreads) {
+                                     std::optional<GeoPosition> approximate) {
   std::vector<SlipCandidate> candidates;
   if (!HasPurplePattern(chain.id))
     return candidates;
@@ -111,16 +126,19 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSe
       continue;
     const PatternPair others = PairWithout(pattern);
     for (const GeoPosition& crossing : CrossingsWithinReach(chain, readings, others, approximate)) {
-      const std::optional<Misclosure> typed_there =
-          MisclosureAt(chain, readings, crossing, others, agreementSigma);
-      if (!typed_there)
+      const double residual = ReadingResiduals(chain, readings, crossing)[IndexOf(pattern)];
+      const std::optional<double> factor =
+          ResidualSpreadFactor(LaneGradientsAt(chain, crossing), others);
+      if (!std::isfinite(residual) || !factor)
         continue;
+      // The fix is crossed from the pair with the smallest ellipse, whose
+      // reading left out may miss by less: a misclosure within kAgreeingLanes
+      // of its spread factor may still agree there.
+      const double most = kAgreeingLanes * *factor;
       for (const SlipKind kind : {SlipKind::Zone, SlipKind::Lane, SlipKind::TenLanes}) {
         for (const int excess : {1, -1}) {
-          const double lanes = typed_there->lanes - excess * SlipLanesOf(kind, pattern);
-          const double spreads = std::fabs(lanes) / typed_there->spreadLanes;
-          if (!(spreads <= kTightSpreads) || !(spreads * kSlipBetterBy <= typedSpreads) ||
-              !(std::fabs(lanes) <= kAgreeingLanes))
+          const double lanes = residual - excess * SlipLanesOf(kind, pattern);
+          if (!(std::fabs(lanes) <= most))
             continue;
           const std::optional<double> corrected = CorrectedLanes(*typed, pattern, kind, excess);
           if (!corrected)
@@ -130,16 +148,17 @@ std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSe
             return c.slip.pattern == pattern && c.slip.corrected == slip.corrected;
           });
           if (same == candidates.end())
-            candidates.push_back({std::move(slip), crossing, spreads});
+            candidates.push_back({std::move(slip), crossing, lanes});
           else if (DistanceMetres(centre, crossing) < DistanceMetres(centre, same->crossing))
-            *same = {std::move(slip), crossing, spreads};
+            *same = {std::move(slip), crossing, lanes};
         }
       }
     }
   }
-  std::stable_sort(
-      candidates.begin(), candidates.end(),
-      [](const SlipCandidate& a, const SlipCandidate& b) { return a.spreads < b.spreads; });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const SlipCandidate& a, const SlipCandidate& b) {
+                     return std::fabs(a.lanes) < std::fabs(b.lanes);
+                   });
   return candidates;
 }
 

@@ -8,7 +8,9 @@
 // residual at the crossing of the other two, lanes, over the spread that the
 // reading error gives it there (see ResidualSpreadFactor). For independent
 // reading errors the misclosure in spreads is nearly the same whichever pair
-// is crossed. Positions are minutes of arc. Pure.
+// is crossed. The set as typed and each single slip that makes the three
+// agree are weighed by it (SetLogLikelihood): a likelihood in the natural
+// log, no unit. Positions are minutes of arc. Pure.
 #pragma once
 
 #include <optional>
@@ -27,8 +29,8 @@ namespace skerrit {
 // pattern's range (red 0 to 23, green 30 to 47, purple 50 to 79).
 enum class SlipKind { Zone, Lane, TenLanes };
 
-// One reading of three changed so that the three agree tightly at a crossing
-// within reach.
+// One reading of three changed so that the three agree at a crossing within
+// reach.
 struct ReadingSlip {
   Pattern pattern = Pattern::Red;
   SlipKind kind = SlipKind::Lane;
@@ -66,19 +68,27 @@ inline constexpr double kCalibratedFixedErrorAllowanceLanes = 0.08;
 // against for a reading error of `laneSigma` lanes.
 double AgreementSigma(double laneSigma);
 
-// Three readings that miss by at most this many spreads (of AgreementSigma)
-// agree tightly; a set that misses by more is tried with each slip.
-inline constexpr double kTightSpreads = 2.0;
+// The share of sets of three that hold one slip, the prior of the weighing:
+// old notebooks hold one in roughly 5 to 15 % of their sets. Each single
+// slip (three patterns, three kinds, either way: kSingleSlips) is given an
+// equal part of it, the set as typed the rest. Measured on the synthetic
+// logbook (docs/performance.md, "Slips weighed"): 0.05 instead moved the
+// slips undone by under a point and the clean sets given a slip by a few
+// tenths of a point.
+inline constexpr double kSlipShare = 0.10;
+inline constexpr int kSingleSlips = 18;
 
-// A slip counts when its corrected set agrees tightly at its crossing, and
-// misses there by at most 1 / kSlipBetterBy of what the set as typed misses
-// by: a slip whose lanes barely move the third line is one that the fixed
-// errors could imitate.
-inline constexpr double kSlipBetterBy = 3.0;
-
-// Of several slips, the best alone counts when the next misses by this many
-// times more.
-inline constexpr double kSlipClearlyBestBy = 3.0;
+// One set of three is clearly the likeliest when it is this many times as
+// likely as the next; sets within it of the likeliest fit about equally, and
+// are all named. Measured on the synthetic logbook (docs/performance.md,
+// "Slips weighed"): 15 gives a slip to check to at most 0.9 % of the clean
+// sets of three in every kind whose noise is within the lane error stated
+// (1.5 % with noise 0.06 for 0.05) but a step of the fixed errors beyond
+// their allowance; 10 gave 0.3 % and left `ok` a green zone slip whose set as
+// typed closes 15 km off through a fixed error of a tenth of a lane, odds of
+// 10.5 to 1; 20 and 30 gave up to 2.3 and 4.7 %. Which set is the likeliest
+// does not move with it, and so neither do the slips undone.
+inline constexpr double kClearlyLikeliestBy = 15.0;
 
 // The misclosure of the three readings of `readings` at `at` crossed from
 // `pair`: the residual of the reading the pair leaves out, typed minus
@@ -92,23 +102,47 @@ struct Misclosure {
 std::optional<Misclosure> MisclosureAt(const PreparedChain& chain, const ReadingSet& readings,
                                        GeoPosition at, PatternPair pair, double sigma);
 
-// A slip and the crossing where its corrected set agrees.
+// The natural log of how likely a set of three is given its misclosure: its
+// prior (the set as typed 1 - kSlipShare, each single slip kSlipShare /
+// kSingleSlips) times the normal density of its misclosure for its spread.
+// Sets compare by their difference; none is a probability alone.
+double SetLogLikelihood(const Misclosure& misclosure, bool slipped);
+
+// How far the mark may lie from the approximate position: the log of a
+// broad density of the distance (a Student t of one degree of freedom in
+// the plane, its scale kStartScaleMetres), 0 at the approximate position.
+// A user gives a start near the mark where he can; one 100 km off weighs
+// sets 15 km apart by little.
+inline constexpr double kStartScaleMetres = 10000.0;
+double StartLogLikelihood(double distanceMetres);
+
+// A set as typed whose misclosure and distance from the approximate position
+// cost at most this much log likelihood (half its spreads squared, less its
+// StartLogLikelihood) needs no other crossing weighed: a slip whose
+// corrected set closed exactly at the approximate position would still be
+// clearly less likely (kClearlyLikeliestBy), with room for a spread
+// kSpreadRoom times smaller at its crossing.
+inline constexpr double kSpreadRoom = 2.0;
+double ClearlyAsTypedMargin();
+
+// A slip and the crossing of the two readings it leaves alone, where its
+// corrected set agrees.
 struct SlipCandidate {
   ReadingSlip slip;
   GeoPosition crossing;
-  double spreads = 0.0;  // the corrected set's misclosure there
+  double lanes = 0.0;  // the corrected set's misclosure there, lanes
 };
 
 // Every single slip of the three readings of `readings` whose corrected set
-// agrees at a crossing within reach of `approximate` (see WithinReach),
-// judged against the typed set's misclosure `typedSpreads` (+infinity for a
-// set that agrees nowhere), spreads of `agreementSigma` lanes: best first, a
-// slip once, at its crossing nearest the approximate position; the best
-// alone where it is clearly best. Empty for a chain without a purple
+// may agree at a crossing within reach of `approximate` (misses there by at
+// most kAgreeingLanes times the residual's spread factor, the most that the
+// fix's own pair may leave within kAgreeingLanes)
+// (see WithinReach; without one, the chain's area from the fix search's
+// starts): a slip once, at its crossing nearest the approximate position,
+// the smallest misclosure first. Empty for a chain without a purple
 // pattern.
 std::vector<SlipCandidate> FindSlips(const PreparedChain& chain, const ReadingSet& readings,
-                                     std::optional<GeoPosition> approximate, double agreementSigma,
-                                     double typedSpreads);
+                                     std::optional<GeoPosition> approximate);
 
 // `readings` with the slip's corrected reading in its pattern's place.
 ReadingSet WithSlipCorrected(const ReadingSet& readings, const ReadingSlip& slip);

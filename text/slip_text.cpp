@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/units.h"
 #include "text/decimal.h"
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
@@ -56,14 +57,20 @@ std::string CorrectedClause(const ReadingSlip& slip) {
   return std::string(PatternWord(slip.pattern)) + " er " + ShownCorrected(slip);
 }
 
-// "rød er 1C 3.934, grøn er 1B 46.081 eller violet er 1A 50.685"
-std::string Alternatives(std::span<const ReadingSlip> slips) {
-  const std::size_t named = std::min(slips.size(), kMostSlipsNamed);
+// "violet er 1A 51.615 (640 m derfra)", "som skrevet (14.8 km derfra)"
+std::string AlternativeClause(const CalculationResult::Alternative& alternative) {
+  const std::string set =
+      alternative.slip ? CorrectedClause(*alternative.slip) : std::string(kAsTypedText);
+  return set + " (" + UnbrokenText(FixDistanceText(alternative.distanceMetres)) + " derfra)";
+}
+
+// "a, b eller c"
+std::string Listed(std::span<const CalculationResult::Alternative> alternatives) {
   std::string text;
-  for (std::size_t i = 0; i < named; ++i) {
+  for (std::size_t i = 0; i < alternatives.size(); ++i) {
     if (i > 0)
-      text += i + 1 == named ? " eller " : ", ";
-    text += CorrectedClause(slips[i]);
+      text += i + 1 == alternatives.size() ? " eller " : ", ";
+    text += AlternativeClause(alternatives[i]);
   }
   return text;
 }
@@ -105,9 +112,35 @@ std::string SlipSuggestions(std::span<const ReadingSlip> slips) {
   return text;
 }
 
-std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes) {
-  const std::string change =
-      CorrectedClause(slip) + " i stedet for " + ShownTyped(slip) + " (" + ExcessWords(slip) + ")?";
+std::string FixDistanceText(double metres) {
+  constexpr double kMetresShownTo = 10.0;
+  constexpr double kKilometresWithDecimal = 100.0;
+  if (std::round(metres / kMetresShownTo) * kMetresShownTo < kMetresPerKilometre)
+    return FormatFixed(std::round(metres / kMetresShownTo) * kMetresShownTo, 0) + " m";
+  const double km = metres / kMetresPerKilometre;
+  return FormatFixed(km, std::round(km * 10.0) / 10.0 < kKilometresWithDecimal ? 1 : 0) + " km";
+}
+
+std::string SlipSuggestions(const CalculationResult& result) {
+  std::string text;
+  if (result.corrected && !result.slips.empty())
+    text = SlipSuggestion(result.slips.front());
+  for (const CalculationResult::Alternative& alternative : result.alternatives) {
+    if (!text.empty())
+      text += kSuggestionSeparator;
+    text += alternative.slip ? SlipSuggestion(*alternative.slip) : std::string(kAsTypedText);
+    text += ", " + FixDistanceText(alternative.distanceMetres);
+  }
+  return text;
+}
+
+std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes,
+                         std::span<const CalculationResult::Alternative> alternatives) {
+  std::string change =
+      CorrectedClause(slip) + " i stedet for " + ShownTyped(slip) + " (" + ExcessWords(slip) + ")";
+  if (!alternatives.empty())
+    change += " eller " + Listed(alternatives);
+  change += "?";
   if (!looseResidualLanes)
     return "Aflæsningerne passer ikke sammen. Passer de, hvis " + change;
   return "Aflæsningerne passer kun løst sammen (rest " +
@@ -119,12 +152,8 @@ std::string CorrectedText(const ReadingSlip& slip) {
   return Capitalised(PatternWord(slip.pattern)) + " rettet fra " + ShownTyped(slip);
 }
 
-std::string SlipsWarning(std::span<const ReadingSlip> slips) {
-  return "Aflæsningerne passer ikke sammen. De passer, hvis " + Alternatives(slips) + ".";
-}
-
-std::string BetterSlipsText(std::span<const ReadingSlip> slips) {
-  return "Passer bedre, hvis " + Alternatives(slips);
+std::string AlternativesText(std::span<const CalculationResult::Alternative> alternatives) {
+  return "Passer også, hvis " + Listed(alternatives);
 }
 
 std::string BeforeStartText(const ReadingBeforeStart& reading) {

@@ -33,26 +33,39 @@ std::string SlipSuggestion(const ReadingSlip& slip);
 std::string SlipSuggestions(std::span<const ReadingSlip> slips);
 inline constexpr std::string_view kSuggestionSeparator = "; ";
 
+// The converter's suggestions for a result, likeliest first: the change its
+// position is the fix of, if any, then each alternative with its distance
+// from the position, the readings as typed "som skrevet": "grøn 1D 30.748 →
+// 1C 30.748 (zone); violet 1A 50.615 → 1A 51.615 (lane), 640 m". Empty where
+// it names none.
+std::string SlipSuggestions(const CalculationResult& result);
+
+// The set of readings as typed, named among the alternatives.
+inline constexpr std::string_view kAsTypedText = "som skrevet";
+
+// A distance between two fixes as the suggestions show it: "640 m" below a
+// kilometre (to ten metres), "14.8 km" below a hundred, "123 km" beyond.
+std::string FixDistanceText(double metres);
+
 // The dialog's question for the one slip that makes the readings agree:
 // "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C 3.934 i
 // stedet for 1D 3.934 (en zone for meget)?". With `looseResidualLanes`, the
 // residual of a typed set that agreed loosely (lanes; its size is shown, two
 // decimals): "Aflæsningerne passer kun løst sammen (rest 0.31 lane). Passer
 // de bedre, hvis …?".
-std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes);
+// Each alternative is named after it, with how far its fix lies from the
+// corrected one: "… (en zone for meget) eller violet er 1A 51.615 (640 m
+// derfra)?", the readings as typed "eller som skrevet (14.8 km derfra)".
+std::string SlipQuestion(const ReadingSlip& slip, std::optional<double> looseResidualLanes,
+                         std::span<const CalculationResult::Alternative> alternatives = {});
 
 // The status line after a correction: "Rød rettet fra 1D 3.934".
 std::string CorrectedText(const ReadingSlip& slip);
 
-// A refusal naming the slips that would each make the readings agree, at
-// most kMostSlipsNamed: "Aflæsningerne passer ikke sammen. De passer, hvis
-// rød er 1C 3.934, grøn er 1B 46.081 eller violet er 1A 50.685."
-std::string SlipsWarning(std::span<const ReadingSlip> slips);
-
-// The status line of a fix whose readings agree loosely as typed, where
-// several slips would each make them agree better: "Passer bedre, hvis rød er
-// 1C 3.934 eller grøn er 1B 46.081", at most kMostSlipsNamed.
-std::string BetterSlipsText(std::span<const ReadingSlip> slips);
+// The status line of a fix whose readings as typed are the likeliest, where
+// other sets would fit about as well: "Passer også, hvis rød er 1C 3.934
+// (640 m derfra) eller grøn er 1B 46.081 (14.8 km derfra)".
+std::string AlternativesText(std::span<const CalculationResult::Alternative> alternatives);
 
 // Said of a fix, or a position's readings, whose ellipse holds the allowance
 // for the fixed errors, nothing having corrected the readings.

@@ -37,7 +37,7 @@ struct Tally {
     const CalculationStatus status = StatusOf(result);
     if (row.slip) {
       ++slipped;
-      slipUndone += result.corrected && result.slips.size() == 1 &&
+      slipUndone += result.corrected && !result.slips.empty() &&
                             result.slips[0].pattern == row.slip->pattern &&
                             result.slips[0].kind == row.slip->kind &&
                             result.slips[0].excess == row.slip->excess

@@ -311,7 +311,7 @@ RowVerdict Judge(const LogbookRow& row, const LogbookOptions& options) {
   verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   verdict.status = StatusOf(result);
   verdict.candidates = result.slips.size();
-  if (row.slip && result.corrected && result.slips.size() == 1) {
+  if (row.slip && result.corrected && !result.slips.empty()) {
     const ReadingSlip& slip = result.slips.front();
     verdict.slipUndone = slip.pattern == row.slip->pattern && slip.kind == row.slip->kind &&
                          slip.excess == row.slip->excess;

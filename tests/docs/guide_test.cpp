@@ -85,12 +85,12 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       SlipOf(Pattern::Purple, SlipKind::TenLanes, +1, "1A 61.685", "1A 51.685");
   const ReadingSlip greenLane =
       SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 40.088", "2C 41.088");
-  const std::vector<ReadingSlip> twoFixes = {
-      SlipOf(Pattern::Green, SlipKind::Lane, -1, "2E 34.835", "2E 35.835"),
-      SlipOf(Pattern::Purple, SlipKind::Lane, +1, "1B 66.112", "1B 65.112")};
-  const std::vector<ReadingSlip> twoBetter = {
-      SlipOf(Pattern::Green, SlipKind::Lane, -1, "2C 46.282", "2C 47.282"),
-      SlipOf(Pattern::Red, SlipKind::Lane, +1, "1F 18.713", "1F 17.713")};
+  const ReadingSlip greenZone =
+      SlipOf(Pattern::Green, SlipKind::Zone, +1, "1D 30.748", "1C 30.748");
+  const ReadingSlip purpleLane =
+      SlipOf(Pattern::Purple, SlipKind::Lane, -1, "1A 50.615", "1A 51.615");
+  const std::vector<CalculationResult::Alternative> purpleAbout = {{purpleLane, {}, 640.0}};
+  const std::vector<CalculationResult::Alternative> greenAbout = {{greenZone, {}, 14'812.0}};
   CorrectionAt fromMarks;
   fromMarks.applies = true;
   fromMarks.red = 0.12;
@@ -109,8 +109,8 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       FarFixText(28.0),
       SlipQuestion(purpleTens, std::nullopt),
       SlipQuestion(greenLane, 0.392),
-      SlipsWarning(twoFixes),
-      BetterSlipsText(twoBetter),
+      SlipQuestion(greenZone, std::nullopt, purpleAbout),
+      AlternativesText(greenAbout),
       SlipSuggestion(purpleTens),
       CorrectedStatusText(fromMarks, true, true, false),
       CorrectedStatusText(byHand, true, true, false),

@@ -92,9 +92,12 @@ TEST(SlipSearch, TakesTheReadingsAsTypedWhenAskedTo) {
   EXPECT_TRUE(result.slips.empty());
 }
 
-// Green "1B 34.216" written as "1I 35.216" agrees within half a lane, but
-// loosely: one lane less agrees tightly, and the fix is then the mark.
-TEST(SlipSearch, CorrectsASetThatAgreesOnlyLoosely) {
+// Green "1B 34.216" written as "1I 35.216" agrees within half a lane, 500 m
+// from the mark: for uncorrected readings, whose fixed errors may close a
+// set by that much, the set as typed is clearly likelier than a slip. Its
+// fix stands, `ok`, and its ellipse, widened by the misclosure, reaches the
+// slip's fix.
+TEST(SlipSearch, KeepsALooseSetThatNoSlipClearlyBeats) {
   CalculationRequest request = MarkWith("1C 12.723", "1I 35.216", "1B 66.085");
   request.position = GeoPosition{3329.0, 569.0};
   request.seekSlips = false;
@@ -106,26 +109,34 @@ TEST(SlipSearch, CorrectsASetThatAgreesOnlyLoosely) {
   request.seekSlips = true;
   const CalculationResult result = Calculate(request);
   ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
-  EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
-  ASSERT_EQ(result.slips.size(), 1u);
-  EXPECT_EQ(CorrectedOf(result.slips[0]), "1I 34.216");
-  ASSERT_TRUE(result.typedResidualLanes);
-  EXPECT_DOUBLE_EQ(*result.typedResidualLanes, *as_typed.residualLanes);
-  EXPECT_LT(MetresBetween(result.position, {3327.0, 571.0}), 5.0);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Ok);
+  EXPECT_TRUE(result.slips.empty());
+  EXPECT_LT(MetresBetween(result.position, as_typed.position), 1.0);
+  ASSERT_TRUE(result.ellipse);
+  EXPECT_GT(result.ellipse->semiMajorMetres, MetresBetween(result.position, {3327.0, 571.0}));
 }
 
 // At 55:20 N, 9:20 E red and purple run nearly parallel: a red lane one too
-// many or a purple lane one too few would each make the three agree. Both are
-// named, and the fix refused.
-TEST(SlipSearch, NamesSeveralSlipsAndRefuses) {
+// many or a purple lane one too few would each make the three agree, 1.2 km
+// apart. The red one closes exactly and is the likelier: its fix is the
+// position, and the purple one is named after it with its distance.
+TEST(SlipSearch, NamesSeveralSlipsLikeliestFirst) {
   CalculationRequest request = MarkWith("1C 23.784", "1J 45.790", "1B 69.770");
   request.position = GeoPosition{3322.0, 558.0};
   const CalculationResult result = Calculate(request);
-  EXPECT_EQ(result.outcome, CalculationOutcome::ReadingsDisagree);
-  EXPECT_EQ(StatusOf(result), CalculationStatus::Error);
+  ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+  EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
+  EXPECT_TRUE(result.corrected);
   ASSERT_EQ(result.slips.size(), 2u);
   EXPECT_EQ(CorrectedOf(result.slips[0]), "1C 22.784");
   EXPECT_EQ(CorrectedOf(result.slips[1]), "1B 68.770");
+  EXPECT_LT(MetresBetween(result.position, {3320.0, 560.0}), 5.0);
+  ASSERT_EQ(result.alternatives.size(), 1u);
+  const CalculationResult::Alternative& other = result.alternatives[0];
+  ASSERT_TRUE(other.slip);
+  EXPECT_EQ(CorrectedOf(*other.slip), "1B 68.770");
+  EXPECT_NEAR(other.distanceMetres, MetresBetween(result.position, other.position), 1.0);
+  EXPECT_GT(other.distanceMetres, 500.0);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "engine/calculation.h"
 #include "engine/fix_search.h"
+#include "engine/geometry.h"
 #include "fuzz_check.h"
 #include "input_bytes.h"
 #include "record/fix_record.h"
@@ -250,21 +251,30 @@ void CheckEllipse(const std::optional<ErrorEllipse>& ellipse, const std::string&
 }
 
 // A slip names a reading as typed and a standard reading for it, a check
-// is a fix with slips or a position outside the coverage, and a corrected
-// fix is one the corrected set agrees with.
+// is a fix with slips or alternatives or a position outside the coverage, a
+// corrected fix is one the corrected set agrees with, and each alternative
+// lies as far from the fix as it says.
 void CheckSlips(const CalculationRequest& request, const CalculationResult& result,
                 const std::string& detail) {
   Require(result.slips.size() <= kMostSlipsNamed, "at most three slips are named", detail);
   const bool position =
       result.outcome == CalculationOutcome::Fix || result.outcome == CalculationOutcome::Readings;
   Require((StatusOf(result) == CalculationStatus::Check) ==
-              (position && (!result.slips.empty() || result.outsideCoverage)),
-          "a check is a fix with slips, or a position outside the chain's coverage", detail);
+              (position &&
+               (!result.slips.empty() || !result.alternatives.empty() || result.outsideCoverage)),
+          "a check is a fix with slips or alternatives, or a position outside the chain's coverage",
+          detail);
   Require(result.slips.empty() || result.outcome == CalculationOutcome::Fix ||
               result.outcome == CalculationOutcome::ReadingsDisagree,
           "only a fix or disagreeing readings name slips", detail);
-  Require(!result.corrected || result.slips.size() == 1, "a corrected fix names its one slip",
+  Require(!result.corrected || !result.slips.empty(), "a corrected fix names its slip first",
           detail);
+  Require(result.alternatives.size() < kMostSlipsNamed, "at most two alternatives are named",
+          detail);
+  for (const CalculationResult::Alternative& alternative : result.alternatives)
+    Require(std::fabs(alternative.distanceMetres -
+                      DistanceMetres(result.position, alternative.position)) < 1.0,
+            "an alternative lies as far from the fix as it says", detail);
   for (const ReadingSlip& slip : result.slips) {
     const std::optional<double>& typed = LanesOf(request.readings, slip.pattern);
     Require(typed && slip.typed == *typed, "a slip names the reading as typed", detail);

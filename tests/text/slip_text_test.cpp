@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skerrit {
@@ -79,30 +80,77 @@ TEST(SlipText, SeveralSlipsAreNamedUpToTheMost) {
   const ReadingSlip extra = SlipOf(Pattern::Red, SlipKind::Lane, +1, "1D 3.934", "1D 2.934");
   struct Case {
     std::vector<ReadingSlip> slips;
-    std::string suggestions, warning, better;
+    std::string suggestions;
   };
   const std::vector<Case> cases = {
-      {{kRedZone, kGreenLane},
-       "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane)",
-       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C~3.934 eller grøn er 1B~"
-       "45.081.",
-       "Passer bedre, hvis rød er 1C~3.934 eller grøn er 1B~45.081"},
+      {{kRedZone, kGreenLane}, "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane)"},
       {{kRedZone, kGreenLane, kPurpleTens, extra},
        "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane); violet 1A 61.685 → "
-       "1A 51.685 (ti lanes)",
-       "Aflæsningerne passer ikke sammen. De passer, hvis rød er 1C~3.934, grøn er 1B~45.081 "
-       "eller violet er 1A~51.685.",
-       "Passer bedre, hvis rød er 1C~3.934, grøn er 1B~45.081 eller violet er 1A~51.685"},
-      {{}, "", "Aflæsningerne passer ikke sammen. De passer, hvis .", "Passer bedre, hvis "},
+       "1A 51.685 (ti lanes)"},
+      {{}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suggestions);
     EXPECT_EQ(SlipSuggestions(c.slips), c.suggestions);
-    if (c.slips.empty())
-      continue;  // only the suggestions have a text for no slip
-    EXPECT_EQ(SlipsWarning(c.slips), OneLine(c.warning));
-    EXPECT_EQ(BetterSlipsText(c.slips), OneLine(c.better));
   }
+}
+
+// A result names the change its position is the fix of first, then the sets
+// that fit about as well, each with how far its fix lies: in the converter's
+// column, in the dialog's question and in its status line.
+TEST(SlipText, NamesTheAlternativesLikeliestFirstWithTheirDistance) {
+  using Alternative = CalculationResult::Alternative;
+  struct Case {
+    bool corrected;
+    std::vector<Alternative> alternatives;
+    std::string suggestions, question, status;
+  };
+  const std::vector<Case> cases = {
+      {true,
+       {},
+       "rød 1D 3.934 → 1C 3.934 (zone)",
+       "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C~3.934 i stedet for 1D~3.934 "
+       "(en zone for meget)?",
+       ""},
+      {true,
+       {{kGreenLane, {}, 644.0}, {std::nullopt, {}, 14'812.0}},
+       "rød 1D 3.934 → 1C 3.934 (zone); grøn 1B 44.081 → 1B 45.081 (lane), 640 m; som skrevet, "
+       "14.8 km",
+       "Aflæsningerne passer ikke sammen. Passer de, hvis rød er 1C~3.934 i stedet for 1D~3.934 "
+       "(en zone for meget) eller grøn er 1B~45.081 (640~m derfra) eller som skrevet (14.8~km "
+       "derfra)?",
+       "Passer også, hvis grøn er 1B~45.081 (640~m derfra) eller som skrevet (14.8~km derfra)"},
+      {false,
+       {{kPurpleTens, {}, 127'400.0}},
+       "violet 1A 61.685 → 1A 51.685 (ti lanes), 127 km",
+       "",
+       "Passer også, hvis violet er 1A~51.685 (127~km derfra)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.suggestions);
+    CalculationResult result;
+    result.outcome = CalculationOutcome::Fix;
+    result.corrected = c.corrected;
+    if (c.corrected)
+      result.slips.push_back(kRedZone);
+    result.alternatives = c.alternatives;
+    EXPECT_EQ(SlipSuggestions(result), c.suggestions);
+    if (c.corrected)
+      EXPECT_EQ(SlipQuestion(kRedZone, std::nullopt, result.alternatives), OneLine(c.question));
+    if (!c.alternatives.empty())
+      EXPECT_EQ(AlternativesText(result.alternatives), OneLine(c.status));
+  }
+}
+
+// Metres to ten below a kilometre, one decimal below a hundred, none beyond:
+// at each edge the rounding goes the way the next unit reads.
+TEST(SlipText, DistanceBetweenFixesIsShownToItsSize) {
+  const std::pair<double, const char*> cases[] = {
+      {0.0, "0 m"},          {644.0, "640 m"},      {994.9, "990 m"},     {995.0, "1.0 km"},
+      {14'812.0, "14.8 km"}, {99'940.0, "99.9 km"}, {99'960.0, "100 km"}, {127'400.0, "127 km"},
+  };
+  for (const auto& [metres, text] : cases)
+    EXPECT_EQ(FixDistanceText(metres), text) << metres;
 }
 
 TEST(SlipText, FarFixIsNamedBeyondTheBound) {

@@ -420,9 +420,6 @@ struct SlipCase {
 const std::string kPurpleQuestion = OneLine(
     "ask Aflæsningerne passer ikke sammen. Passer de, hvis violet er 1A~51.685 i stedet for "
     "1A~61.685 (ti lanes for meget)?");
-const std::string kGreenQuestion = OneLine(
-    "ask Aflæsningerne passer kun løst sammen (rest 0.39 lane). Passer de bedre, hvis grøn er "
-    "2C~41.088 i stedet for 2C~40.088 (en lane for lidt)?");
 
 TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
   const std::vector<SlipCase> cases = {
@@ -436,15 +433,13 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
       {"55:55", "10:50", "1D 3.934", "1B 45.081", "1A 61.685", false,
        Log{"read", kPurpleQuestion, "warn Aflæsningerne passer ikke sammen", "show"}, "1D 3.934",
        "1B 45.081", "1A 61.685", "", "", "Aflæsningerne passer ikke sammen"},
+      // Uncorrected readings may miss by that much through their fixed errors: as
+      // typed they are clearly likelier than the slip, and nothing is asked. Their
+      // loose fix, 2 km off, has its ellipse widened by how far the three miss (0.39
+      // lane, 2.2 times their spread) past the mark.
       {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", true,
-       Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 41.088", "1A 70.439",
-       "54:00.000", "9:21.900",
-       "Usikkerhed ±1190 m (95 %, uden korrektion), skæring 41°\nGrøn rettet fra 2C~40.088"},
-      // Nej: the loose fix of the readings as typed, 2 km off, nothing corrected: its
-      // ellipse widened by how far the three miss (0.39 lane, 2.2 times their spread).
-      {"54:03", "9:24.9", "1H 19.840", "2C 40.088", "1A 70.439", false,
-       Log{"read", kGreenQuestion, "wgs84 on", "show"}, "1H 19.840", "2C 40.088", "1A 70.439",
-       "54:01.072", "9:23.430", "Usikkerhed ±2645 m (95 %, uden korrektion), skæring 41°"},
+       Log{"read", "wgs84 on", "show"}, "1H 19.840", "2C 40.088", "1A 70.439", "54:01.072",
+       "9:23.430", "Usikkerhed ±2645 m (95 %, uden korrektion), skæring 41°"},
   };
   for (const SlipCase& c : cases) {
     SCOPED_TRACE(c.purple + " " + c.green + (c.yes ? ", Ja" : ", Nej"));
@@ -467,35 +462,43 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
   }
 }
 
-// Where several slips would each mend the readings, none is asked about:
-// a refusal names them, and so does the status line of a fix that agrees
-// loosely as typed.
-TEST_F(FixDialogTest, SeveralSlipsAreNamedNotAsked) {
-  // 54:00 N 8:18.2 E with green a lane too few, from 3 minutes off.
+// Where several sets would fit about as well, the question asks about the
+// likeliest and names the others with how far their fixes lie; where the
+// readings as typed are the likeliest nothing is asked, and the status line
+// names the others.
+TEST_F(FixDialogTest, SetsThatFitAboutAsWellAreNamed) {
+  // 54:00 N 8:18.2 E with green a lane too few, from 3 minutes off: a purple
+  // lane too many fits about as well 5 km away.
   TypePosition("7B", "54:03", "8:21.2");
   Type(ControlId::Red, "1G 7.806");
   Type(ControlId::Green, "2E 34.835");
   Type(ControlId::Purple, "1B 66.112");
+  window.answers = {true};
   dialog.OnCalculate();
   EXPECT_EQ(window.log,
             (Log{"read",
-                 OneLine("warn Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E~35.835 "
-                         "eller violet er 1B~65.112."),
-                 "show"}));
-  EXPECT_EQ(Shown(ControlId::FixLat), "");
+                 OneLine("ask Aflæsningerne passer ikke sammen. Passer de, hvis grøn er 2E~35.835 "
+                         "i stedet for 2E~34.835 (en lane for lidt) eller violet er 1B~65.112 "
+                         "(5.2~km derfra)?"),
+                 "wgs84 on", "show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "54:00.000");
+  EXPECT_EQ(Shown(ControlId::Green), "2E 35.835");
 
-  // 54:36.5 N 9:12.8 E with green a lane too few, from 3 minutes off.
+  // 55:39 N 10:46 E with green a zone too many, from the mark itself: the
+  // readings as typed close 15 km away through a fixed error of a tenth of a
+  // lane, about as likely as the slip.
   window.log.clear();
-  TypePosition("7B", "54:39.5", "9:15.8");
-  Type(ControlId::Red, "1F 18.713");
-  Type(ControlId::Green, "2C 46.282");
-  Type(ControlId::Purple, "1B 51.947");
+  TypePosition("7B", "55:39", "10:46");
+  Type(ControlId::Red, "1D 0.931");
+  Type(ControlId::Green, "1D 30.748");
+  Type(ControlId::Purple, "1A 50.615");
   dialog.OnCalculate();
   EXPECT_EQ(window.log, (Log{"read", "wgs84 on", "show"}));
-  EXPECT_EQ(Shown(ControlId::FixLat), "54:36.907");
-  EXPECT_EQ(Shown(ControlId::Green), "2C 46.282") << "nothing changed without asking";
+  EXPECT_EQ(Shown(ControlId::FixLat), "55:34.700");
+  EXPECT_EQ(Shown(ControlId::Green), "1D 30.748") << "nothing changed without asking";
   const std::string second = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
-  EXPECT_EQ(second, OneLine("Passer bedre, hvis grøn er 2C~47.282 eller rød er 1F~17.713"));
+  EXPECT_EQ(second.substr(0, second.find('\n')),
+            OneLine("Passer også, hvis grøn er 1C~30.748 (14.9~km derfra)"));
 }
 
 // Uncertainty, correction, far fix, other crossing, datum: at most three

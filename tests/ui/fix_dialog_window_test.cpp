@@ -421,10 +421,15 @@ TEST_F(WindowTest, AReadingIsNeverBrokenAcrossLines) {
   TypeInto(ControlId::Green, "2E 34.835");
   TypeInto(ControlId::Purple, "1B 66.112");
   Click(ControlId::Calculate);
-  ASSERT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen. De passer, hvis grøn er 2E" +
-                                        kNbsp + "35.835 eller violet er 1B" + kNbsp + "65.112.");
-  EXPECT_EQ(status->text(), answerer.boxes[0].text);
+  // The question names the other set that fits about as well, its distance on
+  // one line too; Nej, and the readings as typed agree nowhere.
+  ASSERT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(answerer.boxes[0].text, "Aflæsningerne passer ikke sammen. Passer de, hvis grøn er 2E" +
+                                        kNbsp + "35.835 i stedet for 2E" + kNbsp +
+                                        "34.835 (en lane for lidt) eller violet er 1B" + kNbsp +
+                                        "65.112 (5.2" + kNbsp + "km derfra)?");
+  EXPECT_EQ(answerer.boxes[1].text, "Aflæsningerne passer ikke sammen");
+  EXPECT_EQ(status->text(), answerer.boxes[1].text);
   EXPECT_EQ(Text(ControlId::Green), "2E 34.835");
 
   QTest::keyClick(window.Control(ControlId::Chain), Qt::Key_Down);

@@ -73,7 +73,7 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   const CalculationResult& result = calculated.result;
   if (const files::Result<void> found = marks::PositionFound(fields, result); !found) {
     mark.message = found.Reason();
-    AddNote(mark.message, SlipSuggestions(result.slips));
+    AddNote(mark.message, SlipSuggestions(result));
     return mark;
   }
 
@@ -108,7 +108,7 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
                                           calculated.corrected.green, calculated.corrected.purple);
   // The change made, or those that would each fit better, as the converter suggests them.
   if (mark.status == MarkStatus::Check)
-    AddNote(mark.message, SlipSuggestions(result.slips));
+    AddNote(mark.message, SlipSuggestions(result));
   // The panel says the ellipse is uncorrected beside its figure, as the dialog does.
   mark.uncorrectedEllipse = calculated.notes.uncorrected;
   marks::PositionNotes notes = calculated.notes;

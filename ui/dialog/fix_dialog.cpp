@@ -70,8 +70,6 @@ const FieldTestRow& ReadingField(Pattern pattern) {
 
 // The warning of a calculation that found no position.
 std::string NoPositionWarning(const CalculationResult& result) {
-  if (result.outcome == CalculationOutcome::ReadingsDisagree && !result.slips.empty())
-    return SlipsWarning(result.slips);
   if (result.outcome == CalculationOutcome::OutsideCoverage)
     return std::string(kOutsideCoverageWarning);
   return std::string(result.outcome == CalculationOutcome::ReadingsDisagree
@@ -287,8 +285,8 @@ void CFixDlg::DescribeResult(const marks::RowCalculation& row, bool corrected) {
   correction_.clear();
   if (corrected)
     correction_ = CorrectedText(result.slips.front());
-  else if (!result.slips.empty())
-    correction_ = BetterSlipsText(result.slips);  // loosely as typed; several fit better
+  else if (!result.alternatives.empty())
+    correction_ = AlternativesText(result.alternatives);  // as typed; others fit about as well
   farFix_ = row.notes.farFixKm ? FarFixText(*row.notes.farFixKm) : std::string();
   otherLat_.clear();
   otherLon_.clear();
@@ -307,7 +305,7 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation
   if (!row.result.corrected || row.result.slips.empty())
     return false;
   const ReadingSlip& slip = row.result.slips.front();
-  if (binding_.Ask(SlipQuestion(slip, row.result.typedResidualLanes)))
+  if (binding_.Ask(SlipQuestion(slip, row.result.typedResidualLanes, row.result.alternatives)))
     return true;
   request.seekSlips = false;
   row = marks::CalculateRow(request);
