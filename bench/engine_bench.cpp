@@ -3,6 +3,7 @@
 // floor, are in floor_bench.cpp.
 #include <benchmark/benchmark.h>
 
+#include "engine/calculation.h"
 #include "engine/fix_search.h"
 #include "engine/geometry.h"
 #include "record/lattice.h"
@@ -59,6 +60,49 @@ void BM_SearchFixTwoReadings(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SearchFixTwoReadings);
+
+// Calculate on three readings, as the converter runs it: a set that closes
+// (weighed no further), one with purple ten lanes too many (each slip that
+// agrees solved and weighed), and a green zone slip whose set as typed closes
+// within half a lane 15 km off (55:39 / 10:46, the typed set and three slips
+// weighed, one named beside the fix).
+CalculationRequest RequestOf(const ReadingSet& readings, GeoPosition start) {
+  CalculationRequest request;
+  request.readings = readings;
+  request.position = start;
+  return request;
+}
+
+void BM_CalculateThreeReadingsThatClose(benchmark::State& state) {
+  const CalculationRequest request = RequestOf(ReadingsOfTheMark(), kStart);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Calculate(request));
+  }
+}
+BENCHMARK(BM_CalculateThreeReadingsThatClose);
+
+void BM_CalculateThreeReadingsOneSlipped(benchmark::State& state) {
+  ReadingSet readings = ReadingsOfTheMark();
+  *readings.purple += 10.0;
+  const CalculationRequest request = RequestOf(readings, kStart);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Calculate(request));
+  }
+}
+BENCHMARK(BM_CalculateThreeReadingsOneSlipped);
+
+void BM_CalculateThreeReadingsSlippedAndClosing(benchmark::State& state) {
+  ReadingSet readings;
+  readings.chain = Chain7B;
+  readings.red = ReadingLanes("1D 0.931", Pattern::Red);
+  readings.green = ReadingLanes("1D 30.748", Pattern::Green);
+  readings.purple = ReadingLanes("1A 50.615", Pattern::Purple);
+  const CalculationRequest request = RequestOf(readings, GeoPosition{3339.0, 646.0});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Calculate(request));
+  }
+}
+BENCHMARK(BM_CalculateThreeReadingsSlippedAndClosing);
 
 void BM_NormalizeReading(benchmark::State& state) {
   int valid = 0;

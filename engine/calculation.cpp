@@ -307,16 +307,17 @@ CalculationResult SettledFix(const PreparedChain& chain, const CalculationReques
 }
 
 // Without an approximate position the readings are first solved as they
-// are; where that is refused, readings that the fixed errors have pushed
-// apart may still agree corrected: they are corrected as at each of the fix
-// search's starts in turn (the chain's middle and the eight around it) where
-// the calibration applies, the first that settles on a fix taken.
+// are; where three are refused for disagreeing, readings that the fixed
+// errors have pushed apart may still agree corrected: they are corrected as
+// at each of the fix search's starts in turn (the chain's middle and the
+// eight around it) where the calibration applies, the first that settles on
+// a fix taken.
 CalculationResult CalibratedFix(const PreparedChain& chain, const CalculationRequest& request) {
   const Calibration& calibration = *request.calibration;
   if (request.position)
     return SettledFix(chain, request, calibration.At(chain.id, *request.position));
   CalculationResult result = SettledFix(chain, request, CorrectionAt{});
-  if (result.outcome == CalculationOutcome::Fix || result.outcome == CalculationOutcome::OneReading)
+  if (result.outcome != CalculationOutcome::ReadingsDisagree)
     return result;
   const GeoPosition middle = *ChainMiddle(chain.id);
   for (const double north : {0.0, 1.0, -1.0}) {
