@@ -250,6 +250,53 @@ TEST(Calibration, ASlipIsStillFoundAndNamedInTheTypedReadings) {
   EXPECT_LT(test::MetresBetween(result.position, sighting.truth), 10.0);
 }
 
+// Without an approximate position a slipped set is undone as from a near
+// one: its readings as they are agree nowhere (a purple zone too many at 12
+// km west, 10 north, was refused before any correction), or somewhere else,
+// and the correction at each slipped set's own fix brings the one written to
+// the mark, as its fix or named beside the fix (a red lane at 12 km east,
+// whose set as typed closes 1.2 km off within the lane error there).
+TEST(Calibration, ASlipIsUndoneWithoutAnApproximatePosition) {
+  const Calibration calibration = BuildCalibration(GridOfMarks(), {});
+  struct Case {
+    double kmEast, kmNorth;
+    Pattern pattern;
+    double lanes;  // added to the reading written
+  };
+  const Case cases[] = {
+      {-4.0, 6.0, Pattern::Green, 1.0},   {5.0, -9.0, Pattern::Purple, 10.0},
+      {12.0, 3.0, Pattern::Red, -1.0},    {0.0, 15.0, Pattern::Green, -10.0},
+      {8.0, 8.0, Pattern::Red, 24.0},     {-8.0, 0.0, Pattern::Green, 18.0},
+      {3.0, -3.0, Pattern::Green, -18.0}, {-12.0, 10.0, Pattern::Purple, 30.0},
+      {10.0, -6.0, Pattern::Red, -24.0},  {6.0, 12.0, Pattern::Purple, -30.0},
+  };
+  for (const Case& c : cases) {
+    for (const bool withStart : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.kmEast) + " " + std::to_string(c.kmNorth) + " " +
+                   std::to_string(c.lanes) + (withStart ? ", near start" : ", no start"));
+      Sighting sighting = SightingAt(c.kmEast, c.kmNorth);
+      std::optional<double>& slipped = LanesOf(sighting.request.readings, c.pattern);
+      slipped = test::Shown(*slipped + c.lanes, c.pattern);
+      if (!withStart)
+        sighting.request.position.reset();
+      sighting.request.calibration = &calibration;
+      const CalculationResult result = Calculate(sighting.request);
+      ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+      EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
+      // The slip written is the fix's own, or named beside it with its fix
+      // at the mark.
+      std::optional<GeoPosition> atSlip;
+      if (result.corrected && result.slips.front().pattern == c.pattern)
+        atSlip = result.position;
+      for (const CalculationResult::Alternative& other : result.alternatives)
+        if (other.slip && other.slip->pattern == c.pattern)
+          atSlip = other.position;
+      ASSERT_TRUE(atSlip);
+      EXPECT_LT(test::MetresBetween(*atSlip, sighting.truth), 20.0);
+    }
+  }
+}
+
 TEST(Calibration, APositionsReadingsAreAReceiversAndConvertBack) {
   const Calibration calibration = BuildCalibration(GridOfMarks(), {});
   CalculationRequest request;
