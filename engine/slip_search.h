@@ -72,9 +72,10 @@ double AgreementSigma(double laneSigma);
 // old notebooks hold one in roughly 5 to 15 % of their sets. Each single
 // slip (three patterns, three kinds, either way: kSingleSlips) is given an
 // equal part of it, the set as typed the rest. Measured on the synthetic
-// logbook (docs/performance.md, "Slips weighed"): 0.05 instead moved the
-// slips undone by under a point and the clean sets given a slip by a few
-// tenths of a point.
+// logbook (docs/performance.md, "Slips weighed"), 0.05 against 0.10: the
+// slips undone within a point (smooth, known marks, 59.7 against 60.3 %);
+// like a larger kClearlyLikeliestBy it gives fewer clean sets a slip to
+// check and leaves more slipped ones `ok`.
 inline constexpr double kSlipShare = 0.10;
 inline constexpr int kSingleSlips = 18;
 
@@ -112,7 +113,7 @@ double SetLogLikelihood(const Misclosure& misclosure, bool slipped);
 // broad density of the distance (a Student t of one degree of freedom in
 // the plane, its scale kStartScaleMetres), 0 at the approximate position.
 // A user gives a start near the mark where he can; one 100 km off weighs
-// sets 15 km apart by little.
+// sets 15 km apart by little. Not measured against other scales.
 inline constexpr double kStartScaleMetres = 10000.0;
 double StartLogLikelihood(double distanceMetres);
 
