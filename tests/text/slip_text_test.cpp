@@ -135,10 +135,12 @@ TEST(SlipText, NamesTheAlternativesLikeliestFirstWithTheirDistance) {
       result.slips.push_back(kRedZone);
     result.alternatives = c.alternatives;
     EXPECT_EQ(SlipSuggestions(result), c.suggestions);
-    if (c.corrected)
+    if (c.corrected) {
       EXPECT_EQ(SlipQuestion(kRedZone, std::nullopt, result.alternatives), OneLine(c.question));
-    if (!c.alternatives.empty())
+    }
+    if (!c.alternatives.empty()) {
       EXPECT_EQ(AlternativesText(result.alternatives), OneLine(c.status));
+    }
   }
 }
 
