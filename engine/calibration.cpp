@@ -8,6 +8,12 @@
 #include "engine/units.h"
 
 namespace skerrit {
+namespace {
+
+// No used mark is left out of the neighbours of a position.
+constexpr std::size_t kNoMarkLeftOut = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
 
 Calibration::Calibration(std::array<ChainFit, 4> fits,
                          std::array<std::optional<HandCorrection>, 4> hand,
@@ -36,7 +42,7 @@ std::optional<double> Calibration::LaneErrorAt(ChainId chain, GeoPosition positi
     return std::nullopt;
   const ChainFit& marks = fits_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
-      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+      NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
   Weigh(neighbours, marks.interpolation);
   return PredictionError(marks, neighbours);
 }
@@ -54,7 +60,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   const ChainFit& marks = fits_[IndexOf(chain)];
   const std::optional<HandCorrection>& hand = hand_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
-      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+      NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
   const double width = Weigh(neighbours, marks.interpolation);
   std::optional<double>* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt, hand ? hand->red : std::nullopt,

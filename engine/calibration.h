@@ -100,8 +100,10 @@ struct CorrectionAt {
   // corrects that pattern here (no known mark within reach noted it and the
   // hand correction gives none, or the chain has no such pattern).
   std::optional<double> red, green, purple;
-  bool byHand = false;              // the hand correction, no known mark within reach
-  std::size_t knownMarks = 0;       // known marks within reach
+  bool byHand = false;  // the hand correction, no known mark within reach
+  // The known marks that tell the correction: those within reach, at most
+  // kMostNeighbourMarks of them, the nearest.
+  std::size_t knownMarks = 0;
   std::optional<double> nearestKm;  // the nearest known mark, kilometres
   // The lane error left after the correction, lanes: Calibration::LaneErrorAt
   // the position; none where that states none.
