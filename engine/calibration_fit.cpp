@@ -37,7 +37,7 @@ constexpr std::array<double, 3> kVariogramPowers = {1.0, 1.5, 2.0};
 
 // The lane error at a position is told by at most this many of its marks,
 // the heaviest.
-constexpr std::size_t kMostErrorMarks = 16;
+constexpr std::size_t kMostErrorMarks = 32;
 
 // Metres in a minute of longitude and of latitude at a latitude, from the
 // ellipsoid's radii of curvature there.
@@ -449,31 +449,38 @@ std::optional<double> PredictionError(const ChainFit& chain,
                 kVariogramPowers[kSquare] == 2.0);
   std::array<double, kVariogramPowers.size()> toMarks{}, betweenMarks{};
   double pairWeights = 0.0, squareWeights = 0.0, meanEast = 0.0, meanNorth = 0.0;
-  const auto addPowers = [&used](std::array<double, kVariogramPowers.size()>& sums, double weight,
-                                 double square) {
-    if (used[0] || used[1]) {
-      const double root = std::sqrt(square);
-      sums[0] += weight * root;                                    // 1
-      sums[1] += used[1] ? weight * root * std::sqrt(root) : 0.0;  // 1.5
-    }
-  };
   const bool anyRoot = used[0] || used[1];
-  for (std::size_t i = 0; i < weighted.size(); ++i) {
+  // The marks apart, for the roots over their pairs in one sweep each.
+  std::array<double, kMostErrorMarks> east{}, north{}, roots{}, rootRoots{};
+  const std::size_t m = weighted.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    east[i] = weighted[i].east / kVariogramUnitMetres;
+    north[i] = weighted[i].north / kVariogramUnitMetres;
+  }
+  for (std::size_t i = 0; i < m; ++i) {
     const Weighted& a = weighted[i];
     const double square = a.distance * a.distance / unitSquare;
-    addPowers(toMarks, a.weight, square);
+    if (anyRoot) {
+      const double root = std::sqrt(square);
+      toMarks[0] += a.weight * root;
+      toMarks[1] += used[1] ? a.weight * root * std::sqrt(root) : 0.0;
+    }
     toMarks[kSquare] += a.weight * square;
     squareWeights += a.weight * a.weight;
-    meanEast += a.weight * a.east / kVariogramUnitMetres;
-    meanNorth += a.weight * a.north / kVariogramUnitMetres;
+    meanEast += a.weight * east[i];
+    meanNorth += a.weight * north[i];
     if (!anyRoot)
       continue;
-    for (std::size_t j = i + 1; j < weighted.size(); ++j) {
-      const Weighted& b = weighted[j];
-      const double between =
-          ((a.east - b.east) * (a.east - b.east) + (a.north - b.north) * (a.north - b.north)) /
-          unitSquare;
-      addPowers(betweenMarks, a.weight * b.weight, between);
+    for (std::size_t j = i + 1; j < m; ++j)
+      roots[j] = std::sqrt((east[i] - east[j]) * (east[i] - east[j]) +
+                           (north[i] - north[j]) * (north[i] - north[j]));
+    if (used[1])
+      for (std::size_t j = i + 1; j < m; ++j)
+        rootRoots[j] = roots[j] * std::sqrt(roots[j]);
+    for (std::size_t j = i + 1; j < m; ++j) {
+      const double w = a.weight * weighted[j].weight;
+      betweenMarks[0] += w * roots[j];
+      betweenMarks[1] += used[1] ? w * rootRoots[j] : 0.0;
     }
   }
   pairWeights = 0.5 * (1.0 - squareWeights);
