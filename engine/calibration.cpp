@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/units.h"
 
 namespace skerrit {
@@ -43,6 +44,9 @@ std::optional<double> Calibration::LaneErrorAt(ChainId chain, GeoPosition positi
   const ChainFit& marks = fits_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
       NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
+  if (marks.krige)
+    return KrigingError(marks, neighbours,
+                        Krige(marks.marks, neighbours, marks.kriging, PatternsOfChain(chain)));
   Weigh(neighbours, marks.interpolation);
   return PredictionError(marks, neighbours);
 }
@@ -81,14 +85,19 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   for (const Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
-  const PatternLanes prediction = PredictResiduals(marks.marks, neighbours, width);
+  std::optional<KrigedResiduals> kriged;
+  if (marks.krige)
+    kriged = Krige(marks.marks, neighbours, marks.kriging, PatternsOfChain(chain));
+  const PatternLanes prediction =
+      kriged ? kriged->residual : PredictResiduals(marks.marks, neighbours, width);
   for (Pattern pattern : PatternsOfChain(chain)) {
     const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
     *lanes[IndexOf(pattern)] =
         std::isfinite(predicted) ? std::optional<double>(-predicted) : byHand[IndexOf(pattern)];
   }
-  at.laneSigma = PredictionError(marks, neighbours);
+  at.laneSigma =
+      kriged ? KrigingError(marks, neighbours, *kriged) : PredictionError(marks, neighbours);
   return at;
 }
 

@@ -89,6 +89,9 @@ struct ChainCalibrationSummary {
   std::size_t used = 0;
   std::vector<LeftOutMark> leftOut;
   bool handCorrection = false;
+  // Kriging corrects the chain (engine/calibration_kriging.h), not the plane
+  // through the marks near a position: its leave-one-out error was the less.
+  bool kriged = false;
   double lanesBefore = 0.0;  // lanes, all patterns together
   double lanesAfter = 0.0;   // lanes
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 
@@ -263,8 +264,11 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     ChainFit& fit = fits[IndexOf(id)];
     fit.marks = std::move(sorted.residuals);
     fit.index = MarkIndexOf(fit.marks);
+    if (interpolation.choice != Interpolation::Choice::Plane)
+      ChooseKriging(fit, patterns);
     const LeaveOneOutErrors errors = ChooseInterpolation(fit, patterns, interpolation);
     SummarizeLanes(fit.marks, errors, patterns, summary);
+    summary.kriged = fit.krige;
     FitVariogram(fit, patterns);
     AddLeaveOneOutCorrections(fit.marks, errors, patterns, leftOneOut);
 

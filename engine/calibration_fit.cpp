@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/ellipsoid.h"
 #include "engine/units.h"
 
@@ -241,13 +242,14 @@ PatternLanes PredictResiduals(const std::vector<MarkResidual>& marks,
 
 namespace {
 
-// The leave-one-out errors of each of `hows`, each mark's neighbours sought
-// once for all of them.
+// The leave-one-out errors of each of `hows`, and of `kriging` where it is
+// fitted (last), each mark's neighbours sought once for all of them.
 std::vector<LeaveOneOutErrors> LeaveOneOutEach(const std::vector<MarkResidual>& marks,
                                                const MarkIndex& index,
                                                const std::vector<Pattern>& patterns,
-                                               const std::vector<Interpolation>& hows) {
-  std::vector<LeaveOneOutErrors> errors(hows.size(),
+                                               const std::vector<Interpolation>& hows,
+                                               const KrigingFit& kriging) {
+  std::vector<LeaveOneOutErrors> errors(hows.size() + (kriging.fitted ? 1 : 0),
                                         LeaveOneOutErrors(marks.size(), {kNaN, kNaN, kNaN, kNaN}));
   for (std::size_t i = 0; i < marks.size(); ++i) {
     std::vector<Neighbour> neighbours = NeighboursOf(marks, index, marks[i].position, i);
@@ -258,43 +260,65 @@ std::vector<LeaveOneOutErrors> LeaveOneOutEach(const std::vector<MarkResidual>& 
         errors[h][i][IndexOf(pattern)] =
             marks[i].lanes[IndexOf(pattern)] - prediction[IndexOf(pattern)];
     }
+    if (kriging.fitted) {
+      const KrigedResiduals kriged = Krige(marks, neighbours, kriging, patterns);
+      for (Pattern pattern : patterns)
+        errors.back()[i][IndexOf(pattern)] =
+            marks[i].lanes[IndexOf(pattern)] - kriged.residual[IndexOf(pattern)];
+    }
   }
   return errors;
+}
+
+double SumOfSquares(const LeaveOneOutErrors& errors, const std::vector<Pattern>& patterns) {
+  double squares = 0.0;
+  for (const auto& e : errors)
+    for (Pattern pattern : patterns)
+      if (std::isfinite(e[IndexOf(pattern)]))
+        squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
+  return squares;
 }
 
 }  // namespace
 
 LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks, const MarkIndex& index,
                               const std::vector<Pattern>& patterns, const Interpolation& how) {
-  return std::move(LeaveOneOutEach(marks, index, patterns, {how}).front());
+  return std::move(LeaveOneOutEach(marks, index, patterns, {how}, KrigingFit{}).front());
 }
 
 LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
                                       const Interpolation& interpolation) {
   chain.interpolation = interpolation;
-  if (!interpolation.chooseBandwidth)
-    return LeaveOneOut(chain.marks, chain.index, patterns, interpolation);
+  chain.krige = false;
   std::vector<Interpolation> hows;
-  for (double width : kBandwidthsMetres) {
-    Interpolation how = interpolation;
-    how.bandwidthMetres = width;
-    hows.push_back(how);
+  if (!interpolation.chooseBandwidth) {
+    hows.push_back(interpolation);
+  } else {
+    for (double width : kBandwidthsMetres) {
+      Interpolation how = interpolation;
+      how.bandwidthMetres = width;
+      hows.push_back(how);
+    }
   }
-  std::vector<LeaveOneOutErrors> each = LeaveOneOutEach(chain.marks, chain.index, patterns, hows);
+  const bool tryKriging =
+      chain.kriging.fitted && interpolation.choice != Interpolation::Choice::Plane;
+  std::vector<LeaveOneOutErrors> each = LeaveOneOutEach(chain.marks, chain.index, patterns, hows,
+                                                        tryKriging ? chain.kriging : KrigingFit{});
   std::size_t best = 0;
   double bestSquares = std::numeric_limits<double>::infinity();
   for (std::size_t h = 0; h < hows.size(); ++h) {
-    double squares = 0.0;
-    for (const auto& e : each[h])
-      for (Pattern pattern : patterns)
-        if (std::isfinite(e[IndexOf(pattern)]))
-          squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
+    const double squares = SumOfSquares(each[h], patterns);
     if (h == 0 || squares < bestSquares) {
       bestSquares = squares;
       best = h;
     }
   }
   chain.interpolation = hows[best];
+  if (tryKriging && (interpolation.choice == Interpolation::Choice::Kriging ||
+                     SumOfSquares(each.back(), patterns) < bestSquares)) {
+    chain.krige = true;
+    return std::move(each.back());
+  }
   return std::move(each[best]);
 }
 

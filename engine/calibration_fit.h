@@ -49,6 +49,10 @@ struct Interpolation {
   // so that a position far from the marks is not a plane through two or
   // three of them stretched across the gap; 0: never widened (at most 16).
   std::size_t widthMarks = 4;
+  // Which of the plane and kriging (engine/calibration_kriging.h) corrects
+  // a chain: the one whose leave-one-out error is less, or one of them.
+  enum class Choice { Lesser, Plane, Kriging };
+  Choice choice = Choice::Lesser;
 };
 
 // The patterns of `chain`: red and green, and purple where it has one.
@@ -86,12 +90,33 @@ struct ResidualVariogram {
   double SemivarianceAt(double metres) const;
 };
 
+// How fast the covariance of kriging (engine/calibration_kriging.h) falls
+// with distance d, for a length scale l.
+enum class KrigingKernel {
+  Exponential,  // exp(-d/l): a field that may step
+  Matern32,     // (1 + sqrt3 d/l) exp(-sqrt3 d/l): one that bends
+};
+
+// A chain's kriging, as ChooseKriging fits it.
+struct KrigingFit {
+  bool fitted = false;  // false: too few marks, or not tried
+  KrigingKernel kernel = KrigingKernel::Exponential;
+  double lengthMetres = 10000.0;  // the kernel's length scale, metres
+  double noiseShare = 0.1;        // each mark's noise variance over the field's, > 0
+  // The field's variance by pattern (IndexOf), lanes^2.
+  std::array<double, 4> fieldSquare{};
+};
+
 // The known marks of one chain, fitted.
 struct ChainFit {
   std::vector<MarkResidual> marks;              // by latitude
   MarkIndex index;                              // of the marks' positions, in their order
   Interpolation interpolation;                  // the width chosen
   std::array<ResidualVariogram, 4> variograms;  // of its patterns' residuals (IndexOf)
+  KrigingFit kriging;                           // fitted where it was tried
+  // Whether kriging corrects the chain instead of the plane: its
+  // leave-one-out error was the less.
+  bool krige = false;
 };
 
 // A neighbour of a position: a known mark within reach, where it lies

@@ -158,7 +158,7 @@ TEST(KnownMarks, EveryMarkLeftOutIsNamedByItsLine) {
                               "(rød); line 25: afviger 0.57 lane (rød); line 14: afviger 0.55 "
                               "lane (rød); line 18: afviger 0.58 lane (rød); line 15: afviger "
                               "0.51 lane (rød)); leave-one-out error 0.29 lane, 629 m before, "
-                              "0.06 lane, 72 m after\n";
+                              "0.05 lane, 58 m after\n";
   EXPECT_EQ(run.err, summary);
 }
 
