@@ -30,7 +30,7 @@ inline constexpr std::size_t kKrigingMarks = 16;
 
 // The marks on which the kriging's parameters are chosen by leave-one-out,
 // at most: every k-th mark in the order of the marks beyond.
-inline constexpr std::size_t kMostKrigingChoiceMarks = 1500;
+inline constexpr std::size_t kMostKrigingChoiceMarks = 600;
 
 // The prediction of kriging at a position: by pattern (IndexOf) the
 // residual, lanes, NaN where no neighbour noted it, and the standard
