@@ -62,8 +62,9 @@ bool Factor(const std::vector<Neighbour>& neighbours, const KrigingFit& fit, Sys
     s.toPosition[i] = Covariance(fit, a.distanceMetres);
     for (std::size_t j = 0; j <= i; ++j) {
       const Neighbour& b = neighbours[s.marks[j]];
-      double c = i == j ? 1.0 + fit.noiseShare
-                        : Covariance(fit, std::hypot(a.east - b.east, a.north - b.north));
+      const double east = a.east - b.east, north = a.north - b.north;
+      double c =
+          i == j ? 1.0 + fit.noiseShare : Covariance(fit, std::sqrt(east * east + north * north));
       for (std::size_t k = 0; k < j; ++k)
         c -= s.lower[i * kKrigingMarks + k] * s.lower[j * kKrigingMarks + k];
       if (i == j) {
