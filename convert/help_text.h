@@ -173,7 +173,8 @@ Fixed errors (--known FILE, --correction):
   One line per chain on standard error says what was used: "known.csv: 7B:
   25 known marks used, 1 left out (line 7: afviger 1.02 lane (rød));
   leave-one-out error 0.21 lane, 160 m before, 0.04 lane, 31 m after": each
-  known mark converted with the lattice alone, and corrected by the others.
+  known mark converted with the lattice alone, and corrected by the others;
+  ", by kriging" closes it where kriging corrects the chain.
   A chain of the file without a usable known mark is said once and left
   uncorrected.
   correction_red, correction_green, correction_purple  the lanes added to each
