@@ -33,7 +33,7 @@ sudo=()
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
   nlohmann-json3-dev libproj-dev proj-data libnetcdf-dev gmt-gshhg-high gmt-gshhg-low fonts-dejavu-core
-  qt6-svg-dev
+  qt6-svg-dev libnanoflann-dev
   libx11-dev xvfb)
 
 install_missing() {

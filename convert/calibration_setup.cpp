@@ -78,6 +78,10 @@ std::string SummaryText(const ChainCalibrationSummary& summary, const Calibratio
               " lane, " + FormatFixed(metres.before, 0) + " m before, " +
               FormatFixed(summary.lanesAfter, kLaneDecimals) + " lane, " +
               FormatFixed(metres.after, 0) + " m after";
+      // Which interpolation corrects the chain: the smooth fit, unnamed, or
+      // kriging, whose leave-one-out error was the less.
+      if (summary.kriged)
+        text += ", by kriging";
     }
   }
   if (summary.handCorrection) {

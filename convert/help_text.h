@@ -158,8 +158,10 @@ Fixed errors (--known FILE, --correction):
     Vrag,7B,1D 3.934,1B 45.081,1A 51.685,55.666067,10.832067
   Each row is tested as a row to convert is; a refused row stops the run
   (status 2) naming the file, line and column. Each reading of a row is then
-  corrected by what that chain's known marks within 50 km say of the fixed
-  error there (a smooth local fit), and the fix is solved again until the
+  corrected by what that chain's known marks within 50 km (the 32 nearest
+  of them) say of the fixed error there (a smooth local fit, or kriging
+  where the marks' own leave-one-out error says it fits them better), and
+  the fix is solved again until the
   correction settles; a row of readings gets the readings a receiver showed
   there (one that the correction puts before its pattern's start has no
   reading text: left empty, status "check", named in message). A known
@@ -177,13 +179,15 @@ Fixed errors (--known FILE, --correction):
   One line per chain on standard error says what was used: "known.csv: 7B:
   25 known marks used, 1 left out (line 7: afviger 1.02 lane (rød));
   leave-one-out error 0.21 lane, 160 m before, 0.04 lane, 31 m after": each
-  known mark converted with the lattice alone, and corrected by the others.
+  known mark converted with the lattice alone, and corrected by the others;
+  ", by kriging" closes it where kriging corrects the chain.
   A chain of the file without a usable known mark is said once and left
   uncorrected.
   correction_red, correction_green, correction_purple  the lanes added to each
                           reading (2 decimals, always signed: "+0.12")
-  known_marks, known_km   the known marks within reach and the nearest (km,
-                          1 decimal); empty for a hand correction
+  known_marks, known_km   the known marks within reach that correct it (at
+                          most the 32 nearest) and the nearest (km, 1
+                          decimal); empty for a hand correction
   All five are empty where no correction applies. In GPX the description
   says "korrigeret: rød +0.12, grøn −0.05 (8 kendte mærker, nærmeste 4 km)".
 

@@ -5,9 +5,16 @@
 #include <limits>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/units.h"
 
 namespace skerrit {
+namespace {
+
+// No used mark is left out of the neighbours of a position.
+constexpr std::size_t kNoMarkLeftOut = std::numeric_limits<std::size_t>::max();
+
+}  // namespace
 
 Calibration::Calibration(std::array<ChainFit, 4> fits,
                          std::array<std::optional<HandCorrection>, 4> hand,
@@ -36,7 +43,10 @@ std::optional<double> Calibration::LaneErrorAt(ChainId chain, GeoPosition positi
     return std::nullopt;
   const ChainFit& marks = fits_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
-      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+      NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
+  if (marks.krige)
+    return KrigingError(marks, neighbours,
+                        Krige(marks.marks, neighbours, marks.kriging, PatternsOfChain(chain)));
   Weigh(neighbours, marks.interpolation);
   return PredictionError(marks, neighbours);
 }
@@ -54,7 +64,7 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   const ChainFit& marks = fits_[IndexOf(chain)];
   const std::optional<HandCorrection>& hand = hand_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
-      NeighboursOf(marks.marks, position, std::numeric_limits<std::size_t>::max());
+      NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
   const double width = Weigh(neighbours, marks.interpolation);
   std::optional<double>* lanes[4] = {nullptr, &at.red, &at.green, &at.purple};
   const std::optional<double> byHand[4] = {std::nullopt, hand ? hand->red : std::nullopt,
@@ -75,14 +85,19 @@ CorrectionAt Calibration::At(ChainId chain, GeoPosition position) const {
   for (const Neighbour& n : neighbours)
     nearest = std::min(nearest, n.distanceMetres);
   at.nearestKm = nearest / kMetresPerKilometre;
-  const PatternLanes prediction = PredictResiduals(marks.marks, neighbours, width);
+  std::optional<KrigedResiduals> kriged;
+  if (marks.krige)
+    kriged = Krige(marks.marks, neighbours, marks.kriging, PatternsOfChain(chain));
+  const PatternLanes prediction =
+      kriged ? kriged->residual : PredictResiduals(marks.marks, neighbours, width);
   for (Pattern pattern : PatternsOfChain(chain)) {
     const double predicted = prediction[IndexOf(pattern)];
     // A pattern that no mark within reach noted keeps the hand correction.
     *lanes[IndexOf(pattern)] =
         std::isfinite(predicted) ? std::optional<double>(-predicted) : byHand[IndexOf(pattern)];
   }
-  at.laneSigma = PredictionError(marks, neighbours);
+  at.laneSigma =
+      kriged ? KrigingError(marks, neighbours, *kriged) : PredictionError(marks, neighbours);
   return at;
 }
 

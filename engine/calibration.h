@@ -89,6 +89,9 @@ struct ChainCalibrationSummary {
   std::size_t used = 0;
   std::vector<LeftOutMark> leftOut;
   bool handCorrection = false;
+  // Kriging corrects the chain (engine/calibration_kriging.h), not the plane
+  // through the marks near a position: its leave-one-out error was the less.
+  bool kriged = false;
   double lanesBefore = 0.0;  // lanes, all patterns together
   double lanesAfter = 0.0;   // lanes
 };
@@ -100,8 +103,10 @@ struct CorrectionAt {
   // corrects that pattern here (no known mark within reach noted it and the
   // hand correction gives none, or the chain has no such pattern).
   std::optional<double> red, green, purple;
-  bool byHand = false;              // the hand correction, no known mark within reach
-  std::size_t knownMarks = 0;       // known marks within reach
+  bool byHand = false;  // the hand correction, no known mark within reach
+  // The known marks that tell the correction: those within reach, at most
+  // kMostNeighbourMarks of them, the nearest.
+  std::size_t knownMarks = 0;
   std::optional<double> nearestKm;  // the nearest known mark, kilometres
   // The lane error left after the correction, lanes: Calibration::LaneErrorAt
   // the position; none where that states none.

@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/prepared_chain.h"
 #include "engine/readings.h"
 
@@ -119,16 +120,10 @@ void LeaveOutSlipped(ChainMarks& marks, const std::vector<Pattern>& patterns,
   for (;;) {
     std::vector<bool> slipped(used.size(), false);
     bool any = false;
+    const MarkIndex index = MarkIndexOf(used);
     for (std::size_t i = 0; i < used.size(); ++i) {
-      std::vector<Neighbour> neighbours = NeighboursOf(used, used[i].position, i);
-      if (neighbours.size() > kMostMedianMarks) {
-        const auto last = neighbours.begin() + static_cast<std::ptrdiff_t>(kMostMedianMarks);
-        std::nth_element(neighbours.begin(), last, neighbours.end(),
-                         [](const Neighbour& a, const Neighbour& b) {
-                           return a.distanceMetres < b.distanceMetres;
-                         });
-        neighbours.erase(last, neighbours.end());
-      }
+      std::vector<Neighbour> neighbours =
+          NeighboursOf(used, index, used[i].position, i, kMostMedianMarks);
       Weigh(neighbours, seek);
       PatternLanes deviation{kNaN, kNaN, kNaN, kNaN};
       double largest = 0.0;
@@ -268,8 +263,12 @@ Calibration BuildCalibration(const std::vector<KnownMark>& marks,
     LeaveOutSlipped(sorted, patterns, summary);
     ChainFit& fit = fits[IndexOf(id)];
     fit.marks = std::move(sorted.residuals);
+    fit.index = MarkIndexOf(fit.marks);
+    if (interpolation.choice != Interpolation::Choice::Plane)
+      ChooseKriging(fit, patterns);
     const LeaveOneOutErrors errors = ChooseInterpolation(fit, patterns, interpolation);
     SummarizeLanes(fit.marks, errors, patterns, summary);
+    summary.kriged = fit.krige;
     FitVariogram(fit, patterns);
     AddLeaveOneOutCorrections(fit.marks, errors, patterns, leftOneOut);
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/calibration_kriging.h"
 #include "engine/ellipsoid.h"
 #include "engine/units.h"
 
@@ -55,6 +56,29 @@ MinuteMetres MinuteMetresAt(double latMinutes) {
   return {perMinute * primeVertical * std::cos(lat), perMinute * meridian};
 }
 
+// Where `mark` lies from `position`, in the plane of metres east and north
+// at their middle latitude; `here` the metres in a minute at `position`.
+Neighbour NeighbourAt(const MarkResidual& mark, std::size_t index, GeoPosition position,
+                      MinuteMetres here) {
+  const double east =
+      (mark.position.lonMinutes - position.lonMinutes) * 0.5 * (here.east + mark.minuteEastMetres);
+  const double north = (mark.position.latMinutes - position.latMinutes) * 0.5 *
+                       (here.north + mark.minuteNorthMetres);
+  return {index, std::sqrt(east * east + north * north), east, north};
+}
+
+// The index's chord to a mark within reach is at most this times its
+// distance in the plane: the ellipsoid's radii of curvature lie within
+// 0.7 % of the sphere's radius, the semi-major axis, in the area of
+// positions.
+constexpr double kChordMargin = 1.02;
+
+// The nearest by chord asked for beyond the nearest wanted: a share of them
+// and a few, for the marks whose order the two distances swap and the one
+// left out.
+constexpr std::size_t kChordSpareShare = 8;
+constexpr std::size_t kChordSpare = 2;
+
 double Weight(const Interpolation& how, double distanceMetres) {
   const double u = distanceMetres / how.bandwidthMetres;
   return std::exp(-0.5 * u * u);
@@ -78,8 +102,8 @@ MarkResidual MarkResidualAt(GeoPosition position) {
   return residual;
 }
 
-std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
-                                    std::size_t leftOut) {
+std::vector<Neighbour> AllNeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
+                                       std::size_t leftOut) {
   std::vector<Neighbour> neighbours;
   neighbours.reserve(marks.size());
   const MinuteMetres here = MinuteMetresAt(position.latMinutes);
@@ -92,14 +116,51 @@ std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, GeoP
     const std::size_t index = static_cast<std::size_t>(it - marks.begin());
     if (index == leftOut)
       continue;
-    const double east =
-        (it->position.lonMinutes - position.lonMinutes) * 0.5 * (here.east + it->minuteEastMetres);
-    const double north = (it->position.latMinutes - position.latMinutes) * 0.5 *
-                         (here.north + it->minuteNorthMetres);
-    const double distance = std::sqrt(east * east + north * north);
-    if (distance <= kCalibrationReachMetres)
-      neighbours.push_back({index, distance, east, north});
+    const Neighbour n = NeighbourAt(*it, index, position, here);
+    if (n.distanceMetres <= kCalibrationReachMetres)
+      neighbours.push_back(n);
   }
+  return neighbours;
+}
+
+MarkIndex MarkIndexOf(const std::vector<MarkResidual>& marks) {
+  std::vector<GeoPosition> positions;
+  positions.reserve(marks.size());
+  for (const MarkResidual& mark : marks)
+    positions.push_back(mark.position);
+  return MarkIndex(positions);
+}
+
+std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, const MarkIndex& index,
+                                    GeoPosition position, std::size_t leftOut, std::size_t most) {
+  // The index's chords part from the plane's distances by less than
+  // kChordMargin, so the nearest by chord, a few more than asked for, hold
+  // the nearest by the plane.
+  const std::size_t asked =
+      most >= marks.size() ? marks.size() : most + most / kChordSpareShare + kChordSpare;
+  const std::vector<IndexedNear> near =
+      index.Nearest(position, asked, kCalibrationReachMetres * kChordMargin);
+  const MinuteMetres here = MinuteMetresAt(position.latMinutes);
+  std::vector<Neighbour> neighbours;
+  neighbours.reserve(near.size());
+  for (const IndexedNear& n : near) {
+    if (n.index == leftOut)
+      continue;
+    const Neighbour neighbour = NeighbourAt(marks[n.index], n.index, position, here);
+    if (neighbour.distanceMetres <= kCalibrationReachMetres)
+      neighbours.push_back(neighbour);
+  }
+  if (neighbours.size() > most) {
+    const auto last = neighbours.begin() + static_cast<std::ptrdiff_t>(most);
+    std::nth_element(
+        neighbours.begin(), last, neighbours.end(),
+        [](const Neighbour& a, const Neighbour& b) { return a.distanceMetres < b.distanceMetres; });
+    neighbours.erase(last, neighbours.end());
+  }
+  // In the order of the marks, as the scan finds them, so that the sums
+  // over them add up alike.
+  std::sort(neighbours.begin(), neighbours.end(),
+            [](const Neighbour& a, const Neighbour& b) { return a.index < b.index; });
   return neighbours;
 }
 
@@ -179,42 +240,86 @@ PatternLanes PredictResiduals(const std::vector<MarkResidual>& marks,
   return predicted;
 }
 
-LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks,
-                              const std::vector<Pattern>& patterns, const Interpolation& how) {
-  LeaveOneOutErrors errors(marks.size(), {kNaN, kNaN, kNaN, kNaN});
+namespace {
+
+// The leave-one-out errors of each of `hows`, and of `kriging` where it is
+// fitted (last), each mark's neighbours sought once for all of them.
+std::vector<LeaveOneOutErrors> LeaveOneOutEach(const std::vector<MarkResidual>& marks,
+                                               const MarkIndex& index,
+                                               const std::vector<Pattern>& patterns,
+                                               const std::vector<Interpolation>& hows,
+                                               const KrigingFit& kriging) {
+  std::vector<LeaveOneOutErrors> errors(hows.size() + (kriging.fitted ? 1 : 0),
+                                        LeaveOneOutErrors(marks.size(), {kNaN, kNaN, kNaN, kNaN}));
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    std::vector<Neighbour> neighbours = NeighboursOf(marks, marks[i].position, i);
-    const double width = Weigh(neighbours, how);
-    const PatternLanes prediction = PredictResiduals(marks, neighbours, width);
-    for (Pattern pattern : patterns)
-      errors[i][IndexOf(pattern)] = marks[i].lanes[IndexOf(pattern)] - prediction[IndexOf(pattern)];
+    std::vector<Neighbour> neighbours = NeighboursOf(marks, index, marks[i].position, i);
+    for (std::size_t h = 0; h < hows.size(); ++h) {
+      const double width = Weigh(neighbours, hows[h]);
+      const PatternLanes prediction = PredictResiduals(marks, neighbours, width);
+      for (Pattern pattern : patterns)
+        errors[h][i][IndexOf(pattern)] =
+            marks[i].lanes[IndexOf(pattern)] - prediction[IndexOf(pattern)];
+    }
+    if (kriging.fitted) {
+      const KrigedResiduals kriged = Krige(marks, neighbours, kriging, patterns);
+      for (Pattern pattern : patterns)
+        errors.back()[i][IndexOf(pattern)] =
+            marks[i].lanes[IndexOf(pattern)] - kriged.residual[IndexOf(pattern)];
+    }
   }
   return errors;
+}
+
+double SumOfSquares(const LeaveOneOutErrors& errors, const std::vector<Pattern>& patterns) {
+  double squares = 0.0;
+  for (const auto& e : errors)
+    for (Pattern pattern : patterns)
+      if (std::isfinite(e[IndexOf(pattern)]))
+        squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
+  return squares;
+}
+
+}  // namespace
+
+LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks, const MarkIndex& index,
+                              const std::vector<Pattern>& patterns, const Interpolation& how) {
+  return std::move(LeaveOneOutEach(marks, index, patterns, {how}, KrigingFit{}).front());
 }
 
 LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
                                       const Interpolation& interpolation) {
   chain.interpolation = interpolation;
-  if (!interpolation.chooseBandwidth)
-    return LeaveOneOut(chain.marks, patterns, interpolation);
-  LeaveOneOutErrors best;
-  double bestSquares = std::numeric_limits<double>::infinity();
-  for (double width : kBandwidthsMetres) {
-    Interpolation how = interpolation;
-    how.bandwidthMetres = width;
-    LeaveOneOutErrors errors = LeaveOneOut(chain.marks, patterns, how);
-    double squares = 0.0;
-    for (const auto& e : errors)
-      for (Pattern pattern : patterns)
-        if (std::isfinite(e[IndexOf(pattern)]))
-          squares += e[IndexOf(pattern)] * e[IndexOf(pattern)];
-    if (best.empty() || squares < bestSquares) {
-      bestSquares = squares;
-      chain.interpolation = how;
-      best = std::move(errors);
+  chain.krige = false;
+  std::vector<Interpolation> hows;
+  if (!interpolation.chooseBandwidth) {
+    hows.push_back(interpolation);
+  } else {
+    for (double width : kBandwidthsMetres) {
+      Interpolation how = interpolation;
+      how.bandwidthMetres = width;
+      hows.push_back(how);
     }
   }
-  return best;
+  const bool tryKriging =
+      chain.kriging.fitted && interpolation.choice != Interpolation::Choice::Plane;
+  std::vector<LeaveOneOutErrors> each = LeaveOneOutEach(chain.marks, chain.index, patterns, hows,
+                                                        tryKriging ? chain.kriging : KrigingFit{});
+  std::size_t best = 0;
+  double bestSquares = std::numeric_limits<double>::infinity();
+  for (std::size_t h = 0; h < hows.size(); ++h) {
+    const double squares = SumOfSquares(each[h], patterns);
+    if (h == 0 || squares < bestSquares) {
+      bestSquares = squares;
+      best = h;
+    }
+  }
+  chain.interpolation = hows[best];
+  if (tryKriging && (interpolation.choice == Interpolation::Choice::Kriging ||
+                     SumOfSquares(each.back(), patterns) < bestSquares)) {
+    chain.krige = true;
+    return std::move(each.back());
+  }
+  return std::move(each[best]);
 }
 
 double ResidualVariogram::SemivarianceAt(double metres) const {
@@ -230,6 +335,16 @@ struct MarkPair {
   double semivariance;
 };
 
+// `units` to one of kVariogramPowers, without the cost of std::pow over
+// hundreds of thousands of pairs.
+double ToPower(double units, double power) {
+  if (power == 1.0)
+    return units;
+  if (power == 2.0)
+    return units * units;
+  return power == 1.5 ? units * std::sqrt(units) : std::pow(units, power);
+}
+
 // The variogram of least squares over `pairs`: for each power the nugget and
 // scale (neither negative), the power whose fit is closest kept.
 ResidualVariogram FitPairs(const std::vector<MarkPair>& pairs) {
@@ -239,7 +354,7 @@ ResidualVariogram FitPairs(const std::vector<MarkPair>& pairs) {
     // Least squares of semivariance = nugget + scale * x, x = units^power.
     double s = 0.0, sx = 0.0, sxx = 0.0, sy = 0.0, sxy = 0.0;
     for (const MarkPair& p : pairs) {
-      const double x = std::pow(p.units, power);
+      const double x = ToPower(p.units, power);
       s += 1.0;
       sx += x;
       sxx += x * x;
@@ -261,7 +376,7 @@ ResidualVariogram FitPairs(const std::vector<MarkPair>& pairs) {
     }
     double squares = 0.0;
     for (const MarkPair& p : pairs) {
-      const double e = p.semivariance - nugget - scale * std::pow(p.units, power);
+      const double e = p.semivariance - nugget - scale * ToPower(p.units, power);
       squares += e * e;
     }
     if (squares < bestSquares) {
@@ -279,17 +394,34 @@ void FitVariogram(ChainFit& chain, const std::vector<Pattern>& patterns) {
   const std::vector<MarkResidual>& used = chain.marks;
   if (used.size() < kMarksForCalibratedError)
     return;
+  // The marks after each in the latitude band that can hold one within
+  // reach, the pairs to measure at most.
+  const double band = kCalibrationReachMetres / kShortestMinuteMetres;
+  std::vector<std::size_t> bandEnd(used.size());
+  std::size_t candidates = 0;
+  for (std::size_t i = 0, end = 0; i < used.size(); ++i) {
+    end = std::max(end, i + 1);
+    while (end < used.size() && used[end].position.latMinutes <= used[i].position.latMinutes + band)
+      ++end;
+    bandEnd[i] = end;
+    candidates += end - i - 1;
+  }
+  const std::size_t step =
+      std::max<std::size_t>(1, (candidates + kMostVariogramPairs - 1) / kMostVariogramPairs);
   std::array<std::vector<MarkPair>, 4> pairs;
-  for (std::size_t i = 0; i < used.size(); ++i)
-    for (const Neighbour& n : NeighboursOf(used, used[i].position, i)) {
-      if (n.index < i)
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    const MinuteMetres here = MinuteMetresAt(used[i].position.latMinutes);
+    for (std::size_t j = i + step; j < bandEnd[i]; j += step) {
+      const Neighbour n = NeighbourAt(used[j], j, used[i].position, here);
+      if (n.distanceMetres > kCalibrationReachMetres)
         continue;
       for (Pattern pattern : patterns) {
-        const double d = used[i].lanes[IndexOf(pattern)] - used[n.index].lanes[IndexOf(pattern)];
+        const double d = used[i].lanes[IndexOf(pattern)] - used[j].lanes[IndexOf(pattern)];
         if (std::isfinite(d))
           pairs[IndexOf(pattern)].push_back({n.distanceMetres / kVariogramUnitMetres, 0.5 * d * d});
       }
     }
+  }
   for (Pattern pattern : patterns)
     if (pairs[IndexOf(pattern)].size() >= kMarksForCalibratedError)
       chain.variograms[IndexOf(pattern)] = FitPairs(pairs[IndexOf(pattern)]);
@@ -328,29 +460,56 @@ std::optional<double> PredictionError(const ChainFit& chain,
   // The sums of the formula by power, once for every pattern: over the
   // marks, w_i d_i^power, and over their pairs, w_i w_j d_ij^power (i < j),
   // distances in kVariogramUnitMetres; the nugget's share is sum w_i = 1 and
-  // the pairs' sum w_i w_j.
+  // the pairs' sum w_i w_j. Only the powers fitted are summed, and the
+  // squares over the pairs from the marks' own sums: sum_{i<j} w_i w_j
+  // d_ij^2 = sum w_i r_i^2 - |sum w_i r_i|^2 for weights that sum to one.
+  std::array<bool, kVariogramPowers.size()> used{};
+  for (const ResidualVariogram& variogram : chain.variograms)
+    for (std::size_t k = 0; k < kVariogramPowers.size(); ++k)
+      used[k] = used[k] || (variogram.fitted && kVariogramPowers[k] == variogram.power);
   constexpr double unitSquare = kVariogramUnitMetres * kVariogramUnitMetres;
+  constexpr std::size_t kSquare = 2;  // kVariogramPowers[kSquare] is 2
+  static_assert(kVariogramPowers[0] == 1.0 && kVariogramPowers[1] == 1.5 &&
+                kVariogramPowers[kSquare] == 2.0);
   std::array<double, kVariogramPowers.size()> toMarks{}, betweenMarks{};
-  double pairWeights = 0.0;
-  const auto addPowers = [](std::array<double, kVariogramPowers.size()>& sums, double weight,
-                            double square) {
-    const double root = std::sqrt(square);
-    const double powers[] = {root, root * std::sqrt(root), square};  // 1, 1.5, 2
-    for (std::size_t k = 0; k < sums.size(); ++k)
-      sums[k] += weight * powers[k];
-  };
-  for (std::size_t i = 0; i < weighted.size(); ++i) {
+  double pairWeights = 0.0, squareWeights = 0.0, meanEast = 0.0, meanNorth = 0.0;
+  const bool anyRoot = used[0] || used[1];
+  // The marks apart, for the roots over their pairs in one sweep each.
+  std::array<double, kMostErrorMarks> east{}, north{}, roots{}, rootRoots{};
+  const std::size_t m = weighted.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    east[i] = weighted[i].east / kVariogramUnitMetres;
+    north[i] = weighted[i].north / kVariogramUnitMetres;
+  }
+  for (std::size_t i = 0; i < m; ++i) {
     const Weighted& a = weighted[i];
-    addPowers(toMarks, a.weight, a.distance * a.distance / unitSquare);
-    for (std::size_t j = i + 1; j < weighted.size(); ++j) {
-      const Weighted& b = weighted[j];
-      const double square =
-          ((a.east - b.east) * (a.east - b.east) + (a.north - b.north) * (a.north - b.north)) /
-          unitSquare;
-      pairWeights += a.weight * b.weight;
-      addPowers(betweenMarks, a.weight * b.weight, square);
+    const double square = a.distance * a.distance / unitSquare;
+    if (anyRoot) {
+      const double root = std::sqrt(square);
+      toMarks[0] += a.weight * root;
+      toMarks[1] += used[1] ? a.weight * root * std::sqrt(root) : 0.0;
+    }
+    toMarks[kSquare] += a.weight * square;
+    squareWeights += a.weight * a.weight;
+    meanEast += a.weight * east[i];
+    meanNorth += a.weight * north[i];
+    if (!anyRoot)
+      continue;
+    for (std::size_t j = i + 1; j < m; ++j)
+      roots[j] = std::sqrt((east[i] - east[j]) * (east[i] - east[j]) +
+                           (north[i] - north[j]) * (north[i] - north[j]));
+    if (used[1])
+      for (std::size_t j = i + 1; j < m; ++j)
+        rootRoots[j] = roots[j] * std::sqrt(roots[j]);
+    for (std::size_t j = i + 1; j < m; ++j) {
+      const double w = a.weight * weighted[j].weight;
+      betweenMarks[0] += w * roots[j];
+      betweenMarks[1] += used[1] ? w * rootRoots[j] : 0.0;
     }
   }
+  pairWeights = 0.5 * (1.0 - squareWeights);
+  betweenMarks[kSquare] =
+      std::max(0.0, toMarks[kSquare] - meanEast * meanEast - meanNorth * meanNorth);
   double largest = 0.0;
   for (const ResidualVariogram& variogram : chain.variograms) {
     if (!variogram.fitted)

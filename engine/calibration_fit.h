@@ -1,5 +1,6 @@
 // The fit of known marks' residuals: at a position, a plane through the
-// residuals of the known marks within reach, weighted by a Gaussian of the
+// residuals of the known marks within reach (the nearest of them, found in
+// the chain's index, engine/mark_index.h), weighted by a Gaussian of the
 // distance, and the choice of the Gaussian's width by leave-one-out.
 //
 // A residual is a reading as noted at a known mark minus the reading computed
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/chain.h"
+#include "engine/mark_index.h"
 #include "engine/pattern.h"
 #include "engine/position.h"
 
@@ -23,6 +25,12 @@ namespace skerrit {
 
 // A known mark farther than this from a position does not correct it, metres.
 inline constexpr double kCalibrationReachMetres = 50000.0;
+
+// The correction at a position, and each mark's leave-one-out, is told by at
+// most this many of the marks within reach, the nearest: where more lie
+// within reach, the nearest are within a few km and the Gaussian's far tail
+// adds nothing they do not tell, while each more would cost the time of all.
+inline constexpr std::size_t kMostNeighbourMarks = 32;
 
 // How the residuals of the known marks within reach are interpolated: a
 // plane through them, fitted by weights that fall off as a Gaussian of the
@@ -41,6 +49,10 @@ struct Interpolation {
   // so that a position far from the marks is not a plane through two or
   // three of them stretched across the gap; 0: never widened (at most 16).
   std::size_t widthMarks = 4;
+  // Which of the plane and kriging (engine/calibration_kriging.h) corrects
+  // a chain: the one whose leave-one-out error is less, or one of them.
+  enum class Choice { Lesser, Plane, Kriging };
+  Choice choice = Choice::Lesser;
 };
 
 // The patterns of `chain`: red and green, and purple where it has one.
@@ -78,11 +90,33 @@ struct ResidualVariogram {
   double SemivarianceAt(double metres) const;
 };
 
+// How fast the covariance of kriging (engine/calibration_kriging.h) falls
+// with distance d, for a length scale l.
+enum class KrigingKernel {
+  Exponential,  // exp(-d/l): a field that may step
+  Matern32,     // (1 + sqrt3 d/l) exp(-sqrt3 d/l): one that bends
+};
+
+// A chain's kriging, as ChooseKriging fits it.
+struct KrigingFit {
+  bool fitted = false;  // false: too few marks, or not tried
+  KrigingKernel kernel = KrigingKernel::Exponential;
+  double lengthMetres = 10000.0;  // the kernel's length scale, metres
+  double noiseShare = 0.1;        // each mark's noise variance over the field's, > 0
+  // The field's variance by pattern (IndexOf), lanes^2.
+  std::array<double, 4> fieldSquare{};
+};
+
 // The known marks of one chain, fitted.
 struct ChainFit {
   std::vector<MarkResidual> marks;              // by latitude
+  MarkIndex index;                              // of the marks' positions, in their order
   Interpolation interpolation;                  // the width chosen
   std::array<ResidualVariogram, 4> variograms;  // of its patterns' residuals (IndexOf)
+  KrigingFit kriging;                           // fitted where it was tried
+  // Whether kriging corrects the chain instead of the plane: its
+  // leave-one-out error was the less.
+  bool krige = false;
 };
 
 // A neighbour of a position: a known mark within reach, where it lies
@@ -94,10 +128,21 @@ struct Neighbour {
   double weight = 0.0;             // in the interpolation, set by Weigh
 };
 
+// An index of the positions of `marks`, in their order.
+MarkIndex MarkIndexOf(const std::vector<MarkResidual>& marks);
+
 // The marks (by latitude) within kCalibrationReachMetres of `position`, but
-// the one at index `leftOut`.
-std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
-                                    std::size_t leftOut);
+// the one at index `leftOut`, found by a scan of the latitude band that can
+// hold them: what NeighboursOf finds with the index, all of them.
+std::vector<Neighbour> AllNeighboursOf(const std::vector<MarkResidual>& marks, GeoPosition position,
+                                       std::size_t leftOut);
+
+// The `most` nearest of AllNeighboursOf(marks, position, leftOut), found in
+// `index` (MarkIndexOf(marks)), in the order of the marks; all of them where no
+// more lie within reach.
+std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, const MarkIndex& index,
+                                    GeoPosition position, std::size_t leftOut,
+                                    std::size_t most = kMostNeighbourMarks);
 
 // Sets the neighbours' weights for `how`; the kernel's width used, metres
 // (`how`'s width, widened as Interpolation::widthMarks says).
@@ -109,16 +154,18 @@ double Weigh(std::vector<Neighbour>& neighbours, const Interpolation& how);
 PatternLanes PredictResiduals(const std::vector<MarkResidual>& marks,
                               const std::vector<Neighbour>& neighbours, double widthMetres);
 
-// Each mark's residual minus what the other marks predict at it, lanes, by
-// mark and pattern; NaN where it has no reading or no other mark within
-// reach has one. Only `patterns` are filled.
+// Each mark's residual minus what the other marks predict at it (its
+// NeighboursOf, `index` over `marks`), lanes, by mark and pattern; NaN where
+// it has no reading or no other mark within reach has one. Only `patterns`
+// are filled.
 using LeaveOneOutErrors = std::vector<PatternLanes>;
-LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks,
+LeaveOneOutErrors LeaveOneOut(const std::vector<MarkResidual>& marks, const MarkIndex& index,
                               const std::vector<Pattern>& patterns, const Interpolation& how);
 
 // Sets `chain.interpolation`: `interpolation`, its width, where it is to be
-// chosen, the one of the widths tried whose leave-one-out errors are least.
-// Those errors.
+// chosen, the one of the widths tried whose leave-one-out errors are least
+// (`chain.index` over its marks; each mark's neighbours sought once for all
+// the widths). Those errors.
 LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern>& patterns,
                                       const Interpolation& interpolation);
 
@@ -127,9 +174,16 @@ LeaveOneOutErrors ChooseInterpolation(ChainFit& chain, const std::vector<Pattern
 // leaves (PredictionError); as many pairs within reach are needed too.
 inline constexpr std::size_t kMarksForCalibratedError = 5;
 
+// The pairs of marks within reach of each other that a variogram is fitted
+// from, at most: beyond this, every k-th pair in the order of the marks is
+// taken, k as small as keeps them within it, a share of all pairs that
+// stands for them at every distance.
+inline constexpr std::size_t kMostVariogramPairs = 1 << 19;
+
 // Sets the chain's variograms, one per pattern, from the pairs of its marks
-// within kCalibrationReachMetres of each other that both noted the pattern:
-// for each power, the nugget and scale of least squares over the pairs'
+// within kCalibrationReachMetres of each other that both noted the pattern
+// (all of them, or a share of them as kMostVariogramPairs says): for each
+// power, the nugget and scale of least squares over the pairs'
 // semivariances (neither negative), the power whose fit is closest kept.
 // None fitted with fewer than kMarksForCalibratedError marks or pairs.
 void FitVariogram(ChainFit& chain, const std::vector<Pattern>& patterns);

@@ -2,6 +2,10 @@
 """Input files for the skerrit-convert throughput run.
 
   generate_rows.py positions COUNT     COUNT positions around the four chains
+  generate_rows.py ground COUNT SEED   COUNT positions of 7B within 35 km of
+                                       56:40 N / 10:50 E, a fishing ground:
+                                       converted, known marks of one chain
+                                       (bench/convert/known_throughput.sh)
   generate_rows.py mix READINGS.csv [rough|bare]
                                        the converter's readings of those
                                        positions, each row followed by a fix
@@ -11,6 +15,7 @@
 
 Both write to standard output and hold one row at a time.
 """
+import math
 import random
 import sys
 
@@ -32,6 +37,24 @@ def positions(count):
         chain, lat, lon = CHAINS[i % len(CHAINS)]
         out.write("m%d,%s,%s,%s\n" % (i, chain, angle_text(lat + rng.uniform(-0.4, 0.4)),
                                        angle_text(lon + rng.uniform(-0.7, 0.7))))
+
+
+# The fishing ground of the known marks, degrees north and east, and its radius.
+GROUND = (56.6667, 10.8333)
+GROUND_KM = 35.0
+
+
+def ground(count, seed):
+    rng = random.Random(seed)
+    out = sys.stdout
+    out.write("name,chain,lat,lon\n")
+    km_per_degree = 111.2
+    for i in range(count):
+        r = GROUND_KM * math.sqrt(rng.random())
+        a = rng.uniform(0.0, 2.0 * math.pi)
+        lat = GROUND[0] + r * math.sin(a) / km_per_degree
+        lon = GROUND[1] + r * math.cos(a) / (km_per_degree * math.cos(math.radians(GROUND[0])))
+        out.write("g%d,7B,%s,%s\n" % (i, angle_text(lat), angle_text(lon)))
 
 
 def rough(text):
@@ -57,6 +80,8 @@ def mix(path, approximate):
 if __name__ == "__main__":
     if len(sys.argv) == 3 and sys.argv[1] == "positions":
         positions(int(sys.argv[2]))
+    elif len(sys.argv) == 4 and sys.argv[1] == "ground":
+        ground(int(sys.argv[2]), int(sys.argv[3]))
     elif len(sys.argv) in (3, 4) and sys.argv[1] == "mix":
         mix(sys.argv[2], len(sys.argv) == 3 or sys.argv[3] == "rough")
     else:

@@ -178,7 +178,7 @@ HonestyRows MeasureHonesty(const LogbookOptions& options, double laneSigma) {
   measured.rows = MakeLogbook(options, laneSigma);
   const auto begin = std::chrono::steady_clock::now();
   const std::vector<KnownMark> knownMarks = MakeKnownMarks(options);
-  const Calibration calibration = BuildCalibration(knownMarks, {});
+  const Calibration calibration = BuildCalibration(knownMarks, {}, options.interpolation);
   measured.buildSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   // The floor's readings are corrected perfectly: a correction of nothing,

@@ -94,7 +94,7 @@ std::optional<LogbookOptions> KindOptions(std::string_view name, std::uint64_t s
 }
 
 void PrintKindsTable(std::FILE* out, const std::vector<std::uint64_t>& seeds, int marks,
-                     int threads) {
+                     const Interpolation& interpolation, int threads) {
   const std::size_t kinds = kKinds.size();
   // Each job one kind and one seed, its tallies by way; jobs taken in turn
   // by the threads.
@@ -104,8 +104,9 @@ void PrintKindsTable(std::FILE* out, const std::vector<std::uint64_t>& seeds, in
   const auto work = [&] {
     for (std::size_t job = next++; job < tallies.size(); job = next++) {
       const NotebookKind& kind = kKinds[job / seeds.size()];
-      const HonestyRows measured =
-          MeasureHonesty(*KindOptions(kind.name, seeds[job % seeds.size()], marks), kKindLaneSigma);
+      LogbookOptions options = *KindOptions(kind.name, seeds[job % seeds.size()], marks);
+      options.interpolation = interpolation;
+      const HonestyRows measured = MeasureHonesty(options, kKindLaneSigma);
       for (Way way : kAllWays)
         tallies[job][static_cast<std::size_t>(way)] =
             TallyOf(measured, way, [](const LogbookRow&) { return true; });

@@ -40,6 +40,6 @@ inline constexpr double kKindLaneSigma = 0.05;
 // `seeds` with `marks` true marks a chain, run on `threads` threads: one
 // table, each kind's ways summed over the seeds.
 void PrintKindsTable(std::FILE* out, const std::vector<std::uint64_t>& seeds, int marks,
-                     int threads);
+                     const Interpolation& interpolation, int threads);
 
 }  // namespace skerrit::logbook

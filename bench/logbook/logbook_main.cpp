@@ -9,7 +9,7 @@
 //   skerrit_logbook --known N [--ground-km KM] [--ground-at middle|slave|far|rear]
 //                   [--fixed-step] [--partial-sets] [--known-noise SIGMA]
 //                   [--known-slip-share SHARE] [--known-ground-km KM]
-//                   [--interpolation plane|plane:KM|plane/N] [--measure]
+//                   [--interpolation chosen|plane|kriging|plane:KM|plane/N] [--measure]
 //   skerrit_logbook --kind NAME [--seed N] [--marks N] [--examples N]
 //   skerrit_logbook --all-kinds [--seeds 1,2,3] [--marks N] [--threads N]
 //
@@ -215,10 +215,11 @@ int main(int argc, char** argv) {
                  "Reading noise of the known marks, lanes (standard deviation)")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1.0));
-  std::string interpolation = "plane";
+  std::string interpolation = "chosen";
   app.add_option("--interpolation", interpolation,
-                 "How the known marks' residuals are interpolated: plane (its width chosen), "
-                 "plane:KM (a fixed width) or plane/N (widened to the N-th mark)")
+                 "How the known marks' residuals are interpolated: chosen (the plane or kriging, "
+                 "by leave-one-out), plane (its width chosen), kriging, plane:KM (a fixed "
+                 "width) or plane/N (widened to the N-th mark)")
       ->capture_default_str();
   app.add_option("--known-ground-km", options.knownGroundKm,
                  "Known marks only within this of the ground's middle, kilometres; 0: the "
@@ -257,8 +258,27 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.starts = *startKinds;
+  skerrit::Interpolation how;
+  if (interpolation.rfind("plane:", 0) == 0) {
+    how.choice = skerrit::Interpolation::Choice::Plane;
+    how.chooseBandwidth = false;
+    how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
+  } else if (interpolation.rfind("plane/", 0) == 0) {
+    how.choice = skerrit::Interpolation::Choice::Plane;
+    how.widthMarks = static_cast<std::size_t>(std::stoi(interpolation.substr(6)));
+  } else if (interpolation == "plane") {
+    how.choice = skerrit::Interpolation::Choice::Plane;
+  } else if (interpolation == "kriging") {
+    how.choice = skerrit::Interpolation::Choice::Kriging;
+  } else if (interpolation != "chosen") {
+    std::fprintf(stderr,
+                 "skerrit_logbook: --interpolation takes chosen, plane, kriging, plane:KM or "
+                 "plane/N\n");
+    return 2;
+  }
+  options.interpolation = how;
   if (allKinds) {
-    PrintKindsTable(stdout, seeds, options.marksPerChain, threads);
+    PrintKindsTable(stdout, seeds, options.marksPerChain, how, threads);
     return 0;
   }
   if (const std::optional<GroundPlace> place = GroundPlaceFromName(groundAt))
@@ -269,6 +289,7 @@ int main(int argc, char** argv) {
   }
   if (!kind.empty()) {
     options = *KindOptions(kind, options.seed, options.marksPerChain);
+    options.interpolation = how;
     if (laneError <= 0.0)
       laneError = kKindLaneSigma;
     measure = true;
@@ -304,16 +325,6 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(options.seed), options.marksPerChain, options.groundKm,
         options.noiseLanes, sigma, options.slipShare * 100.0, rows.size(),
         options.knownMarksPerChain, options.knownNoiseLanes);
-    skerrit::Interpolation how;
-    if (interpolation.rfind("plane:", 0) == 0) {
-      how.chooseBandwidth = false;
-      how.bandwidthMetres = 1000.0 * std::stod(interpolation.substr(6));
-    } else if (interpolation.rfind("plane/", 0) == 0) {
-      how.widthMarks = static_cast<std::size_t>(std::stoi(interpolation.substr(6)));
-    } else if (interpolation != "plane") {
-      std::fprintf(stderr, "skerrit_logbook: --interpolation takes plane, plane:KM or plane/N\n");
-      return 2;
-    }
     PrintCalibrationReport(stdout, rows, MakeKnownMarks(options), how);
     return 0;
   }

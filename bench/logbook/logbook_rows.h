@@ -74,6 +74,8 @@ struct LogbookOptions {
   // Share of the known marks given one slip, a whole lane one way or the
   // other in one reading, 0 to 1; their names end in "-slipped".
   double knownSlipShare = 0.0;
+  // How the known marks' calibration interpolates their residuals.
+  Interpolation interpolation;
 };
 
 // Whether `p` lies within the spans of the options about the chain's middle:

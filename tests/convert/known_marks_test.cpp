@@ -22,7 +22,7 @@ const std::string kKnown = DataFile("known_marks.csv").string();
 const std::string kToCorrect = DataFile("to_correct.csv").string();
 const std::string kSummary = "skerrit-convert: " + kKnown +
                              ": 7B: 10 known marks used, 0 left out; leave-one-out error 0.07 "
-                             "lane, 90 m before, 0.00 lane, 0 m after\n";
+                             "lane, 90 m before, 0.00 lane, 0 m after, by kriging\n";
 
 TEST(KnownMarks, TakeOutTheFixedErrorsAndSaySo) {
   const RunResult before = RunConvert({kToCorrect});
@@ -158,7 +158,7 @@ TEST(KnownMarks, EveryMarkLeftOutIsNamedByItsLine) {
                               "(rød); line 25: afviger 0.57 lane (rød); line 14: afviger 0.55 "
                               "lane (rød); line 18: afviger 0.58 lane (rød); line 15: afviger "
                               "0.51 lane (rød)); leave-one-out error 0.29 lane, 629 m before, "
-                              "0.06 lane, 72 m after\n";
+                              "0.05 lane, 58 m after, by kriging\n";
   EXPECT_EQ(run.err, summary);
 }
 
