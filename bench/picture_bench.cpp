@@ -271,6 +271,7 @@ void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Args({800, 650, 0});
   bench->Args({1600, 1000, 0});
   bench->Args({1600, 1000, 10000});
+  bench->Args({1600, 1000, 100000});
   bench->Unit(benchmark::kMillisecond);
 }
 
