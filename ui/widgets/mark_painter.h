@@ -7,9 +7,11 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +47,14 @@ using MarkSpots = std::vector<MarkSpot>;
 // Paints the ellipses that the scale of `view` shows (kMarkEllipsePixels),
 // then the dots, of the marks in it; safe off the GUI thread.
 void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots);
+
+// The same into `image`, an image of `view` at the image's device pixel
+// ratio with no painter open on it, in bands of its rows painted on threads
+// of their own (up to 8, one for each 5,000 marks; 100,000 marks' ellipses
+// take some 200 ms on one thread): every pixel as PaintMarkSpots paints it,
+// but for the odd antialiased pixel at the edge of a large ellipse across
+// two bands, two levels of 255 apart at most.
+void PaintMarkSpotsInto(QImage& image, const MapView& view, const MarkSpots& spots);
 
 // Paints again the dots of the marks that reach into `areas` (pixels), over
 // what was painted there since (the picture's panels): no dot is hidden.
@@ -93,9 +103,19 @@ class MarkPainter {
   std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
   std::vector<Known> known_;
   std::shared_ptr<const MarkSpots> spots_ = std::make_shared<const MarkSpots>();
-  // Names measured once in namesFont_, on first use, by index in drawn_.
+  // Names measured once in namesFont_, on first use, by index in drawn_ and
+  // in known_, with the font's height and ascent, pixels.
+  struct NamesMetrics {
+    double height = 0.0, ascent = 0.0;
+  };
   QFont namesFont_;
-  std::vector<double> nameWidths_;  // pixels, NaN until measured
+  std::optional<NamesMetrics> namesMetrics_;
+  std::vector<double> nameWidths_;   // NaN until measured
+  std::vector<QString> names_;       // empty until measured
+  std::vector<char> named_;          // whether the mark has a name
+  std::vector<double> knownWidths_;  // NaN until measured
+  // What covers each cell of the names' grid, kept from paint to paint.
+  std::vector<std::int32_t> cells_;
   // The screen points of the last paint's marks in the view, by index in
   // drawn_, and of its known marks, by index in known_.
   std::vector<std::pair<QPointF, std::size_t>> visible_;
