@@ -27,9 +27,11 @@ constexpr double kLabelGapPixels = 3.0;   // between a dot and its name
 constexpr int kCellPixels = 4;
 // Marks this far outside the view are still drawn: their ellipse or name may reach in.
 constexpr double kMarginPixels = 40.0;
-// How far a dot's stamp, put at whole pixels, may paint from its mark, and
+// How far a symbol's stamp, put at whole pixels, may paint from its mark, and
 // an ellipse past its semi-major axis (its pen and the antialiasing), pixels.
 constexpr double kDotReachPixels = kDotPixels + 4.0;
+constexpr double kRingReachPixels = kOtherRingPixels + 4.0;
+constexpr double kKnownReachPixels = kKnownPixels + 4.0;
 constexpr double kEllipseEdgePixels = 2.0;
 // The marks' dots and ellipses are painted into the window's image in bands
 // on as many threads, one band for this many marks, at most kMostSpotBands.
@@ -75,11 +77,6 @@ QImage StampImage(double radius, double ratio, const std::function<void(QPainter
   return image;
 }
 
-// The same as a pixmap, for the screen.
-QPixmap Stamp(double radius, double ratio, const std::function<void(QPainter&)>& draw) {
-  return QPixmap::fromImage(StampImage(radius, ratio, draw));
-}
-
 // A mark's dot in the colour of its status, stamped at each mark.
 QImage DotImage(const QColor& colour, double ratio) {
   return StampImage(kDotPixels, ratio, [colour](QPainter& p) {
@@ -89,17 +86,32 @@ QImage DotImage(const QColor& colour, double ratio) {
   });
 }
 
-// At whole pixels, as the dot was drawn into its stamp.
-void DrawDot(QPainter& painter, const QImage& stamp, QPointF at) {
-  const QSizeF size = stamp.deviceIndependentSize();
-  painter.drawImage(
-      QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
-      stamp);
+// The faint ring at the other crossing of a two-reading fix.
+QImage OtherRingImage(double ratio) {
+  return StampImage(kOtherRingPixels, ratio, [](QPainter& p) {
+    QColor faint = kOk;
+    faint.setAlpha(110);
+    p.setPen(QPen(faint, 1.0));
+    p.drawEllipse(QPointF(0, 0), kOtherRingPixels, kOtherRingPixels);
+  });
 }
 
-void DrawStamp(QPainter& painter, const QPixmap& stamp, QPointF at) {
+// A known mark: a dark dot in a light ring.
+QImage KnownImage(double ratio) {
+  return StampImage(kKnownPixels, ratio, [](QPainter& p) {
+    p.setPen(QPen(kKnown, 1.4));
+    p.setBrush(kHalo);
+    p.drawEllipse(QPointF(0, 0), kKnownPixels, kKnownPixels);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kKnown);
+    p.drawEllipse(QPointF(0, 0), 1.6, 1.6);
+  });
+}
+
+// At whole pixels, as the symbol was drawn into its stamp.
+void DrawStamp(QPainter& painter, const QImage& stamp, QPointF at) {
   const QSizeF size = stamp.deviceIndependentSize();
-  painter.drawPixmap(
+  painter.drawImage(
       QPointF(std::round(at.x() - size.width() / 2.0), std::round(at.y() - size.height() / 2.0)),
       stamp);
 }
@@ -111,9 +123,20 @@ bool Near(QPointF at, const QRectF& area, double margin = 0.0) {
          at.y() >= area.top() - margin && at.y() <= area.bottom() + margin;
 }
 
-// The ellipses that the scale of `view` shows, then the dots, of the marks
-// in `view` and its margin that may touch `band` (pixels); the painter
-// paints nothing outside the band.
+// Each stamp at the points of `map` in `area` that may touch `band` (pixels).
+void StampEach(QPainter& painter, const QImage& stamp, const std::vector<QPointF>& map,
+               const MapToPixels& toPixels, const QRectF& area, const QRectF& band, double reach) {
+  for (const QPointF& point : map) {
+    const QPointF at = toPixels(point);
+    if (Near(at, area) && Near(at, band, reach))
+      DrawStamp(painter, stamp, at);
+  }
+}
+
+// The ellipses that the scale of `view` shows, the dots, the rings of the
+// other crossings and the known marks' symbols, of the marks in `view` and
+// its margin that may touch `band` (pixels); the painter paints nothing
+// outside the band. Images, not pixmaps: this runs off the GUI thread.
 void PaintSpotsIn(QPainter& painter, const MapView& view, const MarkSpots& spots,
                   const QRectF& band, double ratio) {
   const double mpp = MetresPerPixel(view);
@@ -127,7 +150,7 @@ void PaintSpotsIn(QPainter& painter, const MapView& view, const MarkSpots& spots
   // 2 us each instead of 2.6.
   const QTransform base = painter.worldTransform();
   std::optional<bool> inked;  // the colour set: of a mark to be checked
-  for (const MarkSpot& spot : spots) {
+  for (const MarkSpot& spot : spots.marks) {
     const double semi_major = spot.semiMajorMetres / mpp;
     if (!spot.ellipse || semi_major < kMarkEllipsePixels)
       continue;
@@ -152,13 +175,17 @@ void PaintSpotsIn(QPainter& painter, const MapView& view, const MarkSpots& spots
   painter.restore();
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  // Images, not pixmaps: this runs off the GUI thread.
   const QImage dots[2] = {DotImage(kOk, ratio), DotImage(kCheck, ratio)};
-  for (const MarkSpot& spot : spots) {
+  for (const MarkSpot& spot : spots.marks) {
     const QPointF at = toPixels(spot.map);
     if (Near(at, area) && Near(at, band, kDotReachPixels))
-      DrawDot(painter, dots[spot.check ? 1 : 0], at);
+      DrawStamp(painter, dots[spot.check ? 1 : 0], at);
   }
+  if (!spots.otherCrossings.empty())
+    StampEach(painter, OtherRingImage(ratio), spots.otherCrossings, toPixels, area, band,
+              kRingReachPixels);
+  if (!spots.known.empty())
+    StampEach(painter, KnownImage(ratio), spots.known, toPixels, area, band, kKnownReachPixels);
   painter.restore();
 }
 
@@ -172,11 +199,12 @@ void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spo
 }
 
 void PaintMarkSpotsInto(QImage& image, const MapView& view, const MarkSpots& spots) {
-  if (spots.empty() || image.isNull())
+  const std::size_t count = spots.marks.size() + spots.otherCrossings.size() + spots.known.size();
+  if (count == 0 || image.isNull())
     return;
-  const int most = static_cast<int>(std::min<std::size_t>(
-      {std::max(1u, std::thread::hardware_concurrency()), kMostSpotBands,
-       spots.size() / kSpotsPerBand + 1, static_cast<std::size_t>(image.height())}));
+  const int most = static_cast<int>(
+      std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), kMostSpotBands,
+                             count / kSpotsPerBand + 1, static_cast<std::size_t>(image.height())}));
   const double ratio = image.devicePixelRatio();
   if (most == 1) {
     QPainter painter(&image);
@@ -231,32 +259,55 @@ void PaintMarkSpotsInto(QImage& image, const MapView& view, const MarkSpots& spo
   }
 }
 
-void PaintMarkDotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
-                       const std::vector<QRectF>& areas) {
+void PaintMarkSpotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
+                        const std::vector<QRectF>& areas) {
   if (areas.empty())
     return;
-  const MapToPixels toPixels(view);
-  const QRectF dot_box(-kDotPixels - 1.0, -kDotPixels - 1.0, 2 * kDotPixels + 2.0,
-                       2 * kDotPixels + 2.0);
-  // The panels' bounds first: most dots lie far from every panel.
+  // The areas' bounds first: most marks lie far from every panel.
   QRectF bounds;
-  for (const QRectF& covered : areas)
+  QRegion clip;
+  for (const QRectF& covered : areas) {
     bounds = bounds.united(covered);
-  const double reach = kDotReachPixels;
-  std::optional<QImage> dots[2];  // made at the first dot of each colour, seldom needed
+    clip += covered.toAlignedRect();
+  }
+  const MapToPixels toPixels(view);
+  const double ratio = painter.device()->devicePixelRatioF();
+  const auto reaching = [&](QPointF at, double reach) {
+    if (!Near(at, bounds, reach))
+      return false;
+    const QRectF box(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+    return std::any_of(areas.begin(), areas.end(),
+                       [&](const QRectF& covered) { return covered.intersects(box); });
+  };
+  // Each stamp made at its first use: over the panels there is seldom one.
+  std::optional<QImage> ring, dots[2], known;
   painter.save();
+  painter.setClipRegion(clip, Qt::IntersectClip);
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const MarkSpot& spot : spots) {
+  for (const MarkSpot& spot : spots.marks) {
     const QPointF at = toPixels(spot.map);
-    if (!Near(at, bounds, reach) ||
-        std::none_of(areas.begin(), areas.end(), [&](const QRectF& covered) {
-          return covered.intersects(dot_box.translated(at));
-        }))
+    if (!reaching(at, kDotReachPixels))
       continue;
     std::optional<QImage>& made = dots[spot.check ? 1 : 0];
     if (!made)
-      made = DotImage(spot.check ? kCheck : kOk, painter.device()->devicePixelRatioF());
-    DrawDot(painter, *made, at);
+      made = DotImage(spot.check ? kCheck : kOk, ratio);
+    DrawStamp(painter, *made, at);
+  }
+  for (const QPointF& other : spots.otherCrossings) {
+    const QPointF at = toPixels(other);
+    if (!reaching(at, kRingReachPixels))
+      continue;
+    if (!ring)
+      ring = OtherRingImage(ratio);
+    DrawStamp(painter, *ring, at);
+  }
+  for (const QPointF& mark : spots.known) {
+    const QPointF at = toPixels(mark);
+    if (!reaching(at, kKnownReachPixels))
+      continue;
+    if (!known)
+      known = KnownImage(ratio);
+    DrawStamp(painter, *known, at);
   }
   painter.restore();
 }
@@ -264,15 +315,14 @@ void PaintMarkDotsOver(QPainter& painter, const MapView& view, const MarkSpots& 
 void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
   marks_ = std::move(marks);
   drawn_.clear();
-  otherMap_.clear();
   auto spots = std::make_shared<MarkSpots>();
-  const double none = std::numeric_limits<double>::quiet_NaN();
   for (std::size_t n = 0; n < marks_.size(); ++n) {
     const ChartMark& mark = marks_[n];
     if (mark.status == MarkStatus::Error)
       continue;
     drawn_.push_back({MapOf(mark.position), n});
-    otherMap_.push_back(mark.otherCrossing ? MapOf(*mark.otherCrossing) : QPointF(none, none));
+    if (mark.otherCrossing)
+      spots->otherCrossings.push_back(MapOf(*mark.otherCrossing));
     MarkSpot spot{drawn_.back().map, mark.status == MarkStatus::Check};
     if (mark.ellipse) {
       spot.ellipse = true;
@@ -280,8 +330,9 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
       spot.semiMajorMetres = mark.ellipse->semiMajorMetres;
       spot.majorAzimuthDegrees = mark.ellipse->majorAzimuthDegrees;
     }
-    spots->push_back(spot);
+    spots->marks.push_back(spot);
   }
+  spots->known = spots_->known;
   spots_ = std::move(spots);
   nameWidths_.assign(drawn_.size(), std::numeric_limits<double>::quiet_NaN());
   names_.assign(drawn_.size(), QString());
@@ -293,9 +344,16 @@ void MarkPainter::SetMarks(std::vector<ChartMark> marks) {
 
 void MarkPainter::SetKnownMarks(const std::vector<KnownMark>& known) {
   known_.clear();
-  for (const KnownMark& mark : known)
+  auto spots = std::make_shared<MarkSpots>();
+  spots->marks = spots_->marks;
+  spots->otherCrossings = spots_->otherCrossings;
+  for (const KnownMark& mark : known) {
     known_.push_back({MapOf(mark.position), QString::fromStdString(mark.name)});
+    spots->known.push_back(known_.back().map);
+  }
+  spots_ = std::move(spots);
   knownWidths_.assign(known_.size(), std::numeric_limits<double>::quiet_NaN());
+  knownVisible_.clear();
 }
 
 void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots,
@@ -314,42 +372,14 @@ void MarkPainter::Paint(QPainter& painter, const MapView& view, bool spots,
     if (Near(at, area))
       visible_.emplace_back(at, n);
   }
-  const double ratio = painter.device()->devicePixelRatioF();
-  const QPixmap ring = Stamp(kOtherRingPixels, ratio, [](QPainter& p) {
-    QColor faint = kOk;
-    faint.setAlpha(110);
-    p.setPen(QPen(faint, 1.0));
-    p.drawEllipse(QPointF(0, 0), kOtherRingPixels, kOtherRingPixels);
-  });
-  // The other crossings first, under everything else, wherever their marks are.
-  for (const QPointF& other : otherMap_) {
-    if (std::isnan(other.x()))
-      continue;
-    const QPointF at = toPixels(other);
+  for (std::size_t k = 0; k < known_.size(); ++k) {
+    const QPointF at = toPixels(known_[k].map);
     if (Near(at, area))
-      DrawStamp(painter, ring, at);
+      knownVisible_.emplace_back(at, k);
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
   if (spots)
     PaintMarkSpots(painter, view, *spots_);
-
-  if (!known_.empty()) {
-    const QPixmap known = Stamp(kKnownPixels, ratio, [](QPainter& p) {
-      p.setPen(QPen(kKnown, 1.4));
-      p.setBrush(kHalo);
-      p.drawEllipse(QPointF(0, 0), kKnownPixels, kKnownPixels);
-      p.setPen(Qt::NoPen);
-      p.setBrush(kKnown);
-      p.drawEllipse(QPointF(0, 0), 1.6, 1.6);
-    });
-    for (std::size_t k = 0; k < known_.size(); ++k) {
-      const QPointF at = toPixels(known_[k].map);
-      if (!Near(at, area))
-        continue;
-      DrawStamp(painter, known, at);
-      knownVisible_.emplace_back(at, k);
-    }
-  }
   PaintLabels(painter, view, keepClear);
   painter.restore();
 }

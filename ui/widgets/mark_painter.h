@@ -8,7 +8,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <cstdint>
@@ -30,10 +29,12 @@ inline constexpr double kMarkPickPixels = 8.0;
 // An ellipse is drawn once its semi-major axis spans this much, pixels.
 inline constexpr double kMarkEllipsePixels = 3.0;
 
-// The drawn marks' dots and 95 % ellipses, which move with the map and cost
-// most to draw (10,000 dots some 4 ms, as many rotated ellipses some 40 ms):
-// the window keeps them in its image of the map. Made once for the marks of
-// a file and never changed.
+// What of the marks moves with the map and costs most to draw (10,000 dots
+// some 1 ms, as many rotated ellipses some 25 ms, 100,000 rings some 12 ms):
+// the drawn marks' dots and 95 % ellipses, the rings of their other
+// crossings and the known marks' symbols. The window keeps them in its image
+// of the map. Made once for the marks of a file and the known marks, and
+// never changed.
 struct MarkSpot {
   QPointF map;           // the mark, map metres (ToMap)
   bool check = false;    // in the colour of a mark to be checked
@@ -42,10 +43,15 @@ struct MarkSpot {
   double semiMajorMetres = 0.0;
   double majorAzimuthDegrees = 0.0;  // clockwise from north
 };
-using MarkSpots = std::vector<MarkSpot>;
+struct MarkSpots {
+  std::vector<MarkSpot> marks;
+  std::vector<QPointF> otherCrossings;  // of the marks with one, map metres
+  std::vector<QPointF> known;           // the known marks, map metres
+};
 
-// Paints the ellipses that the scale of `view` shows (kMarkEllipsePixels),
-// then the dots, of the marks in it; safe off the GUI thread.
+// Paints the rings of the other crossings, the ellipses that the scale of
+// `view` shows (kMarkEllipsePixels), the dots, and over them the known
+// marks' symbols, of the marks in `view`; safe off the GUI thread.
 void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots);
 
 // The same into `image`, an image of `view` at the image's device pixel
@@ -56,10 +62,11 @@ void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spo
 // two bands, two levels of 255 apart at most.
 void PaintMarkSpotsInto(QImage& image, const MapView& view, const MarkSpots& spots);
 
-// Paints again the dots of the marks that reach into `areas` (pixels), over
-// what was painted there since (the picture's panels): no dot is hidden.
-void PaintMarkDotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
-                       const std::vector<QRectF>& areas);
+// Paints again, clipped to `areas` (pixels), what PaintMarkSpots painted
+// there but the ellipses, over what was painted there since (the picture's
+// panels): no dot or symbol is hidden.
+void PaintMarkSpotsOver(QPainter& painter, const MapView& view, const MarkSpots& spots,
+                        const std::vector<QRectF>& areas);
 
 class MarkPainter {
  public:
@@ -71,13 +78,14 @@ class MarkPainter {
   void SetKnownMarks(const std::vector<KnownMark>& known);
   std::size_t KnownMarkCount() const { return known_.size(); }
 
-  // Paints the marks that lie in `view`, in the painter's font: their dots
-  // and ellipses too with `spots`, else those are painted by PaintMarkSpots.
+  // Paints the marks that lie in `view`, in the painter's font: their
+  // Spots() too with `spots`, else those are painted by PaintMarkSpots.
   // No name is written over `keepClear` (the picture's panels), pixels.
   void Paint(QPainter& painter, const MapView& view, bool spots = true,
              const std::vector<QRectF>& keepClear = {});
 
-  // The dots and ellipses of the marks; a new list with each SetMarks.
+  // The dots, ellipses and rings of the marks and the known marks' symbols;
+  // new with each SetMarks and SetKnownMarks.
   const std::shared_ptr<const MarkSpots>& Spots() const { return spots_; }
 
   // Where the last paint wrote the marks' names and the known marks', pixels.
@@ -99,8 +107,7 @@ class MarkPainter {
   void PaintLabels(QPainter& painter, const MapView& view, const std::vector<QRectF>& keepClear);
 
   std::vector<ChartMark> marks_;
-  std::vector<Drawn> drawn_;       // the converted marks
-  std::vector<QPointF> otherMap_;  // of each drawn mark, NaN without one
+  std::vector<Drawn> drawn_;  // the converted marks
   std::vector<Known> known_;
   std::shared_ptr<const MarkSpots> spots_ = std::make_shared<const MarkSpots>();
   // Names measured once in namesFont_, on first use, by index in drawn_ and
