@@ -49,9 +49,9 @@ struct MarkSpots {
   std::vector<QPointF> known;           // the known marks, map metres
 };
 
-// Paints the rings of the other crossings, the ellipses that the scale of
-// `view` shows (kMarkEllipsePixels), the dots, and over them the known
-// marks' symbols, of the marks in `view`; safe off the GUI thread.
+// Paints the ellipses that the scale of `view` shows (kMarkEllipsePixels),
+// the dots, the rings of the other crossings and over them the known marks'
+// symbols, of the marks in `view`; safe off the GUI thread.
 void PaintMarkSpots(QPainter& painter, const MapView& view, const MarkSpots& spots);
 
 // The same into `image`, an image of `view` at the image's device pixel
