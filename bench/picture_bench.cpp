@@ -1,6 +1,7 @@
 // Time to paint the lattice picture of the fix "Vrag" on "7B" with the coast,
 // at 800 x 650 pixels (a 40 km view) and at 1600 x 1000 pixels (40 km
-// high) without and with 10,000 marks of a file over the view, into an image.
+// high) without and with 10,000 and 100,000 marks of a file over the view,
+// and with 100,000 known marks, into an image.
 //
 // BM_FirstPaint, BM_Repaint, BM_DragStep and BM_WheelNotch paint the whole
 // picture directly, as a printer or a saved image is painted: a new view,
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calibration.h"
 #include "ui/chart/chart_mark.h"
 #include "ui/map/coast_module.h"
 #include "ui/map/coastline.h"
@@ -93,6 +95,14 @@ std::vector<ChartMark> MarksOf(const benchmark::State& state) {
   return MarksOver(View(state), static_cast<int>(state.range(2)));
 }
 
+// Known marks over the view, each named, as the correction's are drawn.
+std::vector<KnownMark> KnownOf(const benchmark::State& state) {
+  std::vector<KnownMark> known;
+  for (ChartMark& mark : MarksOver(View(state), static_cast<int>(state.range(3))))
+    known.push_back({Chain7B, mark.position, std::nullopt, std::nullopt, std::nullopt, mark.name});
+  return known;
+}
+
 QImage Target(const benchmark::State& state) {
   return QImage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                 QImage::Format_RGB32);
@@ -107,10 +117,12 @@ void BM_FirstPaint(benchmark::State& state) {
   QImage image = Target(state);
   const MapView view = View(state);
   const std::vector<ChartMark> marks = MarksOf(state);
+  const std::vector<KnownMark> known = KnownOf(state);
   for (auto _ : state) {
     LatticePicture picture(BenchCoast());
     picture.SetSubject(Vrag());
     picture.Marks().SetMarks(marks);
+    picture.Marks().SetKnownMarks(known);
     PaintDirectly(image, picture, view);
   }
 }
@@ -121,6 +133,7 @@ void BM_Repaint(benchmark::State& state) {
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
   picture.Marks().SetMarks(MarksOf(state));
+  picture.Marks().SetKnownMarks(KnownOf(state));
   for (auto _ : state)
     PaintDirectly(image, picture, view);
 }
@@ -131,6 +144,7 @@ void BM_DragStep(benchmark::State& state) {
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
   picture.Marks().SetMarks(MarksOf(state));
+  picture.Marks().SetKnownMarks(KnownOf(state));
   MapView view = View(state);
   double step = 10.0;
   for (auto _ : state) {
@@ -146,6 +160,7 @@ void BM_WheelNotch(benchmark::State& state) {
   LatticePicture picture(BenchCoast());
   picture.SetSubject(Vrag());
   picture.Marks().SetMarks(MarksOf(state));
+  picture.Marks().SetKnownMarks(KnownOf(state));
   MapView view = View(state);
   double factor = 1.25;
   for (auto _ : state) {
@@ -161,6 +176,7 @@ struct OpenWindow {
       : cache(BenchCoast()), image(Target(state)) {
     cache.SetSubject(Vrag());
     cache.Picture().Marks().SetMarks(std::move(marks));
+    cache.Picture().Marks().SetKnownMarks(KnownOf(state));
   }
   explicit OpenWindow(const benchmark::State& state) : OpenWindow(state, MarksOf(state)) {}
   void Paint(const MapView& view) {
@@ -265,12 +281,14 @@ void BM_WindowRepaint(benchmark::State& state) {
     window.Paint(view);
 }
 
-// Width, height (pixels) and marks.
+// Width, height (pixels), marks of a file and known marks.
 void Sizes(benchmark::internal::Benchmark* bench) {
-  bench->ArgNames({"w", "h", "marks"});
-  bench->Args({800, 650, 0});
-  bench->Args({1600, 1000, 0});
-  bench->Args({1600, 1000, 10000});
+  bench->ArgNames({"w", "h", "marks", "known"});
+  bench->Args({800, 650, 0, 0});
+  bench->Args({1600, 1000, 0, 0});
+  bench->Args({1600, 1000, 10000, 0});
+  bench->Args({1600, 1000, 100000, 0});
+  bench->Args({1600, 1000, 0, 100000});
   bench->Unit(benchmark::kMillisecond);
 }
 

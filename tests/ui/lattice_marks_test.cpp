@@ -351,6 +351,67 @@ TEST(MarkPainterTest, AKnownMarksNameGoesBeforeAMarksOnTheSameSpot) {
   EXPECT_NEAR(name.width(), QFontMetricsF(on.font()).horizontalAdvance("Vrag (kendt)"), 0.5);
 }
 
+// Many marks are painted into the window's image in bands of rows, each on
+// a thread of its own: the same picture as one painter paints, across the
+// bands' edges too, at each device pixel ratio. Ellipses of every size from
+// a few pixels to past a band's height, rings and known marks among them.
+TEST(MarkPainterTest, PaintsManyMarksInBandsAsOnePainterDoes) {
+  const MapView view = ViewAround({56 * 60.0, 11 * 60.0}, 40000.0, 640, 480);
+  std::vector<ChartMark> marks;
+  std::vector<KnownMark> known;
+  for (int n = 0; n < 20000; ++n) {
+    ChartMark mark;
+    mark.status = n % 7 == 0 ? MarkStatus::Check : MarkStatus::Ok;
+    mark.fix = true;
+    // A scatter of whole and fractional pixels, margin included.
+    mark.position = FromScreen(view, {-30.0 + (n * 37 % 700) + (n % 13) * 0.077,
+                                      -30.0 + (n * 53 % 540) + (n % 11) * 0.091});
+    if (n % 3 != 0) {
+      // 3 to 600 pixels long at 62.5 m a pixel, every azimuth.
+      const double major = 190.0 * (1.0 + n % 200 * (n % 50 == 1 ? 1.5 : 0.01));
+      mark.ellipse = ErrorEllipse{major, major * (0.2 + n % 5 * 0.15), n * 7.3, 95.0};
+    }
+    if (n % 17 == 0)
+      mark.otherCrossing = FromScreen(view, {(n * 29 % 640) + 0.5, (n * 31 % 480) + 0.25});
+    if (n % 400 == 0)
+      known.push_back({Chain7B, mark.position, std::nullopt, std::nullopt, std::nullopt, "K"});
+    marks.push_back(std::move(mark));
+  }
+  MarkPainter painter;
+  painter.SetMarks(marks);
+  painter.SetKnownMarks(known);
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    QImage ground(static_cast<int>(view.width * ratio), static_cast<int>(view.height * ratio),
+                  QImage::Format_RGB32);
+    ground.setDevicePixelRatio(ratio);
+    ground.fill(QColor(240, 235, 220));
+    QImage one = ground.copy();
+    {
+      QPainter on(&one);
+      PaintMarkSpots(on, view, *painter.Spots());
+    }
+    QImage bands = ground.copy();
+    PaintMarkSpotsInto(bands, view, *painter.Spots());
+    ASSERT_NE(one, ground);
+    int differing = 0;
+    int most = 0;
+    for (int y = 0; y < one.height(); ++y) {
+      for (int x = 0; x < one.width(); ++x) {
+        const QRgb a = one.pixel(x, y);
+        const QRgb b = bands.pixel(x, y);
+        const int off = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+        differing += off > 0 ? 1 : 0;
+        most = std::max(most, off);
+      }
+    }
+    // Where Qt rounds the edge of a large ellipse apart across two bands.
+    EXPECT_LE(most, 2);
+    EXPECT_LE(differing, one.width() * one.height() / 1000);
+  }
+}
+
 TEST_F(LatticeMarksTest, DrawsKnownMarksInASymbolOfTheirOwn) {
   // Away from the approximate position at the middle.
   const GeoPosition centre =

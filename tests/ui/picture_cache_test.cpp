@@ -176,5 +176,25 @@ TEST_F(PictureCacheTest, DrawsTheEllipsesOfNewMarks) {
   EXPECT_GT(DifferingPixels(Shown(), before), 500);
 }
 
+// The known marks' symbols are in the image too: known marks set at the
+// same view, as the correction's are, render it anew.
+TEST_F(PictureCacheTest, DrawsTheSymbolsOfNewKnownMarks) {
+  ExpectShownIsPainted("opened");
+  std::vector<KnownMark> known;
+  for (int n = 0; n < 6; ++n) {
+    KnownMark mark;
+    mark.name = "Bøje " + std::to_string(n + 1);
+    mark.position = FromScreen(
+        canvas->View(), {canvas->width() * (0.15 + 0.12 * n), canvas->height() * (0.25 + 0.1 * n)});
+    known.push_back(std::move(mark));
+  }
+  const QImage before = Shown();
+  canvas->Picture().Marks().SetKnownMarks(known);
+  canvas->update();
+  ExpectShownIsPainted("with the known marks");
+  // Six rings of some 11 pixels across, their names beside them.
+  EXPECT_GT(DifferingPixels(Shown(), before), 6 * 60);
+}
+
 }  // namespace
 }  // namespace skerrit

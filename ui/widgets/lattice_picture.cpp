@@ -286,13 +286,14 @@ void LatticePicture::PaintOverlay(QPainter& painter, const MapView& view, const 
   LabelPlacer placer(view.width, view.height);
   std::vector<PictureLabel> labels;
   AddGraticuleLabels(painter, view, labels);
-  // The panels first: the marks are drawn over them, the dots of the map's
-  // image again, so that none is hidden; the marks' names keep clear of them.
+  // The panels first: the marks are drawn over them, the dots and symbols of
+  // the map's image again, so that none is hidden; the marks' names keep
+  // clear of them.
   const QFontMetricsF metrics(painter.font());
   const std::vector<QRectF> panels = {ScaleBarPanel(metrics, view), LegendPanel(metrics, view)};
   PaintScaleBar(painter, view);
   PaintLegend(painter, view);
-  PaintMarkDotsOver(painter, view, *marks_.Spots(), panels);
+  PaintMarkSpotsOver(painter, view, *marks_.Spots(), panels);
   marks_.Paint(painter, view, false, panels);
   for (const QRectF& box : marks_.LabelBoxes())
     placer.Take(ToPixelRect(box));

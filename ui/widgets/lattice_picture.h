@@ -72,9 +72,9 @@ class LatticePicture {
   // image: Prepare computes the lines and the coast over the view and
   // LinesMarginPixels on every side (unless those of an earlier view cover
   // it at the same scale), PaintMap paints the coast, the graticule's lines,
-  // the lattice's lines and the marks' dots and ellipses, and PaintOverlay
-  // the rest (the marks' names, the stations, the fix, the texts and the
-  // panels) over them. The two paint with what
+  // the lattice's lines and the marks' dots, ellipses, rings and symbols
+  // (MarkSpots), and PaintOverlay the rest (the marks' names, the stations,
+  // the fix, the texts and the panels) over them. The two paint with what
   // was prepared last, computing nothing: `view` may then be any view at that scale inside what was
   // prepared (PaintMap's as wide as all of it).
   void Prepare(const MapView& view);

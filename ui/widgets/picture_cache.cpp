@@ -197,9 +197,11 @@ void PictureCache::Render(Job& job) {
                      static_cast<int>(std::ceil(job.imageView.height * job.pixelRatio)),
                      QImage::Format_RGB32);
   job.image.setDevicePixelRatio(job.pixelRatio);
-  QPainter painter(&job.image);
-  job.picture->PaintMap(painter, job.imageView);
-  PaintMarkSpots(painter, job.imageView, *job.spots);
+  {
+    QPainter painter(&job.image);
+    job.picture->PaintMap(painter, job.imageView);
+  }
+  PaintMarkSpotsInto(job.image, job.imageView, *job.spots);
 }
 
 }  // namespace skerrit

@@ -1,14 +1,14 @@
 // The lattice picture as the window paints it, each frame in little time.
 // What moves with the map and costs most (the coast, the graticule's lines,
-// the lattice's lines and the marks' dots and ellipses) is kept as an image
-// of the view and the lines' margin on every side, which a drag or a
-// repaint only shifts into place; the rest (the marks' rings and names, the
-// stations, the fix, the texts and the panels) is painted over it each time,
-// as LatticePicture::PaintOverlay does. A view at another scale, of another
-// chain or of other marks, and a drag that nears the image's edge, have a
-// new image rendered off the GUI thread, while the old one, scaled or
-// shifted, stands in; a new image that no longer fits the view when it is
-// ready is dropped. A printer or a saved image is painted by
+// the lattice's lines and the marks' dots, ellipses and rings, the known
+// marks' symbols) is kept as an image of the view and the lines' margin on
+// every side, which a drag or a repaint only shifts into place; the rest
+// (the marks' names, the stations, the fix, the texts and the panels) is
+// painted over it each time, as LatticePicture::PaintOverlay does. A view at
+// another scale, of another chain or of other marks, and a drag that nears
+// the image's edge, have a new image rendered off the GUI thread, while the
+// old one, scaled or shifted, stands in; a new image that no longer fits the
+// view when it is ready is dropped. A printer or a saved image is painted by
 // LatticePicture::Paint itself, not through the image.
 #pragma once
 
@@ -82,7 +82,7 @@ class PictureCache : public QObject {
   QImage image_;
   MapView imageView_;  // the view the image is painted of, the margin included
   std::uint64_t imageContent_ = 0;
-  std::shared_ptr<const MarkSpots> imageSpots_;  // the marks' dots and ellipses in it
+  std::shared_ptr<const MarkSpots> imageSpots_;  // the marks' dots, ellipses and rings in it
 
   QFutureWatcher<std::shared_ptr<Job>> watcher_;
   QFuture<std::shared_ptr<Job>> running_;
