@@ -58,6 +58,7 @@ class ByteSource {
       return files::SystemFailure(files::Cause::CannotRead);
     if (S_ISDIR(info.st_mode))
       return files::Failure{files::Cause::IsDirectory};
+    info_ = info;
     return {};
   }
 
@@ -80,12 +81,15 @@ class ByteSource {
     }
   }
 
+  const struct stat& Info() const { return info_; }
+
   bool Stopping() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
 
  private:
   const std::atomic<bool>* stop_;
   int descriptor_ = -1;
   bool owned_ = false;
+  struct stat info_ {};
 };
 
 // The rows as they are read, held within kMostMarks and kMostMarkBytes.
@@ -268,8 +272,13 @@ class GpxReader {
     const XML_Error code = XML_GetErrorCode(parser_);
     if (code == XML_ERROR_NO_MEMORY)
       return files::Failure{files::Cause::OutOfMemory};
+    // "not well-formed (invalid token)" within "not well-formed XML (…)".
+    std::string_view words = XML_ErrorString(code);
+    constexpr std::string_view kNotWellFormed = "not well-formed (";
+    if (words.starts_with(kNotWellFormed) && words.ends_with(')'))
+      words = words.substr(kNotWellFormed.size(), words.size() - kNotWellFormed.size() - 1);
     return files::Failure{
-        files::Cause::NotXml, Line(), {XML_ErrorString(code)}, static_cast<std::uint64_t>(code)};
+        files::Cause::NotXml, Line(), {std::string(words)}, static_cast<std::uint64_t>(code)};
   }
 
   void Fail(files::Failure failure) {
@@ -359,7 +368,11 @@ class GpxReader {
       Keep(*text_, text);
   }
 
+  // A text of the waypoint, within a CSV field's bound.
   void Keep(std::string& to, std::string_view text) {
+    if (to.size() + text.size() > csv::CsvReader::kMaxFieldBytes)
+      return Fail(
+          files::Failure{files::Cause::FieldTooLong, Line(), {}, csv::CsvReader::kMaxFieldBytes});
     if (files::Result<void> held = marks_.Hold(text.size()); !held)
       return Fail(held.Why());
     to.append(text);
@@ -479,7 +492,11 @@ files::Result<MarkFile> Read(const std::string& path, const ReadWatch& watch) {
     return Stopped();
   if (watch.progress && parser.Rows() != told)
     watch.progress(parser.Rows());
-  return marks.Take();
+  MarkFile file = marks.Take();
+  file.regularFile = S_ISREG(source.Info().st_mode);
+  file.device = source.Info().st_dev;
+  file.inode = source.Info().st_ino;
+  return file;
 }
 
 }  // namespace

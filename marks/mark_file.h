@@ -5,6 +5,8 @@
 // converted, or taken as a known mark, as the converter would.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -38,6 +40,12 @@ struct MarkRow {
 
 struct MarkFile {
   std::vector<MarkRow> rows;  // in file order
+  // The file read, when it is a regular file (standard input's for "-",
+  // /dev/stdin's for that name): its device and inode, by which an output
+  // that would overwrite it is known.
+  bool regularFile = false;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
 
 // The most rows a file of marks may hold.
@@ -66,8 +74,11 @@ struct ReadWatch {
 // so a pipe, a FIFO or /dev/stdin reads as a file does; CSV or GPX is told
 // from its first bytes. Fails with the reason ("line 7: a quoted field is not
 // closed") for a file that cannot be read or parsed, or that holds more than
-// kMostMarks rows or kMostMarkBytes; memory stays within about these bounds
-// whatever the file holds.
+// kMostMarks rows or kMostMarkBytes, a CSV field or a waypoint's text longer
+// than csv::CsvReader::kMaxFieldBytes, or a GPX tag longer than
+// kMostXmlTokenBytes. Each bound is checked as the bytes come, so memory
+// stays within about kMostMarkBytes whatever the file holds or however long
+// it goes on.
 files::Result<MarkFile> ReadMarkFile(const std::string& path, const ReadWatch& watch);
 files::Result<MarkFile> ReadMarkFile(const std::string& path);
 
