@@ -149,6 +149,7 @@ TEST(KnownFile, AStreamWithoutEndStopsAtItsBoundInOneLine) {
   const std::string letters = "head -c 2G /dev/zero | tr '\\0' a";
   struct Case {
     std::string stream, known, message;
+    bool large = false;  // reaches its bound's 512 MiB first
   };
   const std::vector<Case> cases = {
       {"printf '<gpx>'; head -c 2G /dev/zero", "/dev/stdin",
@@ -160,11 +161,14 @@ TEST(KnownFile, AStreamWithoutEndStopsAtItsBoundInOneLine) {
       {"printf '<gpx>\\n<wpt lat=\"55\" lon=\"10\"><desc>'; " + letters, "/dev/stdin",
        "/dev/stdin: line 2: a field longer than 1 MiB"},
       {"cat " + Quoted(header) + "; yes \"$(cat " + Quoted(row) + ")\" | head -n 2000", "-",
-       "standard input: the marks take more than 512 MiB"},
+       "standard input: the marks take more than 512 MiB", true},
   };
-  // The sanitizers reserve more address space than any limit leaves.
+  // The sanitizers reserve more address space than any limit leaves, and
+  // take many times the memory and the time to reach 512 MiB.
   const std::string limit = SKERRIT_UNDER_SANITIZERS ? "" : "ulimit -v 1500000; ";
   for (const Case& c : cases) {
+    if (c.large && SKERRIT_UNDER_SANITIZERS)
+      continue;
     SCOPED_TRACE(c.stream);
     const RunResult run = RunBash(limit + "(" + c.stream + ") | " + Convert() + " --known " +
                                   c.known + " " + Quoted(kToCorrect));
