@@ -232,7 +232,7 @@ int FinalStatus(const ConversionSink& sink, const ConversionOptions& options,
 }  // namespace
 
 int RunConversion(const ConversionOptions& options, std::FILE* errors) {
-  std::optional<Calibration> calibration;
+  std::optional<RunCalibration> calibration;
   if (!options.knownFile.empty() || !options.corrections.empty()) {
     calibration =
         PrepareCalibration(options.knownFile, options.corrections, options.datumShift, errors);
@@ -255,10 +255,17 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   }
   // Converted in place, the file would lose what the output does not keep:
   // refused rows in GPX, typed texts and approximate positions in CSV.
-  if (input.IsFile() && output.Overwrites(input.Device(), input.Inode())) {
+  // So would the known marks, read before the output is opened.
+  const char* overwritten = nullptr;
+  if (input.IsFile() && output.Overwrites(input.Device(), input.Inode()))
+    overwritten = "is the input file";
+  else if (calibration && calibration->knownIsFile &&
+           output.Overwrites(calibration->knownDevice, calibration->knownInode))
+    overwritten = "is the --known file";
+  if (overwritten != nullptr) {
     output.Abandon();
     Report(errors, outputName == "-" ? "standard output" : outputName,
-           "is the input file: write the output to another file");
+           std::string(overwritten) + ": write the output to another file");
     return kUsageOrInputError;
   }
 
@@ -267,7 +274,7 @@ int RunConversion(const ConversionOptions& options, std::FILE* errors) {
   const bool showProgress =
       isatty(fileno(errors)) != 0 && input.IsRegularFile() && isatty(fileno(output.Stream())) == 0;
   ProgressLine progress(errors, showProgress, input.Size());
-  ConversionSink sink(options, calibration ? &*calibration : nullptr,
+  ConversionSink sink(options, calibration ? &calibration->calibration : nullptr,
                       input.FirstWindows1252Line() != 0, output.Stream(), errors, progress,
                       inputName);
   const files::Result<void> read = ReadRows(input, sink, progress);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "csv/input_source.h"
 #include "engine/calibration_build.h"
 #include "engine/calibration_report.h"
 #include "engine/chain.h"
@@ -100,38 +101,50 @@ std::string SummaryText(const ChainCalibrationSummary& summary, const Calibratio
 
 }  // namespace
 
-std::optional<Calibration> PrepareCalibration(const std::string& knownFile,
-                                              const std::vector<HandCorrection>& hand,
-                                              datum::DatumShift shift, std::FILE* errors) {
+std::optional<RunCalibration> PrepareCalibration(const std::string& knownFile,
+                                                 const std::vector<HandCorrection>& hand,
+                                                 datum::DatumShift shift, std::FILE* errors) {
+  RunCalibration run;
   marks::KnownMarksRead read;
   std::vector<long> lines;
   if (!knownFile.empty()) {
+    const std::string knownName = csv::InputDisplayName(knownFile);
     const files::Result<marks::MarkFile> file = marks::ReadMarkFile(knownFile);
     if (!file) {
-      Report(errors, knownFile, file.Reason());
+      Report(errors, knownName, file.Reason());
       return std::nullopt;
     }
+    // A header alone, or a GPX without waypoints, would correct nothing.
+    if (file->rows.empty()) {
+      Report(errors, knownName, "no known marks");
+      return std::nullopt;
+    }
+    run.knownIsFile = file->regularFile;
+    run.knownDevice = file->device;
+    run.knownInode = file->inode;
     read = marks::KnownMarksOf(*file, [shift](double latDegrees, double lonDegrees) {
       return datum::FromWgs84({latDegrees, lonDegrees}, shift);
     });
     if (read.refused) {
-      Report(errors, knownFile + ":" + std::to_string(read.refused->line), read.refused->reason);
+      Report(errors, knownName + ":" + std::to_string(read.refused->line), read.refused->reason);
       return std::nullopt;
     }
     // The rows became marks one for one, in order.
     for (const marks::MarkRow& row : file->rows)
       lines.push_back(row.line);
   }
-  Calibration calibration = BuildCalibration(read.marks, hand);
+  run.calibration = BuildCalibration(read.marks, hand);
+  const Calibration& calibration = run.calibration;
+  const std::string knownName = csv::InputDisplayName(knownFile);
   std::vector<bool> named(read.marks.size(), false);
   for (const ChainCalibrationSummary& summary : calibration.Summaries()) {
     const bool byHandOnly = summary.used == 0 && summary.leftOut.empty();
     Report(errors,
-           (byHandOnly ? std::string("--correction") : knownFile) + ": " +
+           (byHandOnly ? std::string("--correction") : knownName) + ": " +
                std::string(ChainName(summary.chain)),
            SummaryText(summary, calibration, read, lines, named, hand));
   }
-  return calibration;
+  return run;
 }
 
 }  // namespace skerrit::convert

@@ -145,6 +145,11 @@ std::optional<int> TakeOptionTexts(const CLI::App& app, const OptionTexts& texts
     return kUsageOrInputError;
   }
   options.datumShift = *shift;
+  // The known marks are read first, to the end: the input would find nothing.
+  if (options.knownFile == "-" && options.input == "-")
+    return RefuseOption("--known",
+                        "standard input cannot be both the known marks and the input: "
+                        "give one of them as a file");
   return TakeCorrections(texts.corrections, options);
 }
 

@@ -27,8 +27,13 @@ files::Failure Malformed(std::string_view text, std::string_view what) {
 
 files::Result<HandCorrection> ParseCorrectionOption(std::string_view text) {
   const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos)
-    return Malformed(text, "no chain before a colon");
+  if (colon == std::string_view::npos) {
+    // "7B" or "7B red=0.1": the chain is there, its colon is not.
+    const std::string_view first = text.substr(0, text.find_first_of(" =,"));
+    return Malformed(text, ChainFromNameAnyCase(first)
+                               ? "no colon after the chain"
+                               : "no chain and colon before the corrections");
+  }
   const std::optional<ChainId> chain = ChainFromNameAnyCase(text.substr(0, colon));
   if (!chain)
     return Malformed(text, "the chain is none of 7B, 10B, 0A and 9B");

@@ -156,6 +156,13 @@ Fixed errors (--known FILE, --correction):
   --format gpx writes them), e.g.
     name,chain,red,green,purple,wgs84_lat,wgs84_lon
     Vrag,7B,1D 3.934,1B 45.081,1A 51.685,55.666067,10.832067
+  FILE is read once, to its end, before the input: it may be a pipe, a FIFO,
+  - for standard input (not when the input is - too) or <(...). It may hold
+  200000 marks that take up to 512 MiB in memory (about the file's size; each
+  field of a row counted with its bookkeeping), a field or a waypoint's text
+  of up to 1 MiB and GPX tags of up to 1 MiB; reading stops at the first mark
+  past a limit (status 2). A file without a single mark (a header alone, a GPX
+  without waypoints) stops the run: "known.csv: no known marks".
   Each row is tested as a row to convert is; a refused row stops the run
   (status 2) naming the file, line and column. Each reading of a row is then
   corrected by what that chain's known marks within 50 km (the 32 nearest
@@ -196,9 +203,10 @@ Fixed errors (--known FILE, --correction):
   FILE's owner, group and mode where permitted, and is made in FILE's folder,
   which must be writable. A device or FIFO (such as /dev/null) is written to
   directly, and /dev/stdout, /dev/stderr, /dev/fd/N through the descriptor
-  itself, as the shell opened it (>> appends). The input file itself is
-  refused as FILE. A failed write stops the run at once; an input file cut
-  short while it is read is an error.
+  itself, as the shell opened it (>> appends). The input file and the --known
+  file are refused as FILE, under any name (a link, another path, standard
+  output appending to it). A failed write stops the run at once; an input
+  file cut short while it is read is an error.
 
   --jobs N converts blocks of 1024 rows (fewer when their fields reach 1 MiB,
   each field counted with its bookkeeping) on N threads and writes them in input order, so the output is the same for
@@ -219,7 +227,8 @@ Exit status: 0 every row converted, 1 some rows failed or are to check (all
   2 usage or input/output error (unreadable file, no chain column, broken CSV,
   a --lane-error that is not a number from 0.001 to 1, a --datum-shift
   that is neither fixed nor proj, --datum-shift proj without proj.db, a
-  --known file that cannot be read or holds a refused row, a malformed
+  --known file that cannot be read, holds a refused row or no mark, or passes
+  a limit, an output over the input or the --known file, a malformed
   --correction or two for one chain), with
   one line on standard error naming the file or the option.
 

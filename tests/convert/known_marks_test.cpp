@@ -229,7 +229,13 @@ TEST(KnownMarks, ARefusedFileOrValueStopsTheRunWithStatus2) {
        kToCorrect + ":2: lat: Position skal være imellem 40:00.00 og "
                     "70:00.00"},
       {{"--correction", "7B"},
-       "--correction: 7B: no chain before a colon (give it as "
+       "--correction: 7B: no colon after the chain (give it as "
+       "7B:red=+0.12,green=-0.05,purple=0) (see --help)"},
+      {{"--correction", "10b red=0.1"},
+       "--correction: 10b red=0.1: no colon after the chain (give it as "
+       "7B:red=+0.12,green=-0.05,purple=0) (see --help)"},
+      {{"--correction", "red=0.1"},
+       "--correction: red=0.1: no chain and colon before the corrections (give it as "
        "7B:red=+0.12,green=-0.05,purple=0) (see --help)"},
       {{"--correction", "7X:red=0.1"},
        "--correction: 7X:red=0.1: the chain is none of 7B, 10B, 0A and 9B (give it as "

@@ -158,6 +158,15 @@ TEST_F(CorrectionControllerTest, AFileThatCannotBeUsedIsRefusedWithItsReason) {
   ASSERT_TRUE(unclosed);
   EXPECT_EQ(unclosed->danish, path + ": linje 2: et felt i anførselstegn lukkes ikke");
   EXPECT_EQ(unclosed->english, path + ": line 2: a quoted field is not closed");
+  // A file without a single mark would correct nothing.
+  for (const std::string text :
+       {"chain,red,lat,lon\n", "<gpx><rte><rtept lat=\"55.5\" lon=\"10.9\"/></rte></gpx>\n"}) {
+    std::ofstream(path) << text;
+    const auto empty = dialog.FixedErrors().LoadKnownMarks(path);
+    ASSERT_TRUE(empty) << text;
+    EXPECT_EQ(empty->danish, path + ": ingen kendte mærker");
+    EXPECT_EQ(empty->english, path + ": no known marks");
+  }
   std::filesystem::remove(path);
   const auto missing = dialog.FixedErrors().LoadKnownMarks(path);
   ASSERT_TRUE(missing);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -172,6 +174,31 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
             QStringLiteral("Filen med kendte mærker kan ikke bruges:\n/no/such/marks.csv: kan ikke "
                            "åbnes: ") +
                 QString::fromLocal8Bit(std::strerror(ENOENT)));
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+}
+
+// A file of a header alone is refused by name, and the marks before stay.
+TEST_F(CorrectionWindowTest, AFileWithoutMarksIsRefusedByName) {
+  window.SetKnownMarksChooser([] { return kKnownMarks; });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  const QString empty = QDir::temp().filePath(QStringLiteral("skerrit_no_known_marks.csv"));
+  {
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kæde;rød;grøn;lat;lon\n");
+  }
+  window.SetKnownMarksChooser([empty] { return empty; });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  QFile::remove(empty);
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") +
+                                        empty + QStringLiteral(": ingen kendte mærker"));
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
 }
 

@@ -32,6 +32,9 @@ std::optional<CorrectionSetting::Refusal> CorrectionSetting::LoadKnownMarks(
         path + ":" + std::to_string(read.refused->line) + ": " + read.refused->reason;
     return Refusal{row, row};
   }
+  // A header alone, or a GPX without waypoints, would correct nothing.
+  if (read.marks.empty())
+    return Refusal{path + ": ingen kendte mærker", path + ": no known marks"};
   knownFile_ = path;
   known_ = std::move(read.marks);
   Rebuild();

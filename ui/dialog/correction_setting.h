@@ -32,7 +32,8 @@ class CorrectionSetting {
 
   // Takes the known marks of `path` (a CSV or GPX file of marks; a GPS's
   // WGS84 columns by the dialog's fixed shift) in place of any before. Fails
-  // with the reason; the marks before then stay.
+  // with the reason, or for a file without a single mark ("known.csv: ingen
+  // kendte mærker"); the marks before then stay.
   std::optional<Refusal> LoadKnownMarks(const std::string& path);
 
   // The hand correction of `chain` from typed texts, in place of any before:
