@@ -31,7 +31,7 @@ sudo=()
 # qt6-translations-l10n: Qt's own dialogs (the file choosers, the print
 # dialog) in the user's language.
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl1-mesa-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libcsv-dev libpugixml-dev libexpat1-dev
   nlohmann-json3-dev libproj-dev proj-data libnetcdf-dev gmt-gshhg-high gmt-gshhg-low fonts-dejavu-core
   qt6-svg-dev
   libx11-dev xvfb)

@@ -55,6 +55,10 @@ std::string Body(const Failure& f) {
       return "no header line";
     case Cause::TooManyMarks:
       return "more than " + count + " marks";
+    case Cause::MarksTooLarge:
+      return "the marks take more than " + Mebibytes(f.count);
+    case Cause::XmlTokenTooLong:
+      return "an XML tag or comment longer than " + Mebibytes(f.count);
     case Cause::NotXml:
       return "not well-formed XML (" + Named(f, 0) + ")";
     case Cause::NotGpx:
@@ -64,6 +68,8 @@ std::string Body(const Failure& f) {
              "\" and \"" + Named(f, 2) + "\")";
     case Cause::NoChainColumn:
       return "the header has no chain column (chain or kæde)";
+    case Cause::Stopped:
+      return "the reading was stopped";
   }
   return f.reason;
 }

@@ -39,10 +39,13 @@ enum class Cause : std::uint8_t {
   QuoteNotClosed,         // a quoted field open at the end of the file
   NoHeaderLine,           // empty lines only
   TooManyMarks,           // count: the most marks of a file
-  NotXml,                 // count: the XML parser's status; texts: its description
+  MarksTooLarge,          // count: the most bytes the marks of a file may take
+  XmlTokenTooLong,        // count: the most bytes of a tag or comment
+  NotXml,                 // count: expat's XML_Error; texts: its description
   NotGpx,                 // texts: the name of the XML's root element
   ColumnTwice,            // texts: the column's English name, the two header names
   NoChainColumn,
+  Stopped,  // the reading was stopped by whoever asked for it
 };
 
 // Why an operation failed.

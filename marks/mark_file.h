@@ -5,6 +5,9 @@
 // converted, or taken as a known mark, as the converter would.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,12 +40,35 @@ struct MarkFile {
   std::vector<MarkRow> rows;  // in file order
 };
 
-// Reads the marks of `path`; CSV or GPX is told from the file's first bytes.
-// Fails with the reason ("line 7: a quoted field is not closed") for a file
-// that cannot be read or parsed, or that holds more than kMostMarks rows.
-files::Result<MarkFile> ReadMarkFile(const std::string& path);
-
 // The most rows a file of marks may hold.
 inline constexpr std::size_t kMostMarks = 200000;
+// The most bytes its marks may take in memory: their texts, and for each row
+// and carried field its record. About the file's own size for a file of the
+// converter's columns.
+inline constexpr std::uint64_t kMostMarkBytes = std::uint64_t{512} << 20;
+// The most bytes of a GPX file between two things the XML parser hands out
+// (a tag with its attributes, a comment), which it must hold whole.
+inline constexpr std::uint64_t kMostXmlTokenBytes = std::uint64_t{1} << 20;
+
+// How a read is watched and stopped from another thread (a window that
+// reads off its own thread).
+struct ReadWatch {
+  // Called now and then, on the reading thread, with the rows read so far
+  // (for a GPX file, the waypoints begun); may be empty.
+  std::function<void(long rows)> progress;
+  // When it turns true the read ends soon, within a fraction of a second
+  // even while it waits on a pipe with nothing to read, with the cause
+  // files::Cause::Stopped. May be null.
+  const std::atomic<bool>* stop = nullptr;
+};
+
+// Reads the marks of `path` ("-" for standard input), opened and read once,
+// so a pipe, a FIFO or /dev/stdin reads as a file does; CSV or GPX is told
+// from its first bytes. Fails with the reason ("line 7: a quoted field is not
+// closed") for a file that cannot be read or parsed, or that holds more than
+// kMostMarks rows or kMostMarkBytes; memory stays within about these bounds
+// whatever the file holds.
+files::Result<MarkFile> ReadMarkFile(const std::string& path, const ReadWatch& watch);
+files::Result<MarkFile> ReadMarkFile(const std::string& path);
 
 }  // namespace skerrit::marks

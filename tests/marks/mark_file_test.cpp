@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_test.h"
@@ -149,7 +157,7 @@ TEST(ReadMarkFile, RefusesFilesItCannotReadWithTheReason) {
       {"quote.csv", "chain,red\n7B,A 1\n7B,\"A 2\n", "line 3: a quoted field is not closed"},
       {"empty.csv", "", "the file is empty: a header line is needed"},
       {"broken.gpx", "<gpx>\n<wpt lat=\"1\" lon=\"2\">\n</gpx>\n",
-       "line 3: not well-formed XML (Start-end tags mismatch)"},
+       "line 3: not well-formed XML (mismatched tag)"},
       {"other.xml", "<kml><Placemark/></kml>\n",
        "neither CSV nor GPX: the XML's root element is <kml>"},
   };
@@ -175,6 +183,67 @@ TEST(ReadMarkFile, RefusesMoreThanTheMostMarks) {
   const files::Result<MarkFile> file = ReadMarkFile(path);
   ASSERT_FALSE(file);
   EXPECT_EQ(file.Reason(), "more than 200000 marks");
+}
+
+// A FIFO gives its bytes once: the file is told CSV or GPX from what was
+// read, not by opening it again.
+TEST(ReadMarkFile, ReadsAFifoOnce) {
+  std::signal(SIGPIPE, SIG_IGN);  // a reader that leaves early fails the writer, not the test
+  ScratchDirectory scratch;
+  const auto path = scratch.Path() / "marks";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"csv", "chain,name\n7B,Vrag\n7B,Sten\n"},
+      {"gpx",
+       "<gpx>\n<wpt lat=\"57\" lon=\"10\"><name>Vrag</name></wpt>\n"
+       "<wpt lat=\"57.1\" lon=\"10.1\"><name>Sten</name></wpt>\n</gpx>\n"},
+  };
+  for (const auto& [kind, text] : cases) {
+    SCOPED_TRACE(kind);
+    std::thread writer([&path, &text] { std::ofstream(path, std::ios::binary) << text; });
+    const files::Result<MarkFile> file = ReadMarkFile(path);
+    writer.join();
+    ASSERT_TRUE(file) << file.Reason();
+    ASSERT_EQ(file->rows.size(), 2u);
+    EXPECT_EQ(file->rows[1].name, "Sten");
+  }
+}
+
+// A read watched from another thread: the count now and then, rising to the
+// whole; a stop ends it soon, even while it waits on a FIFO that no one
+// writes.
+TEST(ReadMarkFile, TellsHowFarItHasReadAndStopsWhenAsked) {
+  ScratchDirectory scratch;
+  const auto many = scratch.Path() / "many.csv";
+  constexpr long kRows = 30000;
+  std::string text = "chain,name,red\n";
+  for (long i = 0; i < kRows; ++i)
+    text += "7B,Mærke " + std::to_string(i) + ",A 1.00\n";
+  WriteFile(many, text);
+  std::vector<long> counts;
+  const files::Result<MarkFile> file =
+      ReadMarkFile(many, ReadWatch{[&counts](long rows) { counts.push_back(rows); }, nullptr});
+  ASSERT_TRUE(file) << file.Reason();
+  ASSERT_GT(counts.size(), 2u);
+  EXPECT_LT(counts.size(), 1000u);
+  EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+  EXPECT_EQ(counts.back(), kRows);
+
+  const auto fifo = scratch.Path() / "silent";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> stop = false;
+  std::thread stopper([&stop] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    stop = true;
+  });
+  const auto before = std::chrono::steady_clock::now();
+  const files::Result<MarkFile> stopped = ReadMarkFile(fifo, ReadWatch{{}, &stop});
+  const auto waited = std::chrono::steady_clock::now() - before;
+  stopper.join();
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.Why().cause, files::Cause::Stopped);
+  EXPECT_EQ(stopped.Reason(), "the reading was stopped");
+  EXPECT_LT(waited, std::chrono::seconds(5));
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(DanishReason, SaysWhyAFileOfMarksWasRefused) {
 // left to fall back on the English, nor to say nothing.
 TEST(DanishReason, WordsEveryCauseWithWhatItNames) {
   for (auto n = static_cast<int>(files::Cause::CannotOpen);
-       n <= static_cast<int>(files::Cause::NoChainColumn); ++n) {
+       n <= static_cast<int>(files::Cause::Stopped); ++n) {
     const files::Failure failure{static_cast<files::Cause>(n), 4, {"navn", "a", "b"}, 64u << 20};
     const std::string danish = DanishReason(failure);
     SCOPED_TRACE(files::EnglishWords(failure));

@@ -1,6 +1,6 @@
 #include "ui/dialog/reason_words.h"
 
-#include <pugixml.hpp>
+#include <expat.h>
 
 #include <string_view>
 
@@ -17,33 +17,44 @@ std::string Mebibytes(std::uint64_t bytes) {
   return std::to_string(bytes >> 20) + " MiB";
 }
 
-// What the XML parser found wrong, by its status.
-std::string XmlFault(std::uint64_t status) {
-  switch (static_cast<pugi::xml_parse_status>(status)) {
-    case pugi::status_out_of_memory:
+// What the XML parser found wrong, by expat's code.
+std::string XmlFault(std::uint64_t code) {
+  switch (static_cast<XML_Error>(code)) {
+    case XML_ERROR_NO_MEMORY:
       return "ikke hukommelse nok";
-    case pugi::status_unrecognized_tag:
-      return "et ukendt mærke";
-    case pugi::status_bad_pi:
-      return "en fejl i erklæringen eller en behandlingsinstruktion";
-    case pugi::status_bad_comment:
-      return "en fejl i en kommentar";
-    case pugi::status_bad_cdata:
-      return "en fejl i en CDATA-sektion";
-    case pugi::status_bad_doctype:
-      return "en fejl i dokumenttypen";
-    case pugi::status_bad_pcdata:
-      return "en fejl i teksten";
-    case pugi::status_bad_start_element:
-      return "en fejl i et startmærke";
-    case pugi::status_bad_attribute:
-      return "en fejl i en attribut";
-    case pugi::status_bad_end_element:
-      return "en fejl i et slutmærke";
-    case pugi::status_end_element_mismatch:
-      return "start- og slutmærker passer ikke sammen";
-    case pugi::status_no_document_element:
+    case XML_ERROR_SYNTAX:
+      return "en syntaksfejl";
+    case XML_ERROR_NO_ELEMENTS:
       return "intet element";
+    case XML_ERROR_INVALID_TOKEN:
+      return "et ugyldigt tegn";
+    case XML_ERROR_UNCLOSED_TOKEN:
+      return "et mærke, der ikke lukkes";
+    case XML_ERROR_PARTIAL_CHAR:
+      return "et ufuldstændigt tegn";
+    case XML_ERROR_TAG_MISMATCH:
+      return "start- og slutmærker passer ikke sammen";
+    case XML_ERROR_DUPLICATE_ATTRIBUTE:
+      return "en attribut to gange";
+    case XML_ERROR_JUNK_AFTER_DOC_ELEMENT:
+      return "noget efter rodelementet";
+    case XML_ERROR_UNDEFINED_ENTITY:
+      return "en ukendt entitet";
+    case XML_ERROR_BAD_CHAR_REF:
+      return "en ugyldig tegnreference";
+    case XML_ERROR_MISPLACED_XML_PI:
+      return "en erklæring, der ikke står først";
+    case XML_ERROR_UNKNOWN_ENCODING:
+    case XML_ERROR_INCORRECT_ENCODING:
+      return "en ukendt eller forkert tegnkodning";
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+      return "en CDATA-sektion, der ikke lukkes";
+    case XML_ERROR_UNBOUND_PREFIX:
+      return "et ukendt navnerumspræfiks";
+    case XML_ERROR_XML_DECL:
+      return "en fejl i erklæringen";
+    case XML_ERROR_AMPLIFICATION_LIMIT_BREACH:
+      return "entiteter, der vokser for meget";
     default:
       return "en fejl";
   }
@@ -91,6 +102,10 @@ std::string Body(const files::Failure& f) {
       return "ingen overskriftslinje";
     case Cause::TooManyMarks:
       return "mere end " + count + " mærker";
+    case Cause::MarksTooLarge:
+      return "mærkerne fylder mere end " + Mebibytes(f.count);
+    case Cause::XmlTokenTooLong:
+      return "et XML-mærke eller en kommentar på mere end " + Mebibytes(f.count);
     case Cause::NotXml:
       return "ikke gyldig XML (" + XmlFault(f.count) + ")";
     case Cause::NotGpx:
@@ -100,6 +115,8 @@ std::string Body(const files::Failure& f) {
              "\" og \"" + Named(f, 2) + "\")";
     case Cause::NoChainColumn:
       return "overskriften har ingen kædekolonne (kæde eller chain)";
+    case Cause::Stopped:
+      return "læsningen blev afbrudt";
   }
   return f.reason;
 }
