@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -264,6 +266,36 @@ TEST_F(CorrectionWindowTest, AnnullerStopsAReadOfKnownMarksAndKeepsTheOnesBefore
   EXPECT_TRUE(answerer.boxes.empty());
 }
 
+// "OK" while the known marks are read: the hand correction typed is in use at
+// once, and the known marks, built with it, once they are read.
+TEST_F(CorrectionWindowTest, AHandCorrectionTypedWhileKnownMarksAreReadIsKeptWithThem) {
+  Fifo fifo(QStringLiteral("kendte.csv"));
+  window.SetKnownMarksChooser([&fifo] { return fifo.Path(); });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClicks(correction.HandField(Pattern::Red), QStringLiteral("-0.10"));
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  EXPECT_TRUE(window.ReadingKnownMarks());
+  // Far from every known mark the hand correction alone corrects.
+  const GeoPosition farAway = {57 * 60.0, 8 * 60.0};
+  const auto correctionFarAway = [&] {
+    return window.Controller().FixedErrors().Current().At(Chain7B, farAway);
+  };
+  EXPECT_EQ(correctionFarAway().red, -0.10);
+
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fifo.OpenWriter());
+  ASSERT_TRUE(fifo.Write(known.readAll()));
+  fifo.CloseWriter();
+  WaitForKnownMarks();
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  EXPECT_TRUE(correctionFarAway().byHand);
+  EXPECT_EQ(correctionFarAway().red, -0.10);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
 // A window closed while it reads known marks from a FIFO that no one writes
 // goes at once; the read's thread ends by itself.
 TEST(KnownMarksRead, AWindowClosedWhileReadingDoesNotWaitForTheFile) {
@@ -476,6 +508,33 @@ TEST(KnownOnTheCommandLine, AFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(errors.endsWith(c.message)) << errors.toStdString();
   }
+}
+
+// A file whose rows cannot be used is found once the window is open: named
+// on standard error while the dialog goes on without it.
+TEST(KnownOnTheCommandLine, AFileWhoseRowsCannotBeUsedIsNamedWhileTheWindowGoesOn) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("bad.csv"));
+  QFile bad(path);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("chain,red,lat,lon\n7B,1D 2.464,55:39.927,10:48.788\n7B,1D 2.464,55:39,30\n");
+  bad.close();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(SKERRIT_BUILT_DIALOG), {QStringLiteral("--known"), path});
+  const QString line =
+      "skerrit: --known " + path + ":3: lon: Position skal være imellem 1:00.00 og 20:00.00\n";
+  QString errors;
+  for (int wait = 0; wait < 200 && !errors.contains(line); ++wait) {
+    program.waitForReadyRead(100);
+    errors += QString::fromUtf8(program.readAllStandardError());
+  }
+  EXPECT_TRUE(errors.contains(line)) << errors.toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  program.waitForFinished(5000);
 }
 
 }  // namespace

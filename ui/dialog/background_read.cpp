@@ -34,7 +34,7 @@ void BackgroundRead::Start(std::string path, Work work) {
   // Detached: a thread blocked on a file is never waited for. What it touches
   // is its own job and the poster, which it uses only while the job is not
   // dropped.
-  std::thread([this, job, work = std::move(work), poster = poster_] {
+  std::thread([this, job, work = std::move(work), poster = poster_]() mutable {
     std::function<void()> step = work(job->path, job->progress);
     {
       const std::lock_guard<std::mutex> handing(job->handing);
@@ -48,6 +48,11 @@ void BackgroundRead::Start(std::string path, Work work) {
         });
       }
     }
+    // What the thread holds goes before it says it has ended.
+    step = nullptr;
+    work = nullptr;
+    poster = nullptr;
+    job.reset();
     --runningThreads;
   }).detach();
 }

@@ -60,6 +60,16 @@ CorrectionSetting::LoadedKnownMarks CorrectionSetting::ReadKnownMarks(
   return loaded;
 }
 
+void CorrectionSetting::BuildKnownMarks(LoadedKnownMarks& loaded,
+                                        std::vector<HandCorrection> hand) {
+  loaded.hand = std::move(hand);
+  loaded.calibration = BuildCalibration(loaded.marks, loaded.hand);
+}
+
+bool CorrectionSetting::BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const {
+  return SameHand(loaded.hand, hand_);
+}
+
 std::optional<CorrectionSetting::Refusal> CorrectionSetting::TakeKnownMarks(
     LoadedKnownMarks loaded) {
   if (loaded.refused)

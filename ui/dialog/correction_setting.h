@@ -50,8 +50,13 @@ class CorrectionSetting {
   // (the calibration is then not built).
   static LoadedKnownMarks ReadKnownMarks(const std::string& path, std::vector<HandCorrection> hand,
                                          ReadProgress* progress = nullptr);
+  // Builds the calibration of `loaded`'s marks again with `hand`, for a
+  // thread of its own.
+  static void BuildKnownMarks(LoadedKnownMarks& loaded, std::vector<HandCorrection> hand);
+  // Whether `loaded` was built with this setting's hand corrections.
+  bool BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const;
   // Takes what ReadKnownMarks read in place of any known marks before, built
-  // again when the hand corrections have changed since. A refused file
+  // again here when the hand corrections have changed since. A refused file
   // changes nothing; its reason is returned.
   std::optional<Refusal> TakeKnownMarks(LoadedKnownMarks loaded);
   // The two at once, on the caller's thread.

@@ -531,6 +531,23 @@ void FixDialogWindow::KnownMarksProgress(long rows, bool read) {
 void FixDialogWindow::KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded,
                                      const KnownMarksRefused& refused) {
   CorrectionSetting& setting = controller_.FixedErrors();
+  // A hand correction typed meanwhile ("OK" while they were read): built again
+  // with it, off the GUI thread too.
+  if (!loaded.refused && !setting.BuiltWithTheHandCorrections(loaded)) {
+    auto again = std::make_shared<CorrectionSetting::LoadedKnownMarks>(std::move(loaded));
+    BackgroundRead::Work work = [again, hand = setting.HandCorrections(), this, refused](
+                                    const std::string&, ReadProgress& progress) {
+      progress.rows = static_cast<long>(again->marks.size());
+      progress.read = true;
+      CorrectionSetting::BuildKnownMarks(*again, hand);
+      return std::function<void()>(
+          [this, again, refused] { KnownMarksRead(std::move(*again), refused); });
+    };
+    knownReader_->Start({}, std::move(work),
+                        [this](long rows, bool read) { KnownMarksProgress(rows, read); });
+    KnownMarksProgress(static_cast<long>(again->marks.size()), true);
+    return;
+  }
   const std::optional<CorrectionSetting::Refusal> refusal =
       setting.TakeKnownMarks(std::move(loaded));
   knownLine_.clear();
