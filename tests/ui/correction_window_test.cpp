@@ -537,5 +537,25 @@ TEST(KnownOnTheCommandLine, AFileWhoseRowsCannotBeUsedIsNamedWhileTheWindowGoesO
   program.waitForFinished(5000);
 }
 
+// "-" is standard input, a pipe here, read as a file of known marks is.
+TEST(KnownOnTheCommandLine, StandardInputIsTakenAsTheFile) {
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(SKERRIT_BUILT_DIALOG),
+                {QStringLiteral("--known"), QStringLiteral("-")});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  program.write(known.readAll());
+  program.closeWriteChannel();
+  EXPECT_FALSE(program.waitForFinished(2000));
+  const QByteArray errors = program.readAllStandardError();
+  EXPECT_FALSE(errors.contains("skerrit:")) << errors.toStdString();
+  program.kill();
+  program.waitForFinished(5000);
+}
+
 }  // namespace
 }  // namespace skerrit

@@ -95,6 +95,8 @@ std::vector<char*> WithoutQtOptions(int argc, char** argv) {
 }  // namespace
 
 std::optional<std::string> KnownFileUnopenable(const std::string& path) {
+  if (path == "-")
+    return std::nullopt;  // standard input, which the file of marks reads as a file
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0 || ::access(path.c_str(), R_OK) != 0)
     return files::EnglishWords(files::SystemFailure(files::Cause::CannotOpen));

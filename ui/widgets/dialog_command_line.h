@@ -19,7 +19,8 @@ struct DialogStart {
 inline constexpr int kBadCommandLine = 2;
 
 // Why the file of --known cannot be opened at all, in the command line's
-// English ("cannot open: No such file or directory"); none when it may. Asked
+// English ("cannot open: No such file or directory"); none when it may ("-"
+// is standard input). Asked
 // of the file's name only, so that a FIFO without a writer is not waited on:
 // what it holds is read once the window is open.
 std::optional<std::string> KnownFileUnopenable(const std::string& path);
