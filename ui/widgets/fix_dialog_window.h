@@ -88,7 +88,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void OpenCorrection();
   void KnownMarksProgress(long rows, bool read);
   void KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded, const KnownMarksRefused& refused);
-  // The status line: the controller's, under what the read of known marks says.
+  // The status line: what the read of known marks says, over the controller's.
   void ShowStatus();
   // The picture's marks converted with the dialog's correction, its known marks drawn.
   void CorrectionToPicture();

@@ -4,9 +4,9 @@
 // fits them, and the status line under it counts them. A click on a mark
 // opens a small panel with its row, from which "Sæt i dialogen" hands the
 // row's texts to the dialog. A file opened while another is still read or
-// converted (a FIFO, a slow disk) stops that one and takes its place. The marks are converted with
-// the dialog's correction of the fixed errors, and its known marks of the chain shown are drawn
-// among them.
+// converted (a FIFO, a slow disk) stops that one and takes its place. The
+// marks are converted with the dialog's correction of the fixed errors, and
+// its known marks of the chain shown are drawn among them.
 #pragma once
 
 #include <QObject>
