@@ -127,7 +127,7 @@ void MarkControls::ChooseFile() {
 
 void MarkControls::OpenFile(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" ..."));
+  status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" … (0)"));
   status_->setToolTip(QString());
   status_->show();
   Convert(QFile::encodeName(path).toStdString(), name, canvas_->Picture().Subject().chain, true);
