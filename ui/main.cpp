@@ -1,6 +1,9 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
+#include "ui/dialog/background_read.h"
 #include "ui/widgets/dialog_command_line.h"
 #include "ui/widgets/fix_app.h"
 
@@ -14,5 +17,11 @@ int main(int argc, char** argv) {
     return *status;
   skerrit::CFixApp app(argc, argv, start);
   app.InitInstance();
+  // A read left behind, blocked on a FIFO whose writer never writes, is not
+  // waited for, nor are the program's statics taken from under it.
+  if (skerrit::ReadThreadsRunning()) {
+    std::fflush(nullptr);
+    std::_Exit(app.ExitStatus());
+  }
   return app.ExitStatus();
 }

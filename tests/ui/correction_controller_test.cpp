@@ -76,6 +76,27 @@ TEST_F(CorrectionControllerTest, KnownMarksPutTheFixWhereTheMarkLiesAndSaySo) {
   EXPECT_TRUE(dialog.UsedKnownMarks().empty());
 }
 
+// Known marks are read on a thread of their own, built with the hand
+// corrections of the time; a hand correction typed meanwhile is kept once
+// they are taken, and a file refused meanwhile changes nothing.
+TEST_F(CorrectionControllerTest, KnownMarksReadApartKeepAHandCorrectionTypedMeanwhile) {
+  CorrectionSetting& setting = dialog.FixedErrors();
+  CorrectionSetting::LoadedKnownMarks loaded =
+      CorrectionSetting::ReadKnownMarks(kKnownMarks, setting.HandCorrections());
+  ASSERT_EQ(loaded.refused, std::nullopt);
+  ASSERT_EQ(setting.SetHandCorrection(Chain10B, {"-0.10", "", ""}), std::nullopt);
+  ASSERT_EQ(setting.TakeKnownMarks(std::move(loaded)), std::nullopt);
+  EXPECT_EQ(setting.KnownMarkCount(), 10u);
+  EXPECT_EQ(setting.Current().UsedMarks().size(), 10u);
+  const CorrectionAt byHand = setting.Current().At(Chain10B, {57 * 60.0, 8 * 60.0});
+  EXPECT_TRUE(byHand.byHand);
+  EXPECT_EQ(byHand.red, -0.10);
+
+  EXPECT_TRUE(setting.TakeKnownMarks(CorrectionSetting::ReadKnownMarks("/no/such/marks.csv", {})));
+  EXPECT_EQ(setting.KnownMarkCount(), 10u);
+  EXPECT_TRUE(setting.KnownFile().ends_with("known_marks.csv"));
+}
+
 TEST_F(CorrectionControllerTest, AHandCorrectionIsAddedToTheTypedReadings) {
   ASSERT_EQ(dialog.FixedErrors().SetHandCorrection(Chain7B, {"-0,10", "+0.05", ""}), std::nullopt);
   Type(ControlId::Chain, "7B");

@@ -13,18 +13,22 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "engine/calculation.h"
 #include "engine/geometry.h"
 #include "tests/ui/gui_test_support.h"
 #include "text/reading_text.h"
 #include "ui/chart/chart_mark.h"
+#include "ui/dialog/background_read.h"
 #include "ui/widgets/correction_window.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_window.h"
@@ -36,7 +40,9 @@ namespace skerrit {
 namespace {
 
 using testing::BoxAnswerer;
+using testing::Fifo;
 using testing::Settle;
+using testing::WaitUntil;
 using testing::WhenFound;
 
 // Ten "7B" marks near 55:40 N 10:50 E with fixed errors of +0.10 (red), -0.05
@@ -73,6 +79,13 @@ class CorrectionWindowTest : public ::testing::Test {
     QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
                       Qt::LeftButton);
     Settle();
+  }
+
+  // The known marks chosen are read off the GUI thread: waits for the read.
+  void WaitForKnownMarks() {
+    for (int wait = 0; wait < 500 && window.ReadingKnownMarks(); ++wait)
+      QTest::qWait(10);
+    EXPECT_FALSE(window.ReadingKnownMarks());
   }
 
   // The dialog active again after the picture was, its focus in a field.
@@ -149,8 +162,9 @@ TEST_F(CorrectionWindowTest, AHandCorrectionTypedIsAppliedAndSaid) {
 
 TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
   window.SetKnownMarksChooser([] { return kKnownMarks; });
-  InCorrection([](CorrectionWindow& correction) {
+  InCorrection([this](CorrectionWindow& correction) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    WaitForKnownMarks();
     EXPECT_EQ(correction.KnownMarksText()->text(),
               QStringLiteral("known_marks.csv\n10 kendte mærker læst, 0 udeladt"));
     QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
@@ -164,8 +178,9 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
 
   // "Annuller" keeps the correction as it was, whatever was chosen meanwhile.
   window.SetKnownMarksChooser([] { return QStringLiteral("/no/such/marks.csv"); });
-  InCorrection([](CorrectionWindow& correction) {
+  InCorrection([this](CorrectionWindow& correction) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    WaitForKnownMarks();
     QTest::keyClick(&correction, Qt::Key_Escape);
   });
   ASSERT_EQ(answerer.boxes.size(), 1u);
@@ -180,8 +195,9 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
 // A file of a header alone is refused by name, and the marks before stay.
 TEST_F(CorrectionWindowTest, AFileWithoutMarksIsRefusedByName) {
   window.SetKnownMarksChooser([] { return kKnownMarks; });
-  InCorrection([](CorrectionWindow& correction) {
+  InCorrection([this](CorrectionWindow& correction) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    WaitForKnownMarks();
     QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
   });
   const QString empty = QDir::temp().filePath(QStringLiteral("skerrit_no_known_marks.csv"));
@@ -191,8 +207,9 @@ TEST_F(CorrectionWindowTest, AFileWithoutMarksIsRefusedByName) {
     file.write("kæde;rød;grøn;lat;lon\n");
   }
   window.SetKnownMarksChooser([empty] { return empty; });
-  InCorrection([](CorrectionWindow& correction) {
+  InCorrection([this](CorrectionWindow& correction) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    WaitForKnownMarks();
     QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
   });
   QFile::remove(empty);
@@ -200,6 +217,122 @@ TEST_F(CorrectionWindowTest, AFileWithoutMarksIsRefusedByName) {
   EXPECT_EQ(answerer.boxes[0].text, QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") +
                                         empty + QStringLiteral(": ingen kendte mærker"));
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+}
+
+// Known marks are read off the window's thread, as --known reads them: from a
+// FIFO that no one writes yet the window answers at once, "&Udregn" meanwhile
+// corrects with what corrected before (nothing), the status line counts the
+// marks as they come, and once the file ends they correct the next "&Udregn".
+TEST_F(CorrectionWindowTest, KnownMarksFromAFifoAreCountedWhileTheWindowAnswers) {
+  Fifo fifo(QStringLiteral("kendte.csv"));
+  window.ReadKnownMarks(QFile::encodeName(fifo.Path()).toStdString());
+  EXPECT_TRUE(window.ReadingKnownMarks());
+  EXPECT_EQ(Status(), QStringLiteral("Læser kendte mærker … (0)"));
+  CalculateK2();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.871"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Læser kendte mærker … (0)\nUsikkerhed ±")))
+      << Status().toStdString();
+  EXPECT_TRUE(Status().contains(QStringLiteral("uden korrektion"))) << Status().toStdString();
+
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fifo.OpenWriter());
+  ASSERT_TRUE(fifo.Write(known.readAll()));
+  // Counted before the file ends.
+  EXPECT_TRUE(WaitUntil([this] {
+    return Status().startsWith(QStringLiteral("Læser kendte mærker … (10)\n"));
+  })) << Status().toStdString();
+  EXPECT_TRUE(window.ReadingKnownMarks());
+  EXPECT_TRUE(window.Controller().UsedKnownMarks().empty());
+
+  fifo.CloseWriter();
+  WaitForKnownMarks();
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  EXPECT_TRUE(Status().startsWith(
+      QStringLiteral("Kendte mærker i brug: kendte.csv, 10 kendte mærker læst, 0 udeladt; det "
+                     "viste resultat er udregnet uden dem (Udregn igen)\nUsikkerhed ±")))
+      << Status().toStdString();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.871"));
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
+                    Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.788"));
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Usikkerhed ±"))) << Status().toStdString();
+  EXPECT_TRUE(Status().contains(QStringLiteral("\nKorrigeret: "))) << Status().toStdString();
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// "Annuller" in "Korrektion" stops a read of known marks under way (a FIFO
+// that no one writes), whose thread then ends, and the correction stays as
+// it was: the known marks of the file before.
+TEST_F(CorrectionWindowTest, AnnullerStopsAReadOfKnownMarksAndKeepsTheOnesBefore) {
+  window.ReadKnownMarks(kKnownMarks.toStdString());
+  WaitForKnownMarks();
+  ASSERT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  Fifo fifo(QStringLiteral("stille.csv"));
+  window.SetKnownMarksChooser([&fifo] { return fifo.Path(); });
+  InCorrection([this](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.ReadingKnownMarks());
+    EXPECT_EQ(correction.KnownMarksText()->text(),
+              QStringLiteral("stille.csv\nLæser kendte mærker … (0)"));
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Læser kendte mærker … (0)")))
+        << Status().toStdString();
+    QPushButton* cancel = nullptr;
+    for (QPushButton* button : correction.findChildren<QPushButton*>()) {
+      if (button->text() == QStringLiteral("Annuller"))
+        cancel = button;
+    }
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  EXPECT_FALSE(window.ReadingKnownMarks());
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  EXPECT_TRUE(window.Controller().FixedErrors().KnownFile().ends_with("known_marks.csv"));
+  EXPECT_FALSE(Status().contains(QStringLiteral("Læser"))) << Status().toStdString();
+  EXPECT_TRUE(WaitUntil([] { return !ReadThreadsRunning(); }));
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// "OK" while the known marks are read: the hand correction typed is in use at
+// once, and the known marks, built with it, once they are read.
+TEST_F(CorrectionWindowTest, AHandCorrectionTypedWhileKnownMarksAreReadIsKeptWithThem) {
+  Fifo fifo(QStringLiteral("kendte.csv"));
+  window.SetKnownMarksChooser([&fifo] { return fifo.Path(); });
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    QTest::keyClicks(correction.HandField(Pattern::Red), QStringLiteral("-0.10"));
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  EXPECT_TRUE(window.ReadingKnownMarks());
+  // Far from every known mark the hand correction alone corrects.
+  const GeoPosition farAway = {57 * 60.0, 8 * 60.0};
+  const auto correctionFarAway = [&] {
+    return window.Controller().FixedErrors().Current().At(Chain7B, farAway);
+  };
+  EXPECT_EQ(correctionFarAway().red, -0.10);
+
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fifo.OpenWriter());
+  ASSERT_TRUE(fifo.Write(known.readAll()));
+  fifo.CloseWriter();
+  WaitForKnownMarks();
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  EXPECT_TRUE(correctionFarAway().byHand);
+  EXPECT_EQ(correctionFarAway().red, -0.10);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// A window closed while it reads known marks from a FIFO that no one writes
+// goes at once; the read's thread ends by itself.
+TEST(KnownMarksRead, AWindowClosedWhileReadingDoesNotWaitForTheFile) {
+  Fifo fifo(QStringLiteral("kendte.csv"));
+  auto window = std::make_unique<FixDialogWindow>();
+  window->ReadKnownMarks(QFile::encodeName(fifo.Path()).toStdString());
+  ASSERT_TRUE(window->ReadingKnownMarks());
+  window.reset();
+  EXPECT_TRUE(WaitUntil([] { return !ReadThreadsRunning(); }));
 }
 
 TEST_F(CorrectionWindowTest, ATextThatIsNoCorrectionIsRefusedAndTheDialogStays) {
@@ -246,8 +379,9 @@ TEST_F(CorrectionWindowTest, TheChartShowsTheKnownMarksAndConvertsWithTheCorrect
 
   BackToTheDialog();
   window.SetKnownMarksChooser([] { return kKnownMarks; });
-  InCorrection([](CorrectionWindow& correction) {
+  InCorrection([this](CorrectionWindow& correction) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
+    WaitForKnownMarks();
     QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
   });
   waitForMarks();
@@ -402,6 +536,53 @@ TEST(KnownOnTheCommandLine, AFileThatCannotBeUsedIsNamedAndTheProgramEnds) {
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     EXPECT_TRUE(errors.endsWith(c.message)) << errors.toStdString();
   }
+}
+
+// A file whose rows cannot be used is found once the window is open: named
+// on standard error while the dialog goes on without it.
+TEST(KnownOnTheCommandLine, AFileWhoseRowsCannotBeUsedIsNamedWhileTheWindowGoesOn) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("bad.csv"));
+  QFile bad(path);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("chain,red,lat,lon\n7B,1D 2.464,55:39.927,10:48.788\n7B,1D 2.464,55:39,30\n");
+  bad.close();
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(SKERRIT_BUILT_DIALOG), {QStringLiteral("--known"), path});
+  const QString line =
+      "skerrit: --known " + path + ":3: lon: Position skal være imellem 1:00.00 og 20:00.00\n";
+  QString errors;
+  for (int wait = 0; wait < 200 && !errors.contains(line); ++wait) {
+    program.waitForReadyRead(100);
+    errors += QString::fromUtf8(program.readAllStandardError());
+  }
+  EXPECT_TRUE(errors.contains(line)) << errors.toStdString();
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.kill();
+  program.waitForFinished(5000);
+}
+
+// "-" is standard input, a pipe here, read as a file of known marks is.
+TEST(KnownOnTheCommandLine, StandardInputIsTakenAsTheFile) {
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(SKERRIT_BUILT_DIALOG),
+                {QStringLiteral("--known"), QStringLiteral("-")});
+  ASSERT_TRUE(program.waitForStarted(5000));
+  program.write(known.readAll());
+  program.closeWriteChannel();
+  EXPECT_FALSE(program.waitForFinished(2000));
+  const QByteArray errors = program.readAllStandardError();
+  EXPECT_FALSE(errors.contains("skerrit:")) << errors.toStdString();
+  program.kill();
+  program.waitForFinished(5000);
 }
 
 }  // namespace

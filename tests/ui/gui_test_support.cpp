@@ -5,11 +5,66 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace skerrit::testing {
+
+bool WaitUntil(const std::function<bool()>& done, int deadlineMilliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > deadlineMilliseconds)
+      return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+Fifo::Fifo(const QString& name) : path_(folder_.filePath(name)) {
+  EXPECT_EQ(::mkfifo(QFile::encodeName(path_).constData(), 0600), 0) << std::strerror(errno);
+}
+
+Fifo::~Fifo() {
+  CloseWriter();
+}
+
+bool Fifo::OpenWriter() {
+  // Without a reader a writer is refused (ENXIO) rather than kept waiting.
+  return WaitUntil([this] {
+    writer_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    return writer_ >= 0;
+  });
+}
+
+bool Fifo::Write(const QByteArray& bytes) {
+  qsizetype written = 0;
+  while (writer_ >= 0 && written < bytes.size()) {
+    const ssize_t wrote = ::write(writer_, bytes.constData() + written,
+                                  static_cast<std::size_t>(bytes.size() - written));
+    if (wrote > 0)
+      written += wrote;
+    else if (wrote < 0 && errno != EAGAIN)
+      return false;
+    else
+      QTest::qWait(1);
+  }
+  return writer_ >= 0;
+}
+
+void Fifo::CloseWriter() {
+  if (writer_ >= 0)
+    ::close(writer_);
+  writer_ = -1;
+}
 
 void WhenFound(std::function<QWidget*()> find, std::function<void(QWidget*)> act,
                int deadlineMilliseconds) {

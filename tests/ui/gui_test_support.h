@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <deque>
@@ -52,6 +53,34 @@ class BoxAnswerer : public QObject {
  private:
   void Poll();
   QTimer timer_;
+};
+
+// Waits, the event loop running, until `done` holds or the deadline passes;
+// returns whether it held.
+bool WaitUntil(const std::function<bool()>& done, int deadlineMilliseconds = 5000);
+
+// A FIFO named `name` in a folder of its own, with no writer until the test
+// opens one: a file that a reader waits on for ever.
+class Fifo {
+ public:
+  explicit Fifo(const QString& name);
+  ~Fifo();
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  const QString& Path() const { return path_; }
+  // Opens the writing end once a reader has the FIFO open (within the
+  // deadline); false when none did.
+  bool OpenWriter();
+  // Writes `bytes` whole; false when it could not.
+  bool Write(const QByteArray& bytes);
+  // Closes the writing end: the reader reads the end of the file.
+  void CloseWriter();
+
+ private:
+  QTemporaryDir folder_;
+  QString path_;
+  int writer_ = -1;
 };
 
 // Stands in for the desktop's handler of a URL scheme while it lives.

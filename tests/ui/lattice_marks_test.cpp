@@ -27,6 +27,7 @@
 
 #include "tests/ui/gui_test_support.h"
 #include "ui/chart/chart_mark.h"
+#include "ui/dialog/background_read.h"
 #include "ui/widgets/fix_dialog_window.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/lattice_window.h"
@@ -39,6 +40,7 @@ namespace {
 
 using testing::BoxAnswerer;
 using testing::Settle;
+using testing::WaitUntil;
 
 QString DataFile(const char* name) {
   return QStringLiteral(SKERRIT_SOURCE_DIR "/tests/ui/data/") + QString::fromUtf8(name);
@@ -100,6 +102,27 @@ class LatticeMarksTest : public ::testing::Test {
   FixDialogWindow window;
   BoxAnswerer answerer;
 };
+
+// "&Mærker..." while a file is still being read (a FIFO that no one writes)
+// stops that read and takes the new file: the window never waits on the
+// first, whose thread then ends.
+TEST_F(LatticeMarksTest, ASecondFileTakesOverFromOneStillBeingRead) {
+  testing::Fifo fifo(QStringLiteral("langsom.csv"));
+  Marks().SetFileChooser([&fifo] { return fifo.Path(); });
+  QTest::mouseClick(Marks().OpenButton(), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([this] {
+    return Marks().StatusLine()->text() == QStringLiteral("Læser langsom.csv … (0)");
+  })) << Marks().StatusLine()->text().toStdString();
+  EXPECT_TRUE(Marks().Converting());
+
+  Marks().SetFileChooser([] { return DataFile("marks.csv"); });
+  QTest::mouseClick(Marks().OpenButton(), Qt::LeftButton);
+  WaitForMarks();
+  EXPECT_TRUE(Marks().StatusLine()->text().startsWith(QStringLiteral("marks.csv: 5 mærker")))
+      << Marks().StatusLine()->text().toStdString();
+  EXPECT_EQ(Canvas().Picture().Marks().Marks().size(), 8u);
+  EXPECT_TRUE(WaitUntil([] { return !ReadThreadsRunning(); }));
+}
 
 TEST_F(LatticeMarksTest, OpensAFileCountsItsMarksAndFitsThem) {
   Marks().SetFileChooser([] { return DataFile("marks.csv"); });

@@ -1,6 +1,7 @@
 #include "ui/dialog/correction_setting.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "datum/fixed_shift.h"
 #include "engine/calibration_build.h"
@@ -8,6 +9,7 @@
 #include "marks/known_marks.h"
 #include "marks/mark_file.h"
 #include "text/correction_text.h"
+#include "ui/dialog/background_read.h"
 #include "ui/dialog/reason_words.h"
 
 namespace skerrit {
@@ -18,27 +20,77 @@ std::optional<GeoPosition> FromWgs84Fixed(double latDegrees, double lonDegrees) 
                              datum::ShiftWay::FromWgs84);
 }
 
+bool SameHand(const std::vector<HandCorrection>& one, const std::vector<HandCorrection>& other) {
+  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                    [](const HandCorrection& a, const HandCorrection& b) {
+                      return a.chain == b.chain && a.red == b.red && a.green == b.green &&
+                             a.purple == b.purple;
+                    });
+}
+
 }  // namespace
 
-std::optional<CorrectionSetting::Refusal> CorrectionSetting::LoadKnownMarks(
-    const std::string& path) {
-  const files::Result<marks::MarkFile> file = marks::ReadMarkFile(path);
-  if (!file)
-    return Refusal{path + ": " + DanishReason(file.Why()), path + ": " + file.Reason()};
+CorrectionSetting::LoadedKnownMarks CorrectionSetting::ReadKnownMarks(
+    const std::string& path, std::vector<HandCorrection> hand, ReadProgress* progress) {
+  LoadedKnownMarks loaded;
+  loaded.path = path;
+  const files::Result<marks::MarkFile> file = progress != nullptr
+                                                  ? marks::ReadMarkFile(path, WatchOf(*progress))
+                                                  : marks::ReadMarkFile(path);
+  if (!file) {
+    loaded.refused = Refusal{path + ": " + DanishReason(file.Why()), path + ": " + file.Reason()};
+    return loaded;
+  }
+  if (progress != nullptr) {
+    progress->rows = static_cast<long>(file->rows.size());
+    progress->read = true;
+  }
   marks::KnownMarksRead read = marks::KnownMarksOf(*file, FromWgs84Fixed);
   if (read.refused) {
     // The field rules' warnings, in Danish for both.
     const std::string row =
         path + ":" + std::to_string(read.refused->line) + ": " + read.refused->reason;
-    return Refusal{row, row};
+    loaded.refused = Refusal{row, row};
+    return loaded;
   }
   // A header alone, or a GPX without waypoints, would correct nothing.
-  if (read.marks.empty())
-    return Refusal{path + ": ingen kendte mærker", path + ": no known marks"};
-  knownFile_ = path;
-  known_ = std::move(read.marks);
-  Rebuild();
+  if (read.marks.empty()) {
+    loaded.refused = Refusal{path + ": ingen kendte mærker", path + ": no known marks"};
+    return loaded;
+  }
+  loaded.marks = std::move(read.marks);
+  loaded.hand = std::move(hand);
+  if (progress == nullptr || !progress->stop)
+    loaded.calibration = BuildCalibration(loaded.marks, loaded.hand);
+  return loaded;
+}
+
+void CorrectionSetting::BuildKnownMarks(LoadedKnownMarks& loaded,
+                                        std::vector<HandCorrection> hand) {
+  loaded.hand = std::move(hand);
+  loaded.calibration = BuildCalibration(loaded.marks, loaded.hand);
+}
+
+bool CorrectionSetting::BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const {
+  return SameHand(loaded.hand, hand_);
+}
+
+std::optional<CorrectionSetting::Refusal> CorrectionSetting::TakeKnownMarks(
+    LoadedKnownMarks loaded) {
+  if (loaded.refused)
+    return std::move(loaded.refused);
+  knownFile_ = std::move(loaded.path);
+  known_ = std::move(loaded.marks);
+  if (SameHand(loaded.hand, hand_))
+    calibration_ = std::move(loaded.calibration);
+  else
+    Rebuild();
   return std::nullopt;
+}
+
+std::optional<CorrectionSetting::Refusal> CorrectionSetting::LoadKnownMarks(
+    const std::string& path) {
+  return TakeKnownMarks(ReadKnownMarks(path, hand_));
 }
 
 std::optional<Pattern> CorrectionSetting::SetHandCorrection(ChainId chain,
@@ -92,6 +144,22 @@ HandCorrectionTexts CorrectionSetting::HandTexts(ChainId chain) const {
 
 void CorrectionSetting::Rebuild() {
   calibration_ = BuildCalibration(known_, hand_);
+}
+
+std::string KnownMarksReadingText(long rows, bool read) {
+  const std::string count = std::to_string(rows);
+  if (read)
+    return "Beregner korrektionen af " + count + " kendte mærker …";
+  return "Læser kendte mærker … (" + count + ")";
+}
+
+std::string KnownMarksTakenText(const CorrectionSetting& setting, bool resultBefore) {
+  std::string text =
+      "Kendte mærker i brug: " + std::filesystem::path(setting.KnownFile()).filename().string() +
+      ", " + KnownMarksReadText(setting.KnownMarkCount(), setting.KnownMarksLeftOut());
+  if (resultBefore)
+    text += "; det viste resultat er udregnet uden dem (Udregn igen)";
+  return text;
 }
 
 }  // namespace skerrit

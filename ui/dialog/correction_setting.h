@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/calibration.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
 
 namespace skerrit {
+
+struct ReadProgress;
 
 // The texts of a hand correction, lanes as ReadCorrectionLanes reads them;
 // an empty text corrects nothing.
@@ -30,10 +33,34 @@ class CorrectionSetting {
     std::string danish, english;
   };
 
-  // Takes the known marks of `path` (a CSV or GPX file of marks; a GPS's
-  // WGS84 columns by the dialog's fixed shift) in place of any before. Fails
-  // with the reason, or for a file without a single mark ("known.csv: ingen
-  // kendte mærker"); the marks before then stay.
+  // The known marks of a file read and built into a calibration, for
+  // TakeKnownMarks; or why the file was refused.
+  struct LoadedKnownMarks {
+    std::optional<Refusal> refused;
+    std::string path;
+    std::vector<KnownMark> marks;
+    std::vector<HandCorrection> hand;  // what the calibration was built with
+    Calibration calibration;
+  };
+
+  // Reads the known marks of `path` (a CSV or GPX file of marks; a GPS's
+  // WGS84 columns by the dialog's fixed shift) and builds them with `hand`
+  // into a calibration; a file without a single mark is refused ("known.csv:
+  // ingen kendte mærker"). Changes nothing: for a thread of its own, whose
+  // `progress` (may be null) it counts the rows into and whose stop it heeds
+  // (the calibration is then not built).
+  static LoadedKnownMarks ReadKnownMarks(const std::string& path, std::vector<HandCorrection> hand,
+                                         ReadProgress* progress = nullptr);
+  // Builds the calibration of `loaded`'s marks again with `hand`, for a
+  // thread of its own.
+  static void BuildKnownMarks(LoadedKnownMarks& loaded, std::vector<HandCorrection> hand);
+  // Whether `loaded` was built with this setting's hand corrections.
+  bool BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const;
+  // Takes what ReadKnownMarks read in place of any known marks before, built
+  // again here when the hand corrections have changed since. A refused file
+  // changes nothing; its reason is returned.
+  std::optional<Refusal> TakeKnownMarks(LoadedKnownMarks loaded);
+  // The two at once, on the caller's thread.
   std::optional<Refusal> LoadKnownMarks(const std::string& path);
 
   // The hand correction of `chain` from typed texts, in place of any before:
@@ -57,6 +84,7 @@ class CorrectionSetting {
 
   // The hand correction of `chain` as texts (SignedLanesText), empty where none.
   HandCorrectionTexts HandTexts(ChainId chain) const;
+  const std::vector<HandCorrection>& HandCorrections() const { return hand_; }
 
  private:
   void Rebuild();
@@ -66,5 +94,16 @@ class CorrectionSetting {
   std::vector<HandCorrection> hand_;
   Calibration calibration_;
 };
+
+// What the status line says while known marks are read: "Læser kendte mærker
+// … (1200)", `rows` the rows read so far; once the file is `read`, that the
+// correction is being built of them.
+std::string KnownMarksReadingText(long rows, bool read);
+
+// What the status line says once the known marks are in use: "Kendte mærker
+// i brug: known.csv, 10 kendte mærker læst, 0 udeladt"; `resultBefore`: a
+// result shown was computed without them, and "&Udregn" is to be pressed
+// again for them.
+std::string KnownMarksTakenText(const CorrectionSetting& setting, bool resultBefore);
 
 }  // namespace skerrit

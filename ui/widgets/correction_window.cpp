@@ -1,6 +1,7 @@
 #include "ui/widgets/correction_window.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -118,10 +119,23 @@ void CorrectionWindow::ChooseKnownMarks() {
   const QString path = chooser_();
   if (path.isEmpty())
     return;
-  if (const std::optional<CorrectionSetting::Refusal> refused =
-          setting_.LoadKnownMarks(path.toStdString()))
-    Warn(QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") + FromUtf8(refused->danish));
+  if (reader_.start)
+    reader_.start(QFile::encodeName(path).toStdString());
+}
+
+void CorrectionWindow::ShowKnownMarksReading(const QString& file, const QString& progress) {
+  knownText_->setText(file + QStringLiteral("\n") + progress);
+}
+
+void CorrectionWindow::KnownMarksRead(const CorrectionSetting& setting) {
+  setting_ = setting;
   ShowKnownMarks();
+}
+
+void CorrectionWindow::reject() {
+  if (reader_.reading && reader_.reading())
+    reader_.stop();
+  QDialog::reject();
 }
 
 void CorrectionWindow::Accept() {
@@ -137,6 +151,8 @@ void CorrectionWindow::Accept() {
 }
 
 void CorrectionWindow::Remove() {
+  if (reader_.reading && reader_.reading())
+    reader_.stop();
   setting_.Clear();
   accept();
 }
@@ -147,7 +163,7 @@ void CorrectionWindow::ShowKnownMarks() {
     return;
   }
   knownText_->setText(
-      QFileInfo(QString::fromStdString(setting_.KnownFile())).fileName() + QStringLiteral("\n") +
+      QFileInfo(QFile::decodeName(setting_.KnownFile().c_str())).fileName() + QStringLiteral("\n") +
       FromUtf8(KnownMarksReadText(setting_.KnownMarkCount(), setting_.KnownMarksLeftOut())));
 }
 

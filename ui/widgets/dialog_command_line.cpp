@@ -1,5 +1,7 @@
 #include "ui/widgets/dialog_command_line.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "files/reason_text.h"
+#include "files/result.h"
 #include "res/version.h"
 
 namespace skerrit {
@@ -24,8 +28,10 @@ constexpr std::string_view kDetails = R"(Qt's options:
   documentation).
 
 Exit status: 0 once the dialog is closed, 2 for a usage error or a file of
-  known marks that cannot be used, with one line on standard error naming it;
-  the window does not open then.
+  known marks that cannot be opened, with one line on standard error naming
+  it; the window does not open then. The known marks are read once the window
+  is open; a file whose marks cannot be used is named on standard error and in
+  the window, which goes on without them.
 
 See also skerrit-convert(1), for a whole CSV file of marks, and
   skerrit-lattice(1), for a chain's lattice as a layer for chart software.
@@ -88,6 +94,17 @@ std::vector<char*> WithoutQtOptions(int argc, char** argv) {
 
 }  // namespace
 
+std::optional<std::string> KnownFileUnopenable(const std::string& path) {
+  if (path == "-")
+    return std::nullopt;  // standard input, which the file of marks reads as a file
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || ::access(path.c_str(), R_OK) != 0)
+    return files::EnglishWords(files::SystemFailure(files::Cause::CannotOpen));
+  if (S_ISDIR(status.st_mode))
+    return files::EnglishWords(files::Failure(files::Cause::IsDirectory));
+  return std::nullopt;
+}
+
 std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start) {
   CLI::App app{std::string(kDescription), "skerrit"};
   app.footer(std::string(kDetails));
@@ -103,6 +120,10 @@ std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start) {
   if (app.count("--known") > 0) {
     if (known.empty() || known.front().empty()) {
       std::cerr << "skerrit: --known: a file of known marks is needed\n";
+      return kBadCommandLine;
+    }
+    if (const std::optional<std::string> why = KnownFileUnopenable(known.front())) {
+      std::cerr << "skerrit: --known " << known.front() << ": " << *why << "\n";
       return kBadCommandLine;
     }
     start.knownMarks = known.front();

@@ -18,6 +18,13 @@ struct DialogStart {
 // The exit status of a mistake on the command line.
 inline constexpr int kBadCommandLine = 2;
 
+// Why the file of --known cannot be opened at all, in the command line's
+// English ("cannot open: No such file or directory"); none when it may ("-"
+// is standard input). Asked
+// of the file's name only, so that a FIFO without a writer is not waited on:
+// what it holds is read once the window is open.
+std::optional<std::string> KnownFileUnopenable(const std::string& path);
+
 // Reads `argv` into `start`. None when the dialog is to open; else the exit
 // status: 0 once --help or --version is on standard output, kBadCommandLine
 // once a line "skerrit: what is wrong (see --help)" is on standard error.

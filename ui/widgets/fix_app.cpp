@@ -37,12 +37,9 @@ void ReportCommandLine(const std::string& text) {
 bool CFixApp::InitInstance() {
   FixDialogWindow dialog;
   if (start_.knownMarks) {
-    if (const std::optional<CorrectionSetting::Refusal> refused =
-            dialog.Controller().FixedErrors().LoadKnownMarks(*start_.knownMarks)) {
-      ReportCommandLine("--known " + refused->english);
-      exitStatus_ = kBadCommandLine;
-      return false;
-    }
+    dialog.ReadKnownMarks(*start_.knownMarks, [](const CorrectionSetting::Refusal& refused) {
+      ReportCommandLine("--known " + refused.english);
+    });
   }
   dialog.exec();
   return false;

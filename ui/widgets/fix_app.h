@@ -17,11 +17,12 @@ class CFixApp : public QApplication {
 
   // Runs the main dialog until it closes. Returns false: the program has no
   // message loop of its own and ends afterwards. With known marks to start
-  // with the dialog takes that file's; a file that cannot be used is named on
-  // standard error, with why, and the dialog does not open.
+  // with the dialog opens at once and reads that file's meanwhile; a file
+  // whose marks cannot be used is named on standard error, with why, and in
+  // the window, which goes on without them.
   bool InitInstance();
 
-  // The program's exit status: 0, or kBadCommandLine.
+  // The program's exit status: 0.
   int ExitStatus() const { return exitStatus_; }
 
  private:

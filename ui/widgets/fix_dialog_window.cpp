@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeySequence>
@@ -23,6 +25,7 @@
 #include "ui/widgets/app_icon.h"
 #include "ui/widgets/correction_window.h"
 #include "ui/widgets/dialog_units.h"
+#include "ui/widgets/file_reader.h"
 #include "ui/widgets/help_file.h"
 #include "ui/widgets/lattice_window.h"
 #include "ui/widgets/max_length_validator.h"
@@ -161,6 +164,7 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
   setWindowTitle(QString());
   setWindowIcon(ApplicationIcon());
   BuildTemplate();
+  knownReader_ = new FileReader(this);
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &FixDialogWindow::ShowContextMenu);
@@ -288,7 +292,17 @@ void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
       static_cast<QLineEdit*>(Control(row.control))->setText(text);
     }
   }
-  status_->setText(FromUtf8(dialog.m_status));
+  ShowStatus();
+}
+
+void FixDialogWindow::ShowStatus() {
+  const QString status = FromUtf8(controller_.m_status);
+  if (knownLine_.isEmpty())
+    status_->setText(status);
+  else if (status.isEmpty())
+    status_->setText(knownLine_);
+  else
+    status_->setText(knownLine_ + QStringLiteral("\n") + status);
 }
 
 void FixDialogWindow::Warn(std::string_view text) {
@@ -375,6 +389,10 @@ void FixDialogWindow::ButtonClicked(ControlId control) {
 }
 
 void FixDialogWindow::RunCommand(ControlId control) {
+  // Once the known marks are in use, what the status line said of them gives
+  // way to the next result.
+  if ((control == ControlId::Calculate || control == ControlId::Clear) && !ReadingKnownMarks())
+    knownLine_.clear();
   switch (control) {
     case ControlId::Calculate:
       controller_.OnCalculate();
@@ -458,7 +476,14 @@ void FixDialogWindow::OpenCorrection() {
     CorrectionWindow window(this, controller_.FixedErrors(), *chain);
     if (knownMarksChooser_)
       window.SetFileChooser(knownMarksChooser_);
+    window.SetKnownMarksReader({[this](const std::string& path) { ReadKnownMarks(path); },
+                                [this] { StopReadingKnownMarks(); },
+                                [this] { return ReadingKnownMarks(); }});
+    correction_ = &window;
+    if (ReadingKnownMarks())
+      KnownMarksProgress(0, false);
     accepted = window.exec() == QDialog::Accepted;
+    correction_ = nullptr;
     if (accepted)
       controller_.FixedErrors() = window.Setting();
   }
@@ -469,17 +494,94 @@ void FixDialogWindow::OpenCorrection() {
     RunCommand(ControlId::Calculate);
 }
 
+void FixDialogWindow::ReadKnownMarks(const std::string& path, KnownMarksRefused refused) {
+  knownFile_ = QFileInfo(QFile::decodeName(path.c_str())).fileName();
+  BackgroundRead::Work work = [hand = controller_.FixedErrors().HandCorrections(), this, refused](
+                                  const std::string& file, ReadProgress& progress) {
+    auto loaded = std::make_shared<CorrectionSetting::LoadedKnownMarks>(
+        CorrectionSetting::ReadKnownMarks(file, hand, &progress));
+    return std::function<void()>(
+        [this, loaded, refused] { KnownMarksRead(std::move(*loaded), refused); });
+  };
+  knownReader_->Start(path, std::move(work),
+                      [this](long rows, bool read) { KnownMarksProgress(rows, read); });
+  KnownMarksProgress(0, false);
+}
+
+bool FixDialogWindow::ReadingKnownMarks() const {
+  return knownReader_->Reading();
+}
+
+void FixDialogWindow::StopReadingKnownMarks() {
+  if (!ReadingKnownMarks())
+    return;
+  knownReader_->Stop();
+  knownLine_.clear();
+  ShowStatus();
+}
+
+void FixDialogWindow::KnownMarksProgress(long rows, bool read) {
+  const QString progress = FromUtf8(KnownMarksReadingText(rows, read));
+  knownLine_ = progress;
+  ShowStatus();
+  if (correction_ != nullptr)
+    correction_->ShowKnownMarksReading(knownFile_, progress);
+}
+
+void FixDialogWindow::KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded,
+                                     const KnownMarksRefused& refused) {
+  CorrectionSetting& setting = controller_.FixedErrors();
+  // A hand correction typed meanwhile ("OK" while they were read): built again
+  // with it, off the GUI thread too.
+  if (!loaded.refused && !setting.BuiltWithTheHandCorrections(loaded)) {
+    auto again = std::make_shared<CorrectionSetting::LoadedKnownMarks>(std::move(loaded));
+    BackgroundRead::Work work = [again, hand = setting.HandCorrections(), this, refused](
+                                    const std::string&, ReadProgress& progress) {
+      progress.rows = static_cast<long>(again->marks.size());
+      progress.read = true;
+      CorrectionSetting::BuildKnownMarks(*again, hand);
+      return std::function<void()>(
+          [this, again, refused] { KnownMarksRead(std::move(*again), refused); });
+    };
+    knownReader_->Start({}, std::move(work),
+                        [this](long rows, bool read) { KnownMarksProgress(rows, read); });
+    KnownMarksProgress(static_cast<long>(again->marks.size()), true);
+    return;
+  }
+  const std::optional<CorrectionSetting::Refusal> refusal =
+      setting.TakeKnownMarks(std::move(loaded));
+  knownLine_.clear();
+  if (!refusal) {
+    knownLine_ = FromUtf8(KnownMarksTakenText(setting, controller_.ShowsResult()));
+    CorrectionToPicture();
+  }
+  ShowStatus();
+  if (correction_ != nullptr)
+    correction_->KnownMarksRead(setting);
+  if (refusal) {
+    if (refused)
+      refused(*refusal);
+    ShowBox(QStringLiteral("Filen med kendte mærker kan ikke bruges:\n") +
+            FromUtf8(refusal->danish));
+  }
+}
+
 void FixDialogWindow::ShowBox(const QString& text, bool selectable) {
   ++boxesShown_;
   {
     const DepthGuard open(boxDepth_);
+    // Over "Korrektion" while it is open.
+    QWidget* parent = correction_ != nullptr ? static_cast<QWidget*>(correction_) : this;
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text,
-                    QMessageBox::Ok, this);
+                    QMessageBox::Ok, parent);
     if (selectable)
       box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
   }
-  activateWindow();
+  if (correction_ != nullptr)
+    correction_->activateWindow();
+  else
+    activateWindow();
 }
 
 void FixDialogWindow::OpenAbout() {

@@ -1,10 +1,12 @@
 // The main dialog's window: its controls laid out in dialog units and the
 // status line below it, the binding through which the controller CFixDlg
 // reads and shows its texts, and the routing of focus losses and clicks to
-// the controller.
+// the controller. Known marks ("Korrektion", --known) are read off the GUI
+// thread; the status line says how far while they are.
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <deque>
 #include <functional>
 #include <map>
@@ -19,7 +21,9 @@ class QPushButton;
 
 namespace skerrit {
 
+class CorrectionWindow;
 class DialogUnits;
+class FileReader;
 class LatticeWindow;
 struct MarkInput;
 struct TemplateControl;
@@ -52,6 +56,18 @@ class FixDialogWindow : public QDialog, public DialogBinding {
     knownMarksChooser_ = std::move(chooser);
   }
 
+  // Reads the known marks of `path` off the GUI thread, in place of a read
+  // still under way, and takes them into use once they are ready: the next
+  // "&Udregn" corrects with them, the one before with what corrected then.
+  // A file that cannot be used is named in a warning box, and told to
+  // `refused` (may be empty); the correction stays as it was.
+  using KnownMarksRefused = std::function<void(const CorrectionSetting::Refusal&)>;
+  void ReadKnownMarks(const std::string& path, KnownMarksRefused refused = {});
+  // Known marks are being read.
+  bool ReadingKnownMarks() const;
+  // Stops the read of known marks under way; the correction stays as it was.
+  void StopReadingKnownMarks();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,6 +86,10 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   // Shows the controller's answer to "&Udregn" or "Slet" in an open picture.
   void FollowInPicture();
   void OpenCorrection();
+  void KnownMarksProgress(long rows, bool read);
+  void KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded, const KnownMarksRefused& refused);
+  // The status line: what the read of known marks says, over the controller's.
+  void ShowStatus();
   // The picture's marks converted with the dialog's correction, its known marks drawn.
   void CorrectionToPicture();
   void ShowBox(const QString& text, bool selectable = false);
@@ -85,6 +105,10 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   LatticeWindow* lattice_ = nullptr;
   GuideOpener openGuide_;
   std::function<QString()> knownMarksChooser_;
+  FileReader* knownReader_ = nullptr;
+  QString knownFile_;                       // the name of the file of known marks being read
+  QString knownLine_;                       // what the status line says of the read of known marks
+  CorrectionWindow* correction_ = nullptr;  // "Korrektion" while it is open
 
   // Fields left by the user whose test has not run yet, oldest first.
   std::deque<ControlId> pendingFieldTests_;

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "marks/mark_file.h"
@@ -19,6 +20,7 @@
 #include "ui/chart/mark_summary.h"
 #include "ui/dialog/reason_words.h"
 #include "ui/widgets/file_chooser.h"
+#include "ui/widgets/file_reader.h"
 #include "ui/widgets/lattice_canvas.h"
 
 namespace skerrit {
@@ -45,7 +47,7 @@ QString DroppedFile(const QMimeData* data) {
 }  // namespace
 
 MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
-    : QObject(window), window_(window), canvas_(canvas) {
+    : QObject(window), window_(window), canvas_(canvas), reader_(new FileReader(this)) {
   open_ = new QPushButton(QStringLiteral("&Mærker..."), window);
   status_ = new QLabel(window);
   status_->setTextFormat(Qt::PlainText);
@@ -84,9 +86,10 @@ MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
   };
 }
 
-MarkControls::~MarkControls() {
-  if (worker_.joinable())
-    worker_.join();
+MarkControls::~MarkControls() = default;
+
+bool MarkControls::Converting() const {
+  return reader_->Reading();
 }
 
 void MarkControls::SetMarkUser(MarkUser user) {
@@ -97,7 +100,9 @@ void MarkControls::SetMarkUser(MarkUser user) {
 void MarkControls::SetCorrection(std::shared_ptr<const Calibration> calibration) {
   calibration_ = std::move(calibration);
   ShowKnownMarks();
-  if (rows_)
+  // A file still being read is converted again once it is read: read again,
+  // a FIFO would have lost what it gave.
+  if (rows_ && !(Converting() && readingFile_))
     Convert({}, fileName_, fileChain_, false);
 }
 
@@ -122,47 +127,50 @@ void MarkControls::ChooseFile() {
 
 void MarkControls::OpenFile(const QString& path) {
   const QString name = QFileInfo(path).fileName();
-  status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" ..."));
+  status_->setText(QStringLiteral("Læser ") + name + QStringLiteral(" … (0)"));
+  status_->setToolTip(QString());
   status_->show();
   Convert(QFile::encodeName(path).toStdString(), name, canvas_->Picture().Subject().chain, true);
 }
 
 void MarkControls::Convert(const std::string& file, const QString& name, ChainId chain, bool fit) {
-  if (worker_.joinable())
-    worker_.join();
-  converting_ = true;
-  const unsigned conversion = ++conversion_;
-  // What the worker reads is its own: a correction changed meanwhile leaves it alone.
-  worker_ = std::thread([this, conversion, file, rows = file.empty() ? rows_ : nullptr, chain,
-                         calibration = calibration_, name, fit]() mutable {
+  // What the read takes is its own: a correction changed meanwhile leaves it alone.
+  BackgroundRead::Work work = [this, rows = file.empty() ? rows_ : nullptr, chain,
+                               calibration = calibration_, name,
+                               fit](const std::string& path, ReadProgress& progress) mutable {
     QString failure;
-    if (!file.empty()) {
-      files::Result<marks::MarkFile> read = marks::ReadMarkFile(file);
+    if (!path.empty()) {
+      files::Result<marks::MarkFile> read = marks::ReadMarkFile(path, WatchOf(progress));
       if (read)
         rows = std::make_shared<const std::vector<marks::MarkRow>>(std::move(read->rows));
       else
         failure = QString::fromStdString(DanishReason(read.Why()));
     }
     std::vector<ChartMark> marks;
-    if (rows)
+    if (rows && !progress.stop) {
+      progress.rows = static_cast<long>(rows->size());
+      progress.read = true;
       marks = ConvertMarks(*rows, chain, std::max(1u, std::thread::hardware_concurrency()),
                            calibration.get());
-    QMetaObject::invokeMethod(
-        this,
-        [this, conversion, rows = std::move(rows), marks = std::move(marks), name, chain, failure,
-         fit]() mutable {
-          Converted({conversion, std::move(rows), std::move(marks), name, chain, failure, fit});
-        },
-        Qt::QueuedConnection);
-  });
+    }
+    // Run on the GUI thread, only while this is the read under way.
+    return std::function<void()>([this, rows = std::move(rows), marks = std::move(marks), name,
+                                  chain, failure, fit, calibration]() mutable {
+      Converted({std::move(rows), std::move(marks), name, chain, failure, fit, calibration});
+    });
+  };
+  readingFile_ = !file.empty();
+  FileReader::ProgressShown progress;
+  if (readingFile_) {
+    progress = [this, name](long rows, bool read) {
+      status_->setText((read ? QStringLiteral("Omregner ") : QStringLiteral("Læser ")) + name +
+                       QStringLiteral(" … (") + QString::number(rows) + QStringLiteral(")"));
+    };
+  }
+  reader_->Start(file, std::move(work), std::move(progress));
 }
 
 void MarkControls::Converted(Conversion done) {
-  if (done.conversion != conversion_)
-    return;
-  if (worker_.joinable())
-    worker_.join();
-  converting_ = false;
   if (!done.failure.isEmpty()) {
     status_->setText(done.name + QStringLiteral(" kunne ikke læses: ") + done.failure);
     status_->setToolTip(QString());
@@ -182,6 +190,8 @@ void MarkControls::Converted(Conversion done) {
     canvas_->SetView(ViewFitting(*region, kFitMarginShare, kLatticeViewSideMetres, canvas_->width(),
                                  canvas_->height()));
   canvas_->update();
+  if (done.calibration != calibration_)
+    Convert({}, fileName_, fileChain_, false);
 }
 
 bool MarkControls::eventFilter(QObject* watched, QEvent* event) {

@@ -3,9 +3,10 @@
 // GPX waypoints), read and converted off the GUI thread; the picture then
 // fits them, and the status line under it counts them. A click on a mark
 // opens a small panel with its row, from which "Sæt i dialogen" hands the
-// row's texts to the dialog. The marks are converted with the dialog's
-// correction of the fixed errors, and its known marks of the chain shown are
-// drawn among them.
+// row's texts to the dialog. A file opened while another is still read or
+// converted (a FIFO, a slow disk) stops that one and takes its place. The
+// marks are converted with the dialog's correction of the fixed errors, and
+// its known marks of the chain shown are drawn among them.
 #pragma once
 
 #include <QObject>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/calibration.h"
@@ -29,6 +29,7 @@ class QWidget;
 
 namespace skerrit {
 
+class FileReader;
 class LatticeCanvas;
 
 class MarkControls : public QObject {
@@ -38,7 +39,7 @@ class MarkControls : public QObject {
   // Takes the files dropped onto `window` and the clicks on `canvas`; the
   // button and the status line are for the window to lay out.
   MarkControls(QWidget* window, LatticeCanvas* canvas);
-  // Waits for a file still being converted.
+  // Leaves a file still being read or converted behind, unawaited.
   ~MarkControls() override;
 
   QPushButton* OpenButton() const { return open_; }
@@ -62,11 +63,11 @@ class MarkControls : public QObject {
   // that chain changes.
   void ShowKnownMarks();
 
-  // Reads and converts the marks of `path` on the chain the picture shows;
-  // the picture shows them when done.
+  // Reads and converts the marks of `path` on the chain the picture shows,
+  // in place of a file still being read; the picture shows them when done.
   void OpenFile(const QString& path);
   // A file is being read or converted.
-  bool Converting() const { return converting_; }
+  bool Converting() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,17 +75,18 @@ class MarkControls : public QObject {
  private:
   void ChooseFile();
   // Reads `file` (empty: takes rows_ again) and converts its rows with
-  // calibration_ off the GUI thread, a row without a chain on `chain`;
-  // `fit`: the view then fits the marks.
+  // calibration_ off the GUI thread, a row without a chain on `chain`, in
+  // place of a read or conversion under way; `fit`: the view then fits the
+  // marks.
   void Convert(const std::string& file, const QString& name, ChainId chain, bool fit);
   struct Conversion {
-    unsigned conversion = 0;
     std::shared_ptr<const std::vector<marks::MarkRow>> rows;  // none when the file was not read
     std::vector<ChartMark> marks;
     QString name;
     ChainId chain = Chain7B;
     QString failure;  // why the file could not be read
     bool fit = false;
+    std::shared_ptr<const Calibration> calibration;  // what the marks were converted with
   };
   void Converted(Conversion done);
   void ShowPanel(std::size_t mark, QPointF at);
@@ -101,9 +103,8 @@ class MarkControls : public QObject {
   MarkUser user_;
   std::optional<std::size_t> shown_;  // the mark in the panel
   QPointF pressedAt_;
-  std::thread worker_;
-  bool converting_ = false;
-  unsigned conversion_ = 0;  // the latest conversion begun; an older one's marks are stale
+  FileReader* reader_;
+  bool readingFile_ = false;  // the read under way reads a file, not rows_ again
   // The file shown: its rows and name, the chain taken for rows without one.
   std::shared_ptr<const std::vector<marks::MarkRow>> rows_;
   QString fileName_;
