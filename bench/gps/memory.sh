@@ -1,8 +1,9 @@
 #!/bin/sh
 # skerrit-gps's memory over a long track replayed fast: a 24-hour track of
 # tests/gps/nmea_track.py (86,400 reports) fed by gpsfake to the real gpsd
-# with DELAY seconds between sentences, skerrit-gps's resident memory
-# (VmRSS) sampled every few seconds from the first row to the last. Flat
+# with DELAY seconds between sentences, over and over, skerrit-gps's
+# resident memory (VmRSS) sampled every few seconds until it has written as
+# many rows as the track has reports. Flat
 # memory is the claim: the client keeps one line and one report, whatever
 # the length of the voyage.
 #
@@ -21,9 +22,9 @@ gpsfake_pid=
 gps_pid=
 stop() {
   [ -n "$gps_pid" ] && kill -INT "$gps_pid" 2>/dev/null || true
-  [ -n "$gpsfake_pid" ] && kill -TERM -- "-$gpsfake_pid" 2>/dev/null || true
+  [ -n "$gpsfake_pid" ] && kill -TERM "-$gpsfake_pid" 2>/dev/null || true
   sleep 1
-  [ -n "$gpsfake_pid" ] && kill -KILL -- "-$gpsfake_pid" 2>/dev/null || true
+  [ -n "$gpsfake_pid" ] && kill -KILL "-$gpsfake_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap stop EXIT
@@ -34,7 +35,7 @@ command -v gpsfake >/dev/null || { echo "memory.sh: gpsfake is needed (Debian: g
 python3 "$here/../../tests/gps/nmea_track.py" --hours "$hours" "$work/track.nmea"
 reports=$(grep -c '^\$GPRMC' "$work/track.nmea")
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-setsid gpsfake -q -1 -c "$delay" -P "$port" "$work/track.nmea" >"$work/gpsfake.log" 2>&1 &
+setsid gpsfake -q -c "$delay" -P "$port" "$work/track.nmea" >"$work/gpsfake.log" 2>&1 &
 gpsfake_pid=$!
 i=0
 until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 0.2)" 2>/dev/null; do
@@ -43,12 +44,6 @@ until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 
 done
 "$gps" --gps "127.0.0.1:$port" --chain 7B >"$work/rows.csv" 2>"$work/gps.log" &
 gps_pid=$!
-last_day=$(tail -n 1 "$work/track.nmea" >/dev/null; python3 - "$work/track.nmea" <<'PY'
-import sys
-last = [l for l in open(sys.argv[1]) if l.startswith("$GPRMC")][-1].split(",")
-print("20%s-%s-%sT%s:%s:%s" % (last[9][4:6], last[9][2:4], last[9][0:2], last[1][0:2], last[1][2:4], last[1][4:6]))
-PY
-)
 echo "track: $hours h, $reports reports, $delay s between sentences; sampling skerrit-gps's VmRSS"
 start=$(date +%s)
 first_kb= max_kb=0 kb=0
@@ -58,9 +53,9 @@ while kill -0 "$gps_pid" 2>/dev/null; do
   [ -z "$first_kb" ] && [ "$rows" -gt 0 ] && first_kb=$kb
   [ "$kb" -gt "$max_kb" ] && max_kb=$kb
   printf '%6ds  rows %7d  VmRSS %6d kB\n' $(($(date +%s) - start)) "$rows" "$kb"
-  grep -q "^$last_day" "$work/rows.csv" && break
+  [ "$rows" -ge "$reports" ] && break
   sleep 10
 done
 rows=$(($(wc -l <"$work/rows.csv") - 1))
-echo "rows written: $rows of $reports reports (gpsd's first cycles and repeats aside)"
+echo "rows written: $rows for a track of $reports reports, in $(($(date +%s) - start)) s"
 echo "VmRSS at the first row: ${first_kb} kB, at the last: $kb kB, the most: $max_kb kB"
