@@ -57,5 +57,9 @@ while kill -0 "$gps_pid" 2>/dev/null; do
   sleep 10
 done
 rows=$(($(wc -l <"$work/rows.csv") - 1))
+# skerrit-gps's processor time, user and system, in clock ticks (fields 14
+# and 15 of /proc/PID/stat, after the name in parentheses).
+ticks=$(sed 's/.*) //' "/proc/$gps_pid/stat" | awk '{print $12 + $13}')
+echo "skerrit-gps's processor time: $((ticks * 1000 / $(getconf CLK_TCK))) ms, $((ticks * 1000000 / $(getconf CLK_TCK) / rows)) us a row"
 echo "rows written: $rows for a track of $reports reports, in $(($(date +%s) - start)) s"
 echo "VmRSS at the first row: ${first_kb} kB, at the last: $kb kB, the most: $max_kb kB"

@@ -2,8 +2,9 @@
 // test's own, replaying the NMEA log of nmea_track.py (a boat at anchor at
 // 55:40 N 10:50 E on the chains' datum, then under way east at 20 knots with
 // a loss of fix, a jump of 3 nautical miles north and a leap of the clock):
-// the rows follow the track, the loss shows, SIGINT and a closed pipe end
-// the program with 0, no gpsd with 2. gpsfake and its gpsd are one process
+// the rows follow the track, the loss shows, rows go on once gpsd is back
+// after a loss, SIGINT, SIGTERM and a closed pipe end the program with 0, no
+// gpsd with 2. gpsfake and its gpsd are one process
 // group, ended with the test.
 #include <gtest/gtest.h>
 
@@ -194,25 +195,30 @@ class GpsfakeTest : public testing::Test {
       GTEST_SKIP() << "gpsfake is not installed (Debian's gpsd-clients and python3-gps)";
     for (int attempt = 0; attempt < 3 && gpsfake_.pid < 0; ++attempt) {
       port_ = FreePort();
-      Child started = Start({SKERRIT_GPSFAKE, "-q", "-1", "-c", kSentenceDelay, "-P",
-                             std::to_string(port_), SKERRIT_TRACK_LOG},
-                            true);
-      const auto end = Clock::now() + 10s;
-      while (!Accepts(port_) && Clock::now() < end && !Wait(started, 0ms))
-        std::this_thread::sleep_for(20ms);
-      if (Accepts(port_))
-        gpsfake_ = started;
-      else
-        Stop(started);
+      gpsfake_ = StartGpsfake(port_);
     }
     ASSERT_GE(gpsfake_.pid, 0) << "gpsfake did not start gpsd";
   }
 
   void TearDown() override { Stop(gpsfake_); }
 
+  // gpsfake replaying the track once to a gpsd on `port`, once that
+  // listens; none when it does not.
+  static Child StartGpsfake(int port) {
+    Child started = Start({SKERRIT_GPSFAKE, "-q", "-1", "-c", kSentenceDelay, "-P",
+                           std::to_string(port), SKERRIT_TRACK_LOG},
+                          true);
+    const auto end = Clock::now() + 10s;
+    while (!Accepts(port) && Clock::now() < end && !Wait(started, 0ms))
+      std::this_thread::sleep_for(20ms);
+    if (!Accepts(port))
+      Stop(started);
+    return started;
+  }
+
   // Ends gpsfake's group, its gpsd with it: gpsfake may outlive a SIGTERM
   // once its log is done, so after a grace a SIGKILL.
-  static void Stop(const Child& child) {
+  static void Stop(Child& child) {
     if (child.pid < 0)
       return;
     kill(-child.pid, SIGTERM);
@@ -223,6 +229,7 @@ class GpsfakeTest : public testing::Test {
     kill(-child.pid, SIGKILL);  // a gpsd left behind by gpsfake
     close(child.out);
     close(child.err);
+    child = {};
   }
 
   Child StartGps() const {
@@ -321,6 +328,37 @@ TEST_F(GpsfakeTest, EndsWithZeroWhenItsReaderGoesAway) {
   close(gps.err);
   if (kill(gps.pid, 0) == 0)
     kill(gps.pid, SIGKILL);
+}
+
+TEST_F(GpsfakeTest, GoesOnWhenGpsdComesBack) {
+  const Child gps = StartGps();
+  const auto rows = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  std::string out = ReadUntil(
+      gps.out, [&](const std::string& text) { return rows(text) > 3; }, 30s);
+  ASSERT_GT(rows(out), 3) << out;
+  Stop(gpsfake_);
+  std::string err = ReadUntil(
+      gps.err, [](const std::string& text) { return text.find("connecting again") != text.npos; },
+      10s);
+  EXPECT_NE(err.find("skerrit-gps: gpsd at 127.0.0.1:" + std::to_string(port_)), err.npos) << err;
+  // Rows written before gpsd went, and no more until it is back.
+  out += ReadUntil(
+      gps.out, [](const std::string&) { return false; }, 200ms);
+  const auto before = rows(out);
+  gpsfake_ = StartGpsfake(port_);
+  ASSERT_GE(gpsfake_.pid, 0) << "gpsfake did not start gpsd again on port " << port_;
+  out += ReadUntil(
+      gps.out, [&](const std::string& text) { return rows(out + text) > before + 3; }, 30s);
+  EXPECT_GT(rows(out), before + 3) << out;
+  err += ReadUntil(
+      gps.err, [](const std::string& text) { return text.find("again\n") != text.npos; }, 1s);
+  EXPECT_NE(err.find("answers again"), err.npos) << err;
+  kill(gps.pid, SIGTERM);
+  EXPECT_EQ(Wait(gps, 5s), 0);
+  close(gps.out);
+  close(gps.err);
 }
 
 TEST(GpsWithoutGpsd, ExitsTwoWithOneLine) {
