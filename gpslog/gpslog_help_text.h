@@ -16,7 +16,8 @@ inline constexpr std::string_view kGpsHelpDetails = R"(GPS:
   WGS84 position is shifted onto the chains' datum by the dialog's fixed
   shift (0.036' north, 0.076' east).
 
-Output (standard output, UTF-8, a header line, then one row per report):
+Output (standard output, UTF-8: a header line once gpsd answers, then one
+row per report):
   time,wgs84_lat,wgs84_lon,lat,lon,red,green,purple,pair,error_m,
   error_minor_m,error_azimuth,status,message
   time is the fix's time, ISO 8601 in UTC (2027-01-04T12:30:01.000Z);

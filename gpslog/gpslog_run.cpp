@@ -82,8 +82,12 @@ int RunGpsLog(const GpsLogRun& run, int argc, char** argv) {
                      client.Problem().toStdString().c_str());
         break;
       case gps::GpsLink::Waiting:
-        if (answered)
+        if (answered) {
           std::fprintf(stderr, "skerrit-gps: gpsd at %s answers again\n", where.c_str());
+        } else if (!WriteOut(GpsCsvHeader())) {
+          // The header once gpsd has answered: without gpsd nothing is written.
+          QCoreApplication::exit(errno == EPIPE ? kEnded : kUsageOrGpsdError);
+        }
         answered = true;
         break;
       case gps::GpsLink::Silent:
@@ -94,8 +98,6 @@ int RunGpsLog(const GpsLogRun& run, int argc, char** argv) {
         break;
     }
   });
-  if (!WriteOut(GpsCsvHeader()))
-    return errno == EPIPE ? kEnded : kUsageOrGpsdError;
   client.Start();
   const int status = QCoreApplication::exec();
   signalWriter = -1;

@@ -1,6 +1,7 @@
-// A run of skerrit-gps: connected to gpsd, one CSV row (gpslog/gps_row.h) on
-// standard output for each report of the GPS, flushed at once, until SIGINT
-// or SIGTERM, or until standard output is closed.
+// A run of skerrit-gps: connected to gpsd, the CSV header once gpsd first
+// answers, then one row (gpslog/gps_row.h) on standard output for each report
+// of the GPS, flushed at once, until SIGINT or SIGTERM, or until standard
+// output is closed.
 #pragma once
 
 #include "engine/chain.h"

@@ -361,17 +361,38 @@ TEST_F(GpsfakeTest, GoesOnWhenGpsdComesBack) {
   close(gps.err);
 }
 
+// A port where nothing listens, and one where a socket listens and never
+// says a word (the kernel accepts the connection for it).
 TEST(GpsWithoutGpsd, ExitsTwoWithOneLine) {
-  const int port = FreePort();
-  const Child gps =
-      Start({SKERRIT_GPS, "--gps", "127.0.0.1:" + std::to_string(port), "--chain", "7B"}, false);
-  EXPECT_EQ(Wait(gps, 10s), 2);
-  const std::string err = ReadUntil(
-      gps.err, [](const std::string&) { return false; }, 1s);
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_EQ(err.rfind("skerrit-gps: no gpsd at 127.0.0.1:" + std::to_string(port), 0), 0u) << err;
-  close(gps.out);
-  close(gps.err);
+  const int mute = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(listen(mute, 4), 0);
+  getsockname(mute, reinterpret_cast<sockaddr*>(&address), &size);
+  struct Case {
+    int port;
+    const char* why;
+  };
+  const Case cases[] = {{FreePort(), "Connection refused"},
+                        {ntohs(address.sin_port), "no answer in 3 s"}};
+  for (const Case& c : cases) {
+    const Child gps = Start(
+        {SKERRIT_GPS, "--gps", "127.0.0.1:" + std::to_string(c.port), "--chain", "7B"}, false);
+    EXPECT_EQ(Wait(gps, 10s), 2) << c.why;
+    const std::string err = ReadUntil(
+        gps.err, [](const std::string&) { return false; }, 1s);
+    EXPECT_EQ(err,
+              "skerrit-gps: no gpsd at 127.0.0.1:" + std::to_string(c.port) + ": " + c.why + "\n");
+    const std::string out = ReadUntil(
+        gps.out, [](const std::string&) { return false; }, 100ms);
+    EXPECT_EQ(out, "") << "nothing written without gpsd";
+    close(gps.out);
+    close(gps.err);
+  }
+  close(mute);
 }
 
 }  // namespace
