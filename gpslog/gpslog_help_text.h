@@ -24,9 +24,11 @@ row per report):
   wgs84_lat and wgs84_lon are gpsd's decimal degrees, 6 decimals. The other
   columns are skerrit-convert's for a row of that position on the chain: lat
   and lon as angle texts, the three readings, the best pair, its 95 % error
-  ellipse, status ok or error and the converter's message. A report without
-  a fix gives a row with its time, status error and the message "GPS: ingen
-  fix". Each row is written at once, for a log or a pipe.
+  ellipse, status and message: ok; check outside the chain's coverage, the
+  message ending "uden for kædens dækning"; error outside 40-70 N, 1-20 E,
+  without readings. A report without a fix gives a row with its time, status
+  error and the message "GPS: ingen fix". Each row is written at once, for a
+  log or a pipe.
   A loss of gpsd, its return and a silence of 3 s are said on standard error;
   the program connects again by itself, waiting 0.5 s, then twice as long
   after each failure, up to 8 s.
