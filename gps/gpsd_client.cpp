@@ -10,6 +10,9 @@ namespace {
 
 // gpsd's reports in JSON, each on a line of its own.
 constexpr char kWatch[] = "?WATCH={\"enable\":true,\"json\":true};\n";
+// Asks gpsd for a word in a silence: a gpsd alive answers at once, with
+// or without a receiver.
+constexpr char kPoll[] = "?POLL;\n";
 constexpr qint64 kReadPiece = 16 * 1024;
 
 }  // namespace
@@ -29,7 +32,7 @@ GpsdClient::GpsdClient(GpsdAddress address, GpsdTimings timings, QObject* parent
           [this](QAbstractSocket::SocketError) { OnLost(socket_.errorString()); });
   connect(&socket_, &QTcpSocket::disconnected, this,
           [this] { OnLost(QStringLiteral("gpsd closed the connection")); });
-  connect(&silence_, &QTimer::timeout, this, [this] { SetLink(GpsLink::Silent); });
+  connect(&silence_, &QTimer::timeout, this, &GpsdClient::OnSilence);
   connect(&answer_, &QTimer::timeout, this, [this] {
     OnLost(QStringLiteral("no answer in %1 s")
                .arg(std::chrono::duration<double>(timings_.answer).count()));
@@ -79,6 +82,12 @@ void GpsdClient::OnConnected() {
   socket_.write(kWatch, sizeof kWatch - 1);
 }
 
+void GpsdClient::OnSilence() {
+  SetLink(GpsLink::Silent);
+  socket_.write(kPoll, sizeof kPoll - 1);
+  answer_.start(timings_.answer);
+}
+
 void GpsdClient::OnLost(const QString& why) {
   if (!running_ || closing_ || retry_.isActive())
     return;
@@ -123,11 +132,14 @@ void GpsdClient::TakeLine(std::string_view line) {
   if (line.empty() || line == "\r")
     return;
   if (answer_.isActive()) {
-    // gpsd has answered: the link holds, the next failure waits the least.
     answer_.stop();
-    nextRetry_ = timings_.firstRetry;
-    problem_.clear();
-    SetLink(GpsLink::Waiting);
+    if (link_ == GpsLink::Connecting) {
+      // gpsd has answered: the link holds, the next failure waits the least.
+      nextRetry_ = timings_.firstRetry;
+      problem_.clear();
+      SetLink(GpsLink::Waiting);
+    }
+    // Silent or not, gpsd is alive: asked again after the next silence.
     silence_.start(timings_.silence);
   }
   GpsdMessage message = ParseGpsdLine(line);

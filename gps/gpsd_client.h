@@ -2,8 +2,9 @@
 // gpsd's address, asks for its reports in JSON (?WATCH), reads them line by
 // line as they arrive without ever waiting, and says each position report
 // and each change of the link. It notices a gpsd that accepts and never
-// answers, and silence, and connects again by itself, waiting longer after
-// each failure (0.5 s doubling to 8 s). Reading is bounded: the socket holds
+// answers, and silence, in which it asks gpsd for a word (?POLL) and takes
+// one that does not answer for gone; it connects again by itself, waiting
+// longer after each failure (0.5 s doubling to 8 s). Reading is bounded: the socket holds
 // at most kSocketBufferBytes unread and a line at most kLongestGpsdLine.
 #pragma once
 
@@ -26,7 +27,8 @@ struct GpsdTimings {
   // No position report this long after the last (or after gpsd answered):
   // the link is Silent.
   std::chrono::milliseconds silence{kGpsSilenceSeconds * 1000};
-  // Connected, and not one line from gpsd this long: NotAnswering.
+  // Connected, or asked in a silence, and not one line from gpsd this long:
+  // NotAnswering.
   std::chrono::milliseconds answer{3000};
   // The first wait before connecting again, doubled after each failure up to
   // the longest.
@@ -79,6 +81,7 @@ class GpsdClient : public QObject {
   void Connect();
   void OnConnected();
   void OnReadable();
+  void OnSilence();
   void OnLost(const QString& why);
   // Aborts the socket without taking its signals for a loss.
   void Close();

@@ -30,8 +30,9 @@ row per report):
   error and the message "GPS: ingen fix". Each row is written at once, for a
   log or a pipe.
   A loss of gpsd, its return and a silence of 3 s are said on standard error;
-  the program connects again by itself, waiting 0.5 s, then twice as long
-  after each failure, up to 8 s.
+  in a silence gpsd is asked for a word, and one that does not answer in 3 s
+  counts as lost. The program connects again by itself, waiting 0.5 s, then
+  twice as long after each failure, up to 8 s.
 
 Exit status: 0 ended by SIGINT (Ctrl+C) or SIGTERM, or by a closed standard
   output (a pipe whose reader ended); 2 usage error, no gpsd at the address

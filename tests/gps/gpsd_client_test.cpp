@@ -26,6 +26,10 @@ constexpr char kVersion[] = R"({"class":"VERSION","release":"3.22","proto_major"
 constexpr char kSky[] = R"({"class":"SKY","hdop":0.92,"uSat":9})"
                         "\n";
 
+constexpr char kPollAnswer[] =
+    R"({"class":"POLL","time":"2027-01-04T12:30:01.000Z","active":0,"tpv":[],"sky":[]})"
+    "\n";
+
 std::string Tpv(double lat, double lon) {
   return R"({"class":"TPV","mode":3,"time":"2027-01-04T12:30:01Z","lat":)" + std::to_string(lat) +
          R"(,"lon":)" + std::to_string(lon) + "}\n";
@@ -53,8 +57,13 @@ class StandInGpsd {
       while (QTcpSocket* peer = server_.nextPendingConnection()) {
         ++connections_;
         peers_.push_back(peer);
-        QObject::connect(peer, &QTcpSocket::readyRead, peer,
-                         [this, peer] { heard_ += peer->readAll(); });
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
+          const QByteArray heard = peer->readAll();
+          heard_ += heard;
+          // gpsd answers a poll at once, with or without a receiver.
+          if (heard.contains("?POLL;") && !mute_)
+            peer->write(kPollAnswer, sizeof kPollAnswer - 1);
+        });
         if (!greeting_.empty())
           peer->write(greeting_.data(), static_cast<qint64>(greeting_.size()));
       }
@@ -75,6 +84,8 @@ class StandInGpsd {
   }
   bool Listen(quint16 port) { return server_.listen(QHostAddress::LocalHost, port); }
   int Connections() const { return connections_; }
+  // From now on answers nothing, as a gpsd that hangs.
+  void Hang() { mute_ = true; }
   const QByteArray& Heard() const { return heard_; }
 
  private:
@@ -82,6 +93,7 @@ class StandInGpsd {
   std::string greeting_;
   std::vector<QTcpSocket*> peers_;
   int connections_ = 0;
+  bool mute_ = false;
   QByteArray heard_;
 };
 
@@ -153,9 +165,26 @@ TEST(GpsdClient, SaysSilenceAndComesBackFromIt) {
   ASSERT_TRUE(RunUntil([&] { return client.Link() == GpsLink::Silent; }));
   EXPECT_EQ(GpsStatusText(client.Status()), "GPS: ingen melding i 3 s");
   EXPECT_TRUE(client.LatestReport()->HasPosition());  // kept, but not current
-  EXPECT_EQ(gpsd.Connections(), 1);                   // silence is no reason to reconnect
+  // Silence is no reason to reconnect while gpsd answers when asked.
+  RunUntil([] { return false; }, 1s);
+  EXPECT_EQ(client.Link(), GpsLink::Silent);
+  EXPECT_EQ(gpsd.Connections(), 1);
+  EXPECT_GE(gpsd.Heard().count("?POLL;"), 3);
   gpsd.Say(Tpv(55.6, 10.8));
   EXPECT_TRUE(RunUntil([&] { return client.Link() == GpsLink::Reporting; }));
+}
+
+TEST(GpsdClient, TakesAGpsdThatHangsForGone) {
+  StandInGpsd gpsd;
+  GpsdClient client(gpsd.Address(), kQuick);
+  client.Start();
+  ASSERT_TRUE(RunUntil([&] { return client.Link() == GpsLink::Waiting; }));
+  gpsd.Say(Tpv(55.6, 10.8));
+  ASSERT_TRUE(RunUntil([&] { return client.Link() == GpsLink::Reporting; }));
+  gpsd.Hang();
+  ASSERT_TRUE(RunUntil([&] { return client.Link() == GpsLink::NotAnswering; }));
+  EXPECT_EQ(client.Problem(), "no answer in 0.2 s");
+  EXPECT_TRUE(RunUntil([&] { return gpsd.Connections() >= 2; }));
 }
 
 TEST(GpsdClient, GivesUpOnAGpsdThatNeverAnswersAndTriesAgain) {
