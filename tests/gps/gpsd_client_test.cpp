@@ -4,6 +4,7 @@
 // comes back, and hostile input, all in Qt's event loop.
 #include "gps/gpsd_client.h"
 #include "gps/gpsd_message.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,11 @@ constexpr char kPollAnswer[] =
     R"({"class":"POLL","time":"2027-01-04T12:30:01.000Z","active":0,"tpv":[],"sky":[]})"
     "\n";
 
+// A position report; its numbers with a point whatever the locale, which
+// QCoreApplication takes from the environment (Danish in one of CI's runs).
 std::string Tpv(double lat, double lon) {
-  return R"({"class":"TPV","mode":3,"time":"2027-01-04T12:30:01Z","lat":)" + std::to_string(lat) +
-         R"(,"lon":)" + std::to_string(lon) + "}\n";
+  return R"({"class":"TPV","mode":3,"time":"2027-01-04T12:30:01Z","lat":)" + FormatFixed(lat, 6) +
+         R"(,"lon":)" + FormatFixed(lon, 6) + "}\n";
 }
 
 // Short waits, so that each state is reached in a fraction of a second.

@@ -2,9 +2,11 @@
 // and hostile lines that are refused whole, so that nothing of them is shown
 // as a position.
 #include "gps/gpsd_message.h"
+#include "text/decimal.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -29,6 +31,19 @@ TEST(GpsdMessage, TakesAPositionReport) {
   EXPECT_EQ(report.courseDegrees, 247.3);
   EXPECT_EQ(report.speedMps, 4.12);
   EXPECT_TRUE(report.HasPosition());
+}
+
+// The window and skerrit-gps run under the user's locale, whose decimal mark
+// may be a comma; gpsd's numbers have a point.
+TEST(GpsdMessage, ReadsNumbersWhateverTheLocale) {
+  if (std::setlocale(LC_ALL, "da_DK.UTF-8") == nullptr)
+    GTEST_SKIP() << "no da_DK.UTF-8 locale here";
+  const GpsdMessage message =
+      ParseGpsdLine(R"({"class":"TPV","mode":3,"lat":55.675,"lon":10.8333,"speed":4.12})");
+  std::setlocale(LC_ALL, "C");
+  ASSERT_EQ(message.kind, GpsdMessageKind::Position) << message.text;
+  EXPECT_EQ(message.report.latDegrees, 55.675);
+  EXPECT_EQ(message.report.speedMps, 4.12);
 }
 
 TEST(GpsdMessage, AReportWithoutAFixHoldsNoPosition) {
@@ -167,7 +182,7 @@ TEST(GpsdMessage, RefusesWholeWhatIsNotAReport) {
 
 TEST(GpsdMessage, TakesTheFastestShipAndRefusesAFasterOne) {
   const auto line = [](double speed) {
-    return R"({"class":"TPV","mode":3,"lat":55.6,"lon":10.8,"speed":)" + std::to_string(speed) +
+    return R"({"class":"TPV","mode":3,"lat":55.6,"lon":10.8,"speed":)" + FormatFixed(speed, 1) +
            "}";
   };
   EXPECT_EQ(ParseGpsdLine(line(51.4)).kind, GpsdMessageKind::Position);
