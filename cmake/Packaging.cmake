@@ -59,7 +59,7 @@ endif()
 
 # The command-line programs' pages are written by hand; a test holds each to
 # its program's --help.
-foreach(program skerrit-convert skerrit-lattice)
+foreach(program skerrit-convert skerrit-lattice skerrit-gps)
   if(TARGET ${program})
     configure_file("${PROJECT_SOURCE_DIR}/docs/man/${program}.1.in"
                    "${skerrit_build_man1_dir}/${program}.1" @ONLY)
@@ -99,7 +99,8 @@ install(FILES "${PROJECT_SOURCE_DIR}/res/package/lintian-overrides"
 # Everything that `cmake --install` puts in place, for a build of that alone
 # (./dev.sh run and package).
 add_custom_target(skerrit_installed)
-foreach(target skerrit skerrit-convert skerrit-lattice skerrit_man_pages skerrit_changelog)
+foreach(target skerrit skerrit-convert skerrit-lattice skerrit-gps skerrit_man_pages
+               skerrit_changelog)
   if(TARGET ${target})
     add_dependencies(skerrit_installed ${target})
   endif()
@@ -132,7 +133,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "95 % error, or the readings of a position. The dialog is in Danish;\n"
   "skerrit-convert does the same for a whole CSV file of marks, and\n"
   "skerrit-lattice writes a chain's lattice of lane lines as a GeoJSON,\n"
-  "KML or GPX layer for chart software.")
+  "KML or GPX layer for chart software; skerrit-gps writes the boat's GPS\n"
+  "position, read from gpsd, as the chain's readings, one CSV row a report.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")  # all four parts, 1.1.0.1
 set(CPACK_PACKAGING_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
 set(CPACK_STRIP_FILES ON)
@@ -148,4 +150,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Qt's translations, for its own dialogs (the file choosers) in the user's
 # language; without them they speak English, the program's texts Danish.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gmt-gshhg-high | gmt-gshhg-low, qt6-translations-l10n")
+# gpsd, which reads the boat's GPS receiver for skerrit-gps, on this machine
+# or another of the boat's.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "gpsd")
 include(CPack)

@@ -17,6 +17,7 @@
 #include "engine/pattern.h"
 #include "text/correction_text.h"
 #include "text/field_rules.h"
+#include "text/gps_status_text.h"
 #include "text/lane_reading.h"
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
@@ -73,6 +74,9 @@ TEST(GuideTest, NamesEveryMessageInTheProgramsOwnWords) {
     EXPECT_NE(Guide().find(message), std::string::npos) << message;
   // The position and reading fields hold 9 characters.
   EXPECT_NE(Guide().find(LimitMessage(9)), std::string::npos) << LimitMessage(9);
+  // skerrit-gps's row of a report without a fix.
+  const std::string noFix = GpsStatusText({GpsState::NoFix, 3, std::nullopt, std::nullopt});
+  EXPECT_NE(Guide().find(noFix), std::string::npos) << noFix;
 }
 
 // The status line's examples are what the dialog writes for those figures,

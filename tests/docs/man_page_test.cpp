@@ -1,7 +1,7 @@
 // The man pages are written by hand: each must name the options that its
 // program's --help names, and no others, and the version that --version
-// prints; the converter's lists the output columns in
-// --help's order, the lattice's the examples of --help.
+// prints; the converter's and skerrit-gps's list the output columns in
+// --help's order, the lattice's and skerrit-gps's the examples of --help.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,6 +28,7 @@ void PrintTo(const Program& program, std::ostream* out) {
 const Program kConvert{"skerrit_convert", SKERRIT_CONVERT, SKERRIT_CONVERT_MAN_PAGE};
 const Program kLattice{"skerrit_lattice", SKERRIT_LATTICE, SKERRIT_LATTICE_MAN_PAGE};
 const Program kDialog{"skerrit", SKERRIT_DIALOG, SKERRIT_DIALOG_MAN_PAGE};
+const Program kGps{"skerrit_gps", SKERRIT_GPS, SKERRIT_GPS_MAN_PAGE};
 
 std::string RunProgram(const Program& program, const std::string& arguments) {
   std::string out;
@@ -111,7 +112,7 @@ TEST_P(ManPageTest, CarriesTheVersionOfTheProgram) {
   EXPECT_NE(title.find(version), std::string::npos) << title;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest, testing::Values(kConvert, kLattice, kDialog),
+INSTANTIATE_TEST_SUITE_P(Programs, ManPageTest, testing::Values(kConvert, kLattice, kDialog, kGps),
                          [](const testing::TestParamInfo<Program>& test) {
                            return std::string(test.param.name);
                          });
@@ -124,17 +125,32 @@ TEST(ConvertManPageTest, ListsTheOutputColumnsOfHelp) {
   EXPECT_EQ(WithoutBlanks(Between(output, "line,", ".fi")), helpColumns);
 }
 
+TEST(GpsManPageTest, ListsTheColumnsOfHelp) {
+  const std::string help = RunProgram(kGps, "--help");
+  const std::string helpColumns = WithoutBlanks(Between(help, "  time,", "  time is"));
+  ASSERT_FALSE(helpColumns.empty()) << help;
+  const std::string output = Between(ManPage(kGps), ".SH OUTPUT", ".SH ");
+  EXPECT_EQ(WithoutBlanks(Between(output, "time,", ".fi")), helpColumns);
+}
+
 // The examples of --help, one command a line, are the page's.
-TEST(LatticeManPageTest, GivesTheExamplesOfHelp) {
-  const std::string help = RunProgram(kLattice, "--help");
+class ExamplesTest : public testing::TestWithParam<Program> {};
+
+TEST_P(ExamplesTest, GivesTheExamplesOfHelp) {
+  const std::string help = RunProgram(GetParam(), "--help");
   const std::string helpExamples = Between(help, "  $ ", "\n");
   ASSERT_FALSE(helpExamples.empty()) << help;
-  const std::string page = Between(ManPage(kLattice), ".SH EXAMPLES", ".SH ");
+  const std::string page = Between(ManPage(GetParam()), ".SH EXAMPLES", ".SH ");
   std::istringstream lines(helpExamples);
   std::size_t examples = 0;
   for (std::string line; std::getline(lines, line); ++examples)
     EXPECT_NE(page.find(line.substr(line.find('$'))), std::string::npos) << line;
   EXPECT_GE(examples, 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ExamplesTest, testing::Values(kLattice, kGps),
+                         [](const testing::TestParamInfo<Program>& test) {
+                           return std::string(test.param.name);
+                         });
 
 }  // namespace

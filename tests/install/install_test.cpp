@@ -74,9 +74,10 @@ TEST_F(InstallTest, PutsEverythingUnderThePrefixAndNothingElsewhere) {
                                        "share/lintian/overrides/skerrit"};
   if (SKERRIT_INSTALLS_CONVERTER) {
     expected.insert(expected.end(),
-                    {"bin/skerrit-convert", "bin/skerrit-lattice", "share/doc/skerrit/skerrit.html",
-                     "share/doc-base/skerrit", "share/man/man1/skerrit-convert.1.gz",
-                     "share/man/man1/skerrit-lattice.1.gz"});
+                    {"bin/skerrit-convert", "bin/skerrit-lattice", "bin/skerrit-gps",
+                     "share/doc/skerrit/skerrit.html", "share/doc-base/skerrit",
+                     "share/man/man1/skerrit-convert.1.gz", "share/man/man1/skerrit-lattice.1.gz",
+                     "share/man/man1/skerrit-gps.1.gz"});
   }
   if (SKERRIT_INSTALLS_DIALOG) {
     expected.insert(expected.end(), {"bin/skerrit", "share/man/man1/skerrit.1.gz",
@@ -107,7 +108,7 @@ TEST_F(InstallTest, TheInstalledProgramsRunFromThePrefix) {
   ASSERT_EQ(install_.status, 0) << install_.out;
   if (!SKERRIT_INSTALLS_CONVERTER)
     GTEST_SKIP() << "the command-line programs are not built here";
-  for (const std::string program : {"skerrit-convert", "skerrit-lattice"}) {
+  for (const std::string program : {"skerrit-convert", "skerrit-lattice", "skerrit-gps"}) {
     const CommandRun version = RunCommand(Quoted(prefix_ / "bin" / program) + " --version");
     EXPECT_EQ(version.status, 0) << version.out;
     EXPECT_EQ(version.out, program + " " + skerrit::kApplicationVersion + "\n");
