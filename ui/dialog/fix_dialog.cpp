@@ -12,6 +12,9 @@
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
+#include "engine/position.h"
+#include "engine/prepared_chain.h"
+#include "engine/units.h"
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
@@ -20,6 +23,7 @@
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
+#include "text/way_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
@@ -99,6 +103,41 @@ std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
   return text;
 }
 
+// TODO(gps words): the GPS library's words stand in here until it lands.
+std::string GpsStatusWords(GpsState state, const std::optional<GpsSample>& shown,
+                           bool outsideCoverage) {
+  switch (state) {
+    case GpsState::Connecting:
+      return "GPS: forbinder til gpsd";
+    case GpsState::NoFix:
+      return "GPS: ingen fix";
+    case GpsState::Silent:
+      return "GPS: ingen melding i 3 s";
+    case GpsState::NotAnswering:
+      return "GPS: gpsd svarer ikke – forbinder igen";
+    case GpsState::Current:
+      break;
+  }
+  if (outsideCoverage)
+    return "GPS: uden for kædens dækning";
+  std::string text = shown && shown->mode == GpsFixMode::ThreeD ? "GPS: 3D-fix" : "GPS: 2D-fix";
+  if (shown && shown->satellites)
+    text += ", " + std::to_string(*shown->satellites) + " satellitter";
+  if (shown && shown->hdop) {
+    std::string hdop = FormatFixed(*shown->hdop, 1);
+    hdop[hdop.find('.')] = ',';
+    text += ", HDOP " + hdop;
+  }
+  return text;
+}
+
+// A report's position, WGS84 degrees, on the chains' datum.
+GeoPosition ChainDatumPosition(const GpsSample& sample) {
+  return datum::FixedShifted(
+      {*sample.latDegrees * kMinutesPerDegree, *sample.lonDegrees * kMinutesPerDegree},
+      datum::ShiftWay::FromWgs84);
+}
+
 }  // namespace
 
 CFixDlg::CFixDlg(DialogBinding& binding) : binding_(binding) {}
@@ -126,6 +165,9 @@ void CFixDlg::OnKillFocusPurple() {
 void CFixDlg::OnKillFocus(ControlId control) {
   const FieldTestRow* field = FieldOf(control);
   if (field == nullptr)
+    return;
+  // While following, the position and the readings are the boat's, not typed.
+  if (following_)
     return;
   binding_.ReadFields(*this);
   if (TestField(*field))
@@ -317,7 +359,14 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation
 // this calculation's.
 void CFixDlg::ComposeStatus() {
   std::vector<std::string> parts;
-  if (!failure_.empty()) {
+  if (following_) {
+    parts.push_back(gpsStatus_);
+    if (current_) {
+      for (const std::string& part : {uncertainty_, calibrated_, wayWords_})
+        if (!part.empty())
+          parts.push_back(part);
+    }
+  } else if (!failure_.empty()) {
     parts.push_back(failure_);
     if (!m_fixLat.empty())
       parts.push_back(kPreviousFixStatus);
@@ -420,6 +469,135 @@ std::optional<LatticeSubject> CFixDlg::OnLattice() {
   subject.centre = approximate;
   subject.approximate = approximate;
   return subject;
+}
+
+void CFixDlg::OnFollowGps(bool on, double now) {
+  if (on == following_)
+    return;
+  following_ = on;
+  if (on) {
+    // The chain of the list, which no field's test has read yet.
+    binding_.ReadFields(*this);
+    follow_.Start(now);
+    failure_.clear();
+    wgs84Shown_ = false;
+    binding_.EnableWgs84(false);
+    UpdateFollowState(now, true);
+  } else {
+    // The last position stays as typed; the readings are that position's.
+    boat_.reset();
+    way_.reset();
+    wayWords_.clear();
+    ComposeStatus();
+  }
+  binding_.ShowFields(*this);
+}
+
+void CFixDlg::OnGpsReport(const GpsSample& sample, double now) {
+  if (!following_)
+    return;
+  const std::optional<GpsSample> shown = follow_.Report(sample, now);
+  if (shown && HasFix(*shown))
+    ShowBoat(*shown);
+  UpdateFollowState(now, shown.has_value());
+}
+
+void CFixDlg::OnGpsLink(GpsLink link, double now) {
+  if (!following_)
+    return;
+  follow_.Link(link);
+  UpdateFollowState(now, false);
+}
+
+void CFixDlg::OnGpsTick(double now) {
+  if (!following_)
+    return;
+  const std::optional<GpsSample> shown = follow_.Due(now);
+  if (shown && HasFix(*shown))
+    ShowBoat(*shown);
+  UpdateFollowState(now, shown.has_value());
+}
+
+void CFixDlg::OnChainChosen(double now) {
+  if (!following_ || !binding_.ReadFields(*this))
+    return;
+  if (follow_.Shown() && HasFix(*follow_.Shown()))
+    ShowBoat(*follow_.Shown());
+  UpdateFollowState(now, true);
+}
+
+// The readings of the boat's position as those of a typed one, with the
+// dialog's correction; the last fix stays, a target of the way.
+void CFixDlg::ShowBoat(const GpsSample& sample) {
+  const GeoPosition position = ChainDatumPosition(sample);
+  boat_ = BoatShown{position, sample.courseDegrees, sample.speedMetresPerSecond, false};
+  m_approxLat = FormatAngleText(position.latMinutes);
+  m_approxLon = FormatAngleText(position.lonMinutes);
+  m_fixLat.clear();
+  m_fixLon.clear();
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  outsideCoverage_ = true;
+  if (!chain || !InAreaOfPositions(position.latMinutes, position.lonMinutes))
+    return;
+  CalculationRequest request;
+  request.readings.chain = *chain;
+  request.position = position;
+  if (fixedErrors_.Any())
+    request.calibration = &fixedErrors_.Current();
+  const marks::RowCalculation row = marks::CalculateRow(request);
+  if (row.result.outcome != CalculationOutcome::Readings)
+    return;
+  const CalculationResult& result = row.result;
+  outsideCoverage_ = result.outsideCoverage;
+  lastReadings_.emplace();
+  lastReadings_->chain = *chain;
+  lastReadings_->centre = position;
+  lastReadings_->readingsAt = position;
+  m_red = ReadingText(result.readings.red, Pattern::Red);
+  m_green = ReadingText(result.readings.green, Pattern::Green);
+  ShowReadings(result, false);
+  DescribeResult(row, false);
+  shownResult_ = true;
+}
+
+void CFixDlg::UpdateFollowState(double now, bool shownNew) {
+  const GpsState state = follow_.State(now);
+  const bool current = state == GpsState::Current && !outsideCoverage_;
+  const std::string words = GpsStatusWords(state, follow_.Shown(), outsideCoverage_);
+  if (boat_)
+    boat_->current = current;
+  const bool changed = state != state_ || current != current_ || words != gpsStatus_;
+  state_ = state;
+  current_ = current;
+  gpsStatus_ = words;
+  UpdateWay();
+  ComposeStatus();
+  // Silence and the link change between reports: the window is told then too.
+  if (changed || shownNew)
+    binding_.ShowFields(*this);
+}
+
+void CFixDlg::UpdateWay() {
+  way_.reset();
+  wayWords_.clear();
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  if (!boat_ || !target_ || !chain || !current_)
+    return;
+  way_ = WayBetween(*PreparedChainOf(*chain), boat_->position, target_->position,
+                    fixedErrors_.Any() ? &fixedErrors_.Current() : nullptr);
+  wayWords_ = WayText(target_->name, *way_);
+}
+
+void CFixDlg::OnSailToFix() {
+  if (lastFix_ && lastFix_->fix)
+    OnSailTo(SailTarget{"fixet", *lastFix_->fix});
+}
+
+void CFixDlg::OnSailTo(std::optional<SailTarget> target) {
+  target_ = std::move(target);
+  UpdateWay();
+  ComposeStatus();
+  binding_.ShowFields(*this);
 }
 
 bool CFixDlg::OnOK() {
