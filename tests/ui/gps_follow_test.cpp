@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,95 +21,99 @@ namespace {
 
 using testing::RecordingBinding;
 
-// A 3D fix at WGS84 degrees, taken at receiver time `utc`.
-GpsSample FixAt(double lat, double lon, std::optional<double> utc = std::nullopt) {
-  GpsSample sample;
-  sample.utcSeconds = utc;
-  sample.mode = GpsFixMode::ThreeD;
-  sample.latDegrees = lat;
-  sample.lonDegrees = lon;
-  sample.courseDegrees = 45.0;
-  sample.satellites = 9;
-  sample.hdop = 0.94;
-  return sample;
+using gps::GpsReport;
+
+// A 3D fix at WGS84 degrees, taken at receiver time `utcMs`.
+GpsReport FixAt(double lat, double lon, std::optional<std::int64_t> utcMs = std::nullopt) {
+  GpsReport report;
+  report.timeUtcMs = utcMs;
+  report.mode = gps::FixMode::ThreeD;
+  report.latDegrees = lat;
+  report.lonDegrees = lon;
+  report.courseDegrees = 45.0;
+  report.satellitesUsed = 9;
+  report.hdop = 0.94;
+  return report;
 }
 
-GpsSample NoFix(std::optional<double> utc = std::nullopt) {
-  GpsSample sample;
-  sample.utcSeconds = utc;
-  return sample;
+GpsReport NoFix(std::optional<std::int64_t> utcMs = std::nullopt) {
+  GpsReport report;
+  report.timeUtcMs = utcMs;
+  return report;
 }
 
 // When each report is shown: at once, later (by Due), or never.
 TEST(GpsFollow, ShowsAReportAtMostEveryFifthOfASecond) {
   struct Arrival {
-    double readAt;  // steady seconds
-    GpsSample sample;
+    std::int64_t readAt;  // steady milliseconds
+    GpsReport report;
     bool shownAtOnce;
   };
   struct Case {
     const char* what;
     std::vector<Arrival> arrivals;
     // A Due asked at this time after the last arrival shows the last one waiting.
-    std::optional<double> dueAt;
+    std::optional<std::int64_t> dueAt;
   };
-  const double t = 1'700'000'000.0;  // receiver seconds
+  const std::int64_t t = 1'700'000'000'000;  // receiver milliseconds
   const std::vector<Case> cases = {
       {"ten a second, read with jitter: every other, by the receiver's time",
-       {{0.000, FixAt(57, 11, t), true},
-        {0.104, FixAt(57, 11, t + 0.1), false},
-        {0.199, FixAt(57, 11, t + 0.2), true},
-        {0.305, FixAt(57, 11, t + 0.3), false},
-        {0.398, FixAt(57, 11, t + 0.4), true}},
+       {{0, FixAt(57, 11, t), true},
+        {104, FixAt(57, 11, t + 100), false},
+        {199, FixAt(57, 11, t + 200), true},
+        {305, FixAt(57, 11, t + 300), false},
+        {398, FixAt(57, 11, t + 400), true}},
        std::nullopt},
       {"once a second: each at once",
-       {{0, FixAt(57, 11, t), true}, {1, FixAt(57, 11, t + 1), true}},
+       {{0, FixAt(57, 11, t), true}, {1000, FixAt(57, 11, t + 1000), true}},
        std::nullopt},
       {"the last of a burst waits its turn",
-       {{0.0, FixAt(57, 11, t), true}, {0.05, FixAt(57.001, 11, t + 0.05), false}},
-       0.25},
+       {{0, FixAt(57, 11, t), true}, {50, FixAt(57.001, 11, t + 50), false}},
+       250},
       {"losing the fix is shown at once, and finding it again",
-       {{0.0, FixAt(57, 11, t), true},
-        {0.05, NoFix(t + 0.05), true},
-        {0.1, FixAt(57, 11, t + 0.1), true}},
+       {{0, FixAt(57, 11, t), true},
+        {50, NoFix(t + 50), true},
+        {100, FixAt(57, 11, t + 100), true}},
        std::nullopt},
       {"the receiver's time going back: the steady clock decides",
-       {{0.0, FixAt(57, 11, t), true},
-        {0.1, FixAt(57, 11, t - 60), false},
-        {0.3, FixAt(57, 11, t - 59), true}},
+       {{0, FixAt(57, 11, t), true},
+        {100, FixAt(57, 11, t - 60000), false},
+        {300, FixAt(57, 11, t - 59000), true}},
        std::nullopt},
       {"no receiver time",
-       {{0.0, FixAt(57, 11), true}, {0.1, FixAt(57, 11), false}, {0.2, FixAt(57, 11), true}},
+       {{0, FixAt(57, 11), true}, {100, FixAt(57, 11), false}, {200, FixAt(57, 11), true}},
        std::nullopt},
   };
   for (const Case& c : cases) {
     GpsFollow follow;
-    follow.Start(0.0);
+    follow.Start(0);
     for (const Arrival& arrival : c.arrivals) {
-      EXPECT_EQ(follow.Report(arrival.sample, arrival.readAt).has_value(), arrival.shownAtOnce)
+      EXPECT_EQ(follow.Report(arrival.report, arrival.readAt).has_value(), arrival.shownAtOnce)
           << c.what << ", read at " << arrival.readAt;
-      EXPECT_FALSE(follow.Due(arrival.readAt + 0.01)) << c.what;
+      EXPECT_FALSE(follow.Due(arrival.readAt + 10)) << c.what;
     }
     if (c.dueAt) {
-      const std::optional<GpsSample> due = follow.Due(*c.dueAt);
+      const std::optional<GpsReport> due = follow.Due(*c.dueAt);
       ASSERT_TRUE(due) << c.what;
-      EXPECT_EQ(due->latDegrees, c.arrivals.back().sample.latDegrees) << c.what;
-      EXPECT_FALSE(follow.Due(*c.dueAt + 1.0)) << c.what;
+      EXPECT_EQ(due->latDegrees, c.arrivals.back().report.latDegrees) << c.what;
+      EXPECT_FALSE(follow.Due(*c.dueAt + 1000)) << c.what;
     }
   }
 }
 
 TEST(GpsFollow, StaleWithoutAFixInSilenceAndWhileGpsdDoesNotAnswer) {
   GpsFollow follow;
-  follow.Start(10.0);
-  EXPECT_EQ(follow.State(10.0), GpsState::Connecting);
-  follow.Report(FixAt(57, 11), 11.0);
-  EXPECT_EQ(follow.State(13.9), GpsState::Current);
-  EXPECT_EQ(follow.State(14.0), GpsState::Silent);
-  follow.Link(GpsLink::NotAnswering);
-  EXPECT_EQ(follow.State(14.0), GpsState::NotAnswering);
-  follow.Report(NoFix(), 20.0);
-  EXPECT_EQ(follow.State(20.0), GpsState::NoFix);
+  follow.Start(10'000);
+  EXPECT_EQ(follow.Status(10'000).state, GpsState::Connecting);
+  follow.Report(FixAt(57, 11), 11'000);
+  EXPECT_EQ(follow.Status(13'999).state, GpsState::Fix);
+  EXPECT_EQ(follow.Status(13'999).satellitesUsed, 9);
+  // The dialog's own clock, whatever the link says.
+  EXPECT_EQ(follow.Status(14'000).state, GpsState::Silent);
+  follow.Link(gps::GpsLink::NotAnswering);
+  EXPECT_EQ(follow.Status(14'000).state, GpsState::NotAnswering);
+  follow.Report(NoFix(), 20'000);
+  EXPECT_EQ(follow.Status(20'000).state, GpsState::NoFix);
 }
 
 class FollowingDialog : public ::testing::Test {
@@ -140,9 +145,9 @@ class FollowingDialog : public ::testing::Test {
 TEST_F(FollowingDialog, ShowsTheBoatsReadingsAsThoseOfATypedPosition) {
   for (const char* chain : {"7B", "0A"}) {
     window.controls[ControlId::Chain] = chain;
-    dialog.OnFollowGps(true, 0.0);
+    dialog.OnFollowGps(true, 0);
     EXPECT_FALSE(dialog.ReadingsCurrent());
-    dialog.OnGpsReport(FixAt(57.2, 10.9), 0.5);
+    dialog.OnGpsReport(FixAt(57.2, 10.9), 500);
     const GeoPosition datum =
         datum::FixedShifted({57.2 * 60, 10.9 * 60}, datum::ShiftWay::FromWgs84);
     const std::string lat = FormatAngleText(datum.latMinutes);
@@ -157,14 +162,14 @@ TEST_F(FollowingDialog, ShowsTheBoatsReadingsAsThoseOfATypedPosition) {
     EXPECT_EQ(dialog.m_status.substr(0, dialog.m_status.find('\n')),
               "GPS: 3D-fix, 9 satellitter, HDOP 0,9");
     EXPECT_NE(dialog.m_status.find(typedStatus), std::string::npos) << dialog.m_status;
-    dialog.OnFollowGps(false, 1.0);
+    dialog.OnFollowGps(false, 1000);
   }
 }
 
 // Each loss greys the readings with its reason; a fix again brings them back.
 TEST_F(FollowingDialog, NeverShowsAStaleReadingAsCurrent) {
-  dialog.OnFollowGps(true, 0.0);
-  dialog.OnGpsReport(FixAt(57.2, 10.9), 0.0);
+  dialog.OnFollowGps(true, 0);
+  dialog.OnGpsReport(FixAt(57.2, 10.9), 0);
   ASSERT_TRUE(dialog.ReadingsCurrent());
   const std::string red = window.controls[ControlId::Red];
   struct Step {
@@ -173,19 +178,19 @@ TEST_F(FollowingDialog, NeverShowsAStaleReadingAsCurrent) {
     bool current;
     std::string status;  // its first line
   };
-  double now = 0.0;
+  std::int64_t now = 0;
   const std::vector<Step> steps = {
-      {"no fix", [&] { dialog.OnGpsReport(NoFix(), now += 1); }, false, "GPS: ingen fix"},
-      {"a fix again", [&] { dialog.OnGpsReport(FixAt(57.2, 10.9), now += 1); }, true,
+      {"no fix", [&] { dialog.OnGpsReport(NoFix(), now += 1000); }, false, "GPS: ingen fix"},
+      {"a fix again", [&] { dialog.OnGpsReport(FixAt(57.2, 10.9), now += 1000); }, true,
        "GPS: 3D-fix, 9 satellitter, HDOP 0,9"},
-      {"silence", [&] { dialog.OnGpsTick(now += 3); }, false, "GPS: ingen melding i 3 s"},
-      {"gpsd lost", [&] { dialog.OnGpsLink(GpsLink::NotAnswering, now += 1); }, false,
+      {"silence", [&] { dialog.OnGpsTick(now += 3000); }, false, "GPS: ingen melding i 3 s"},
+      {"gpsd lost", [&] { dialog.OnGpsLink(gps::GpsLink::NotAnswering, now += 1000); }, false,
        "GPS: gpsd svarer ikke – forbinder igen"},
-      {"gpsd back", [&] { dialog.OnGpsReport(FixAt(57.2, 10.9), now += 1); }, true,
+      {"gpsd back", [&] { dialog.OnGpsReport(FixAt(57.2, 10.9), now += 1000); }, true,
        "GPS: 3D-fix, 9 satellitter, HDOP 0,9"},
-      {"far off the chain", [&] { dialog.OnGpsReport(FixAt(45.0, 2.0), now += 1); }, false,
+      {"far off the chain", [&] { dialog.OnGpsReport(FixAt(45.0, 2.0), now += 1000); }, false,
        "GPS: uden for kædens dækning"},
-      {"out of the area of positions", [&] { dialog.OnGpsReport(FixAt(30.0, -20.0), now += 1); },
+      {"out of the area of positions", [&] { dialog.OnGpsReport(FixAt(30.0, -20.0), now += 1000); },
        false, "GPS: uden for kædens dækning"},
   };
   for (const Step& step : steps) {
@@ -200,14 +205,14 @@ TEST_F(FollowingDialog, NeverShowsAStaleReadingAsCurrent) {
 // Off, the last position stays as typed text, tested again on focus loss;
 // on, the position fields are not tested (the user does not type them).
 TEST_F(FollowingDialog, OffLeavesTheLastPositionAsTyped) {
-  dialog.OnFollowGps(true, 0.0);
-  dialog.OnGpsReport(FixAt(57.2, 10.9), 0.0);
+  dialog.OnFollowGps(true, 0);
+  dialog.OnGpsReport(FixAt(57.2, 10.9), 0);
   const std::string lat = window.controls[ControlId::ApproxLat];
   window.controls[ControlId::ApproxLat] = "99:00.000";
   dialog.OnKillFocusApproxLat();
   EXPECT_EQ(window.log.back(), "show");
   window.controls[ControlId::ApproxLat] = lat;
-  dialog.OnFollowGps(false, 1.0);
+  dialog.OnFollowGps(false, 1000);
   EXPECT_FALSE(dialog.FollowsGps());
   EXPECT_TRUE(dialog.ReadingsCurrent());
   EXPECT_EQ(window.controls[ControlId::ApproxLat], lat);
@@ -228,17 +233,17 @@ TEST_F(FollowingDialog, TheWayToTheLastFixFalls) {
   dialog.OnCalculate();  // and a fix of them from elsewhere
   ASSERT_TRUE(dialog.LastFix());
   dialog.OnSailToFix();
-  dialog.OnFollowGps(true, 0.0);
+  dialog.OnFollowGps(true, 0);
   double last = 1e9;
   for (int step = 0; step < 4; ++step) {
-    dialog.OnGpsReport(FixAt(57.10 + 0.03 * step, 10.90 + 0.03 * step), step + 1.0);
+    dialog.OnGpsReport(FixAt(57.10 + 0.03 * step, 10.90 + 0.03 * step), 1000 * (step + 1));
     ASSERT_TRUE(dialog.Way()) << step;
     EXPECT_LT(dialog.Way()->metres, last) << step;
     last = dialog.Way()->metres;
     EXPECT_NE(dialog.m_status.find("Til fixet "), std::string::npos) << dialog.m_status;
     EXPECT_NE(dialog.WayWords().find("rød "), std::string::npos);
   }
-  dialog.OnGpsReport(NoFix(), 10.0);
+  dialog.OnGpsReport(NoFix(), 10'000);
   EXPECT_FALSE(dialog.Way());
   EXPECT_EQ(dialog.m_status.find("Til fixet"), std::string::npos);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,38 +104,10 @@ std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
   return text;
 }
 
-// TODO(gps words): the GPS library's words stand in here until it lands.
-std::string GpsStatusWords(GpsState state, const std::optional<GpsSample>& shown,
-                           bool outsideCoverage) {
-  switch (state) {
-    case GpsState::Connecting:
-      return "GPS: forbinder til gpsd";
-    case GpsState::NoFix:
-      return "GPS: ingen fix";
-    case GpsState::Silent:
-      return "GPS: ingen melding i 3 s";
-    case GpsState::NotAnswering:
-      return "GPS: gpsd svarer ikke – forbinder igen";
-    case GpsState::Current:
-      break;
-  }
-  if (outsideCoverage)
-    return "GPS: uden for kædens dækning";
-  std::string text = shown && shown->mode == GpsFixMode::ThreeD ? "GPS: 3D-fix" : "GPS: 2D-fix";
-  if (shown && shown->satellites)
-    text += ", " + std::to_string(*shown->satellites) + " satellitter";
-  if (shown && shown->hdop) {
-    std::string hdop = FormatFixed(*shown->hdop, 1);
-    hdop[hdop.find('.')] = ',';
-    text += ", HDOP " + hdop;
-  }
-  return text;
-}
-
 // A report's position, WGS84 degrees, on the chains' datum.
-GeoPosition ChainDatumPosition(const GpsSample& sample) {
+GeoPosition ChainDatumPosition(const gps::GpsReport& report) {
   return datum::FixedShifted(
-      {*sample.latDegrees * kMinutesPerDegree, *sample.lonDegrees * kMinutesPerDegree},
+      {*report.latDegrees * kMinutesPerDegree, *report.lonDegrees * kMinutesPerDegree},
       datum::ShiftWay::FromWgs84);
 }
 
@@ -471,18 +444,18 @@ std::optional<LatticeSubject> CFixDlg::OnLattice() {
   return subject;
 }
 
-void CFixDlg::OnFollowGps(bool on, double now) {
+void CFixDlg::OnFollowGps(bool on, std::int64_t nowMs) {
   if (on == following_)
     return;
   following_ = on;
   if (on) {
     // The chain of the list, which no field's test has read yet.
     binding_.ReadFields(*this);
-    follow_.Start(now);
+    follow_.Start(nowMs);
     failure_.clear();
     wgs84Shown_ = false;
     binding_.EnableWgs84(false);
-    UpdateFollowState(now, true);
+    UpdateFollowState(nowMs, true);
   } else {
     // The last position stays as typed; the readings are that position's.
     boat_.reset();
@@ -493,44 +466,44 @@ void CFixDlg::OnFollowGps(bool on, double now) {
   binding_.ShowFields(*this);
 }
 
-void CFixDlg::OnGpsReport(const GpsSample& sample, double now) {
+void CFixDlg::OnGpsReport(const gps::GpsReport& report, std::int64_t nowMs) {
   if (!following_)
     return;
-  const std::optional<GpsSample> shown = follow_.Report(sample, now);
-  if (shown && HasFix(*shown))
+  const std::optional<gps::GpsReport> shown = follow_.Report(report, nowMs);
+  if (shown && shown->HasPosition())
     ShowBoat(*shown);
-  UpdateFollowState(now, shown.has_value());
+  UpdateFollowState(nowMs, shown.has_value());
 }
 
-void CFixDlg::OnGpsLink(GpsLink link, double now) {
+void CFixDlg::OnGpsLink(gps::GpsLink link, std::int64_t nowMs) {
   if (!following_)
     return;
   follow_.Link(link);
-  UpdateFollowState(now, false);
+  UpdateFollowState(nowMs, false);
 }
 
-void CFixDlg::OnGpsTick(double now) {
+void CFixDlg::OnGpsTick(std::int64_t nowMs) {
   if (!following_)
     return;
-  const std::optional<GpsSample> shown = follow_.Due(now);
-  if (shown && HasFix(*shown))
+  const std::optional<gps::GpsReport> shown = follow_.Due(nowMs);
+  if (shown && shown->HasPosition())
     ShowBoat(*shown);
-  UpdateFollowState(now, shown.has_value());
+  UpdateFollowState(nowMs, shown.has_value());
 }
 
-void CFixDlg::OnChainChosen(double now) {
+void CFixDlg::OnChainChosen(std::int64_t nowMs) {
   if (!following_ || !binding_.ReadFields(*this))
     return;
-  if (follow_.Shown() && HasFix(*follow_.Shown()))
+  if (follow_.Shown() && follow_.Shown()->HasPosition())
     ShowBoat(*follow_.Shown());
-  UpdateFollowState(now, true);
+  UpdateFollowState(nowMs, true);
 }
 
 // The readings of the boat's position as those of a typed one, with the
 // dialog's correction; the last fix stays, a target of the way.
-void CFixDlg::ShowBoat(const GpsSample& sample) {
-  const GeoPosition position = ChainDatumPosition(sample);
-  boat_ = BoatShown{position, sample.courseDegrees, sample.speedMetresPerSecond, false};
+void CFixDlg::ShowBoat(const gps::GpsReport& report) {
+  const GeoPosition position = ChainDatumPosition(report);
+  boat_ = BoatShown{position, report.courseDegrees, report.speedMps, false};
   m_approxLat = FormatAngleText(position.latMinutes);
   m_approxLon = FormatAngleText(position.lonMinutes);
   m_fixLat.clear();
@@ -560,14 +533,16 @@ void CFixDlg::ShowBoat(const GpsSample& sample) {
   shownResult_ = true;
 }
 
-void CFixDlg::UpdateFollowState(double now, bool shownNew) {
-  const GpsState state = follow_.State(now);
-  const bool current = state == GpsState::Current && !outsideCoverage_;
-  const std::string words = GpsStatusWords(state, follow_.Shown(), outsideCoverage_);
+void CFixDlg::UpdateFollowState(std::int64_t nowMs, bool shownNew) {
+  GpsStatus status = follow_.Status(nowMs);
+  if (status.state == GpsState::Fix && outsideCoverage_)
+    status.state = GpsState::OutsideCoverage;
+  const bool current = IsCurrentFix(status.state);
+  const std::string words = GpsStatusText(status);
   if (boat_)
     boat_->current = current;
-  const bool changed = state != state_ || current != current_ || words != gpsStatus_;
-  state_ = state;
+  const bool changed = status.state != state_ || current != current_ || words != gpsStatus_;
+  state_ = status.state;
   current_ = current;
   gpsStatus_ = words;
   UpdateWay();

@@ -3,6 +3,7 @@
 // DialogBinding.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,26 +54,26 @@ class CFixDlg {
   // position on the new chain.
   void OnPutFields(const InputTexts& texts);
 
-  // "&Følg GPS" on or off at `now` (seconds of a steady clock, as for the
-  // other GPS handlers). On: the approximate position is the boat's and the
+  // "&Følg GPS" on or off at `nowMs` (milliseconds of a steady clock, as for
+  // the other GPS handlers). On: the approximate position is the boat's and the
   // readings shown are those of that position, as for a typed one, with
   // each report shown (GpsFollow); off: the last position stays in the
   // fields as typed text.
-  void OnFollowGps(bool on, double now);
-  // A report of the GPS, read at `now`.
-  void OnGpsReport(const GpsSample& sample, double now);
+  void OnFollowGps(bool on, std::int64_t nowMs);
+  // A report of the GPS, read at `nowMs`.
+  void OnGpsReport(const gps::GpsReport& report, std::int64_t nowMs);
   // The connection to gpsd changed.
-  void OnGpsLink(GpsLink link, double now);
+  void OnGpsLink(gps::GpsLink link, std::int64_t nowMs);
   // For the window to call every tenth of a second or so while following: a
   // report that waited is shown, and silence greys what is shown.
-  void OnGpsTick(double now);
+  void OnGpsTick(std::int64_t nowMs);
   // The chain list changed: while following, the readings are the new chain's.
-  void OnChainChosen(double now);
+  void OnChainChosen(std::int64_t nowMs);
   bool FollowsGps() const { return following_; }
   // Whether the readings shown are those of the boat now; false while
   // following when they are stale (greyed, the status line says why).
   bool ReadingsCurrent() const { return !following_ || current_; }
-  // The state the status line gives, while following.
+  // The GPS's state the status line gives, while following.
   GpsState FollowState() const { return state_; }
 
   // The boat as the chart draws it: where the GPS last put it on the chains'
@@ -159,11 +160,11 @@ class CFixDlg {
   void ShowReadings(const CalculationResult& result, bool corrected);
   void DescribeResult(const marks::RowCalculation& row, bool corrected);
   void ComposeStatus();
-  // Following: the boat of `sample` into the fields and its readings.
-  void ShowBoat(const GpsSample& sample);
+  // Following: the boat of `report` into the fields and its readings.
+  void ShowBoat(const gps::GpsReport& report);
   // The readings greyed or not and the status line as the GPS's state is at
-  // `now`, shown when that changed or `shownNew` (a report was shown).
-  void UpdateFollowState(double now, bool shownNew);
+  // `nowMs`, shown when that changed or `shownNew` (a report was shown).
+  void UpdateFollowState(std::int64_t nowMs, bool shownNew);
   void UpdateWay();
 
   // What the status line tells of the last calculation: how good it is, a

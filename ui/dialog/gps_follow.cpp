@@ -3,64 +3,56 @@
 namespace skerrit {
 namespace {
 
-// A receiver's times read as seconds since 1970 carry about a microsecond of
-// rounding: reports a fifth of a second apart count as that, seconds.
-constexpr double kTimeRounding = 1e-3;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 }  // namespace
 
-bool HasFix(const GpsSample& sample) {
-  return sample.mode != GpsFixMode::None && sample.latDegrees && sample.lonDegrees;
-}
-
-void GpsFollow::Start(double now) {
+void GpsFollow::Start(std::int64_t nowMs) {
   shown_.reset();
   waiting_.reset();
   lastReportAt_.reset();
-  shownAt_ = now;
-  link_ = GpsLink::Connecting;
+  shownAt_ = nowMs;
+  link_ = gps::GpsLink::Connecting;
 }
 
-std::optional<GpsSample> GpsFollow::Report(const GpsSample& sample, double now) {
-  lastReportAt_ = now;
-  link_ = GpsLink::Answering;
-  if (!shown_ || HasFix(sample) != HasFix(*shown_))
-    return Show(sample, now);
-  // The receiver's clock, free of the jitter of when a report is read, where it
-  // goes forward; else the steady clock.
+std::optional<gps::GpsReport> GpsFollow::Report(const gps::GpsReport& report, std::int64_t nowMs) {
+  lastReportAt_ = nowMs;
+  link_ = gps::GpsLink::Reporting;
+  if (!shown_ || report.HasPosition() != shown_->HasPosition())
+    return Show(report, nowMs);
+  // The receiver's clock, free of the jitter of when a report is read, where
+  // it goes forward; else the steady clock.
   const bool receiverTime =
-      sample.utcSeconds && shown_->utcSeconds && *sample.utcSeconds > *shown_->utcSeconds;
-  const double since = receiverTime ? *sample.utcSeconds - *shown_->utcSeconds : now - shownAt_;
-  if (since >= kGpsShownEverySeconds - (receiverTime ? kTimeRounding : 0.0))
-    return Show(sample, now);
+      report.timeUtcMs && shown_->timeUtcMs && *report.timeUtcMs > *shown_->timeUtcMs;
+  const std::int64_t since =
+      receiverTime ? *report.timeUtcMs - *shown_->timeUtcMs : nowMs - shownAt_;
+  if (since >= kGpsShownEveryMs)
+    return Show(report, nowMs);
   if (!waiting_)
-    waitingSince_ = now;
-  waiting_ = sample;
+    waitingSince_ = nowMs;
+  waiting_ = report;
   return std::nullopt;
 }
 
-std::optional<GpsSample> GpsFollow::Due(double now) {
-  if (!waiting_ || now - waitingSince_ < kGpsShownEverySeconds ||
-      now - shownAt_ < kGpsShownEverySeconds)
+std::optional<gps::GpsReport> GpsFollow::Due(std::int64_t nowMs) {
+  if (!waiting_ || nowMs - waitingSince_ < kGpsShownEveryMs || nowMs - shownAt_ < kGpsShownEveryMs)
     return std::nullopt;
-  return Show(*waiting_, now);
+  return Show(*waiting_, nowMs);
 }
 
-std::optional<GpsSample> GpsFollow::Show(const GpsSample& sample, double now) {
-  shown_ = sample;
-  shownAt_ = now;
+std::optional<gps::GpsReport> GpsFollow::Show(const gps::GpsReport& report, std::int64_t nowMs) {
+  shown_ = report;
+  shownAt_ = nowMs;
   waiting_.reset();
   return shown_;
 }
 
-GpsState GpsFollow::State(double now) const {
-  if (link_ == GpsLink::NotAnswering)
-    return GpsState::NotAnswering;
-  if (!lastReportAt_)
-    return GpsState::Connecting;
-  if (now - *lastReportAt_ >= kGpsSilenceSeconds)
-    return GpsState::Silent;
-  return shown_ && HasFix(*shown_) ? GpsState::Current : GpsState::NoFix;
+GpsStatus GpsFollow::Status(std::int64_t nowMs) const {
+  gps::GpsLink link = link_;
+  if (link == gps::GpsLink::Reporting && lastReportAt_ &&
+      nowMs - *lastReportAt_ >= kGpsSilenceSeconds * kMsPerSecond)
+    link = gps::GpsLink::Silent;
+  return gps::GpsStatusOf(link, shown_);
 }
 
 }  // namespace skerrit
