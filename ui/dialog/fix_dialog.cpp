@@ -15,7 +15,7 @@
 #include "engine/pattern.h"
 #include "engine/position.h"
 #include "engine/prepared_chain.h"
-#include "engine/units.h"
+#include "gps/gps_position.h"
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
@@ -102,13 +102,6 @@ std::string UncertaintyWithNotes(const std::optional<ErrorEllipse>& ellipse,
     text += BeforeStartText(reading);
   }
   return text;
-}
-
-// A report's position, WGS84 degrees, on the chains' datum.
-GeoPosition ChainDatumPosition(const gps::GpsReport& report) {
-  return datum::FixedShifted(
-      {*report.latDegrees * kMinutesPerDegree, *report.lonDegrees * kMinutesPerDegree},
-      datum::ShiftWay::FromWgs84);
 }
 
 }  // namespace
@@ -502,7 +495,7 @@ void CFixDlg::OnChainChosen(std::int64_t nowMs) {
 // The readings of the boat's position as those of a typed one, with the
 // dialog's correction; the last fix stays, a target of the way.
 void CFixDlg::ShowBoat(const gps::GpsReport& report) {
-  const GeoPosition position = ChainDatumPosition(report);
+  const GeoPosition position = *gps::ChainDatumPosition(report);
   boat_ = BoatShown{position, report.courseDegrees, report.speedMps, false};
   m_approxLat = FormatAngleText(position.latMinutes);
   m_approxLon = FormatAngleText(position.lonMinutes);

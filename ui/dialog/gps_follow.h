@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/dialog/gps_standin.h"
+#include "gps/gps_link.h"
+#include "gps/gps_report.h"
+#include "text/gps_status_text.h"
 
 namespace skerrit {
 
