@@ -112,6 +112,11 @@ TEST(GpsFollow, StaleWithoutAFixInSilenceAndWhileGpsdDoesNotAnswer) {
   EXPECT_EQ(follow.Status(14'000).state, GpsState::Silent);
   follow.Link(gps::GpsLink::NotAnswering);
   EXPECT_EQ(follow.Status(14'000).state, GpsState::NotAnswering);
+  // Connecting again, and again refused: still not answering, no flicker.
+  follow.Link(gps::GpsLink::Connecting);
+  EXPECT_EQ(follow.Status(15'000).state, GpsState::NotAnswering);
+  follow.Link(gps::GpsLink::Waiting);
+  EXPECT_EQ(follow.Status(15'000).state, GpsState::Connecting);
   follow.Report(NoFix(), 20'000);
   EXPECT_EQ(follow.Status(20'000).state, GpsState::NoFix);
 }

@@ -73,8 +73,9 @@ class CFixDlg {
   // Whether the readings shown are those of the boat now; false while
   // following when they are stale (greyed, the status line says why).
   bool ReadingsCurrent() const { return !following_ || current_; }
-  // The GPS's state the status line gives, while following.
+  // The GPS's state the status line gives, while following, and its words.
   GpsState FollowState() const { return state_; }
+  const std::string& GpsWords() const { return gpsStatus_; }
 
   // The boat as the chart draws it: where the GPS last put it on the chains'
   // datum (minutes of arc), its course over ground (degrees true) and speed

@@ -34,6 +34,12 @@ std::optional<gps::GpsReport> GpsFollow::Report(const gps::GpsReport& report, st
   return std::nullopt;
 }
 
+void GpsFollow::Link(gps::GpsLink link) {
+  if (link == gps::GpsLink::Connecting && link_ == gps::GpsLink::NotAnswering)
+    return;
+  link_ = link;
+}
+
 std::optional<gps::GpsReport> GpsFollow::Due(std::int64_t nowMs) {
   if (!waiting_ || nowMs - waitingSince_ < kGpsShownEveryMs || nowMs - shownAt_ < kGpsShownEveryMs)
     return std::nullopt;

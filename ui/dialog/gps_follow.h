@@ -34,8 +34,9 @@ class GpsFollow {
   // The report waiting, once its time has come at `nowMs`; none otherwise.
   std::optional<gps::GpsReport> Due(std::int64_t nowMs);
 
-  // The link to gpsd as the client says it.
-  void Link(gps::GpsLink link) { link_ = link; }
+  // The link to gpsd as the client says it. A new attempt after gpsd did not
+  // answer stays NotAnswering until gpsd answers.
+  void Link(gps::GpsLink link);
 
   // The GPS's state at `nowMs`, by the report shown; never OutsideCoverage,
   // which only the chain's calculation tells.
