@@ -40,8 +40,8 @@ void PaintTrack(QPainter& painter, const MapView& view, const BoatLayer& layer, 
   }
   if (layer.boat && layer.boat->current)
     path.lineTo(Screen(view, layer.boat->position));
-  painter.setPen(QPen(kTrack, std::max(1.5, line / 8.0), Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+  painter.setPen(
+      QPen(kTrack, std::max(1.5, line / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(path);
 }

@@ -115,8 +115,7 @@ std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start) {
       ->type_name("FILE")
       ->expected(0, 1);
   std::vector<std::string> gps;
-  app.add_option("--gps", gps,
-                 "follow the GPS through gpsd (default 127.0.0.1:2947)")
+  app.add_option("--gps", gps, "follow the GPS through gpsd (default 127.0.0.1:2947)")
       ->type_name("HOST[:PORT]")
       ->expected(0, 1);
   std::vector<char*> own = WithoutQtOptions(argc, argv);
