@@ -309,6 +309,30 @@ TEST_F(GpsWindowTest, TheDistanceToTheTargetFalls) {
   EXPECT_TRUE(answerer.boxes.empty());
 }
 
+// The view follows the boat by whole pixels: the picture's image is shifted,
+// not rendered again for each fraction of a pixel the boat moves.
+TEST_F(GpsWindowTest, FollowingTheBoatOnlyShiftsThePicture) {
+  QTest::mouseClick(window.Control(ControlId::Lattice), Qt::LeftButton);
+  Settle();
+  window.activateWindow();
+  ASSERT_TRUE(RunUntil([&] { return QApplication::activeWindow() == &window; }));
+  FollowStandIn();
+  LatticeCanvas* canvas = window.Lattice()->Canvas();
+  for (int step = 0; step < 6; ++step) {
+    // A few metres a report, a fraction of a pixel at the opening scale.
+    gpsd.Say(Tpv(56.9 + 0.00003 * step, 11.0 + 0.00004 * step, step));
+    ASSERT_TRUE(RunUntil([&] {
+      return canvas->Boat().boat &&
+             Edit(ControlId::ApproxLat)->text().toStdString() ==
+                 TypedAt({56.9 + 0.00003 * step, 11.0}).at(ControlId::ApproxLat);
+    }));
+    if (step == 0)
+      canvas->Cache().WaitForImage();  // the picture of the boat's first place
+    canvas->repaint();
+    EXPECT_TRUE(canvas->Cache().Complete()) << step;
+  }
+}
+
 // An address that is none is named, and "Følg GPS" stays off.
 TEST_F(GpsWindowTest, AnAddressThatIsNoneIsNamed) {
   TypeInto(ControlId::GpsAddress, QStringLiteral("127.0.0.1:99999"));

@@ -51,9 +51,15 @@ void LatticeCanvas::paintEvent(QPaintEvent*) {
 void LatticeCanvas::SetBoat(const BoatLayer& layer) {
   boat_ = layer;
   if (followBoat_ && boat_.boat && view_.pixelsPerMapMetre > 0.0 && !dragging_) {
-    // Held inside the area of positions as a drag is.
+    // By whole device pixels, as a drag moves it: the picture's image is then
+    // only shifted, never rendered again for a fraction of a pixel. Held
+    // inside the area of positions as a drag is.
     const ScreenPoint at = ToScreen(view_, boat_.boat->position);
-    view_ = Panned(view_, view_.width / 2.0 - at.x, view_.height / 2.0 - at.y);
+    const double ratio = devicePixelRatioF();
+    const double dx = std::round((view_.width / 2.0 - at.x) * ratio) / ratio;
+    const double dy = std::round((view_.height / 2.0 - at.y) * ratio) / ratio;
+    if (dx != 0.0 || dy != 0.0)
+      view_ = Panned(view_, dx, dy);
   }
   update();
 }
