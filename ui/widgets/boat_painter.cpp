@@ -19,6 +19,8 @@ const QColor kHalo(255, 255, 255, 220);
 // The hull's length and the target's ring, in heights of the font's line.
 constexpr double kHullLines = 1.4;
 constexpr double kTargetLines = 0.6;
+// The track's points drawn at least this far apart, pixels.
+constexpr double kTrackStepPixels = 1.0;
 
 QPointF Screen(const MapView& view, GeoPosition position) {
   const ScreenPoint point = ToScreen(view, position);
@@ -28,14 +30,20 @@ QPointF Screen(const MapView& view, GeoPosition position) {
 void PaintTrack(QPainter& painter, const MapView& view, const BoatLayer& layer, double line) {
   if (layer.track == nullptr || layer.track->Points().empty())
     return;
+  // Points closer than a pixel to the last one drawn add nothing to see.
   QPainterPath path;
+  QPointF last;
   bool first = true;
   for (const TrackPoint& point : layer.track->Points()) {
     const QPointF at = Screen(view, point.position);
-    if (first || point.breaksBefore)
+    if (first || point.breaksBefore) {
       path.moveTo(at);
-    else
+    } else if ((at - last).manhattanLength() >= kTrackStepPixels) {
       path.lineTo(at);
+    } else {
+      continue;
+    }
+    last = at;
     first = false;
   }
   if (layer.boat && layer.boat->current)
