@@ -4,6 +4,8 @@ namespace skerrit {
 namespace {
 
 constexpr std::int64_t kMsPerSecond = 1000;
+// How much earlier than its turn a report the receiver spaced may be read, milliseconds.
+constexpr std::int64_t kReadJitterMs = 30;
 
 }  // namespace
 
@@ -20,13 +22,13 @@ std::optional<gps::GpsReport> GpsFollow::Report(const gps::GpsReport& report, st
   link_ = gps::GpsLink::Reporting;
   if (!shown_ || report.HasPosition() != shown_->HasPosition())
     return Show(report, nowMs);
-  // The receiver's clock, free of the jitter of when a report is read, where
-  // it goes forward; else the steady clock.
-  const bool receiverTime =
-      report.timeUtcMs && shown_->timeUtcMs && *report.timeUtcMs > *shown_->timeUtcMs;
-  const std::int64_t since =
-      receiverTime ? *report.timeUtcMs - *shown_->timeUtcMs : nowMs - shownAt_;
-  if (since >= kGpsShownEveryMs)
+  // Five a second by the steady clock; a report that the receiver spaced a
+  // fifth of a second or more from the one shown may be read a little early,
+  // as reads jitter.
+  const bool receiverSpaced = report.timeUtcMs && shown_->timeUtcMs &&
+                              *report.timeUtcMs - *shown_->timeUtcMs >= kGpsShownEveryMs;
+  const std::int64_t since = nowMs - shownAt_;
+  if (since >= kGpsShownEveryMs || (receiverSpaced && since >= kGpsShownEveryMs - kReadJitterMs))
     return Show(report, nowMs);
   if (!waiting_)
     waitingSince_ = nowMs;

@@ -1,12 +1,12 @@
 // Which of the GPS's reports the dialog shows, and when what it shows is no
-// longer current. A report is shown at once when it is at least
-// kGpsShownEveryMs newer than the one shown (by the receiver's time, or by
-// when it was read where the receiver gives none or its time goes back),
-// else it waits and a newer one takes its place; one still waiting when that
-// time has passed since it was read is shown then. A report that finds or
-// loses the fix is shown at once. What is shown is stale without a fix, after
-// kGpsSilenceSeconds without a report by the dialog's own clock (whatever the
-// link says), and while gpsd does not answer.
+// longer current. A report is shown at once when kGpsShownEveryMs have passed
+// since the one shown was read (or a little less for a report that the
+// receiver's own time spaces that far, as reads jitter), else it waits and a
+// newer one takes its place; one still waiting when that time has passed is
+// shown then. A report that finds or loses the fix is shown at once. What is
+// shown is stale without a fix, after kGpsSilenceSeconds without a report by
+// the dialog's own clock (whatever the link says), and while gpsd does not
+// answer.
 //
 // Times are milliseconds: `nowMs` of a steady clock, a report's own since
 // 1970 UTC. Plain: the window's clock and socket are the caller's.
