@@ -505,9 +505,11 @@ void CFixDlg::ShowBoat(const gps::GpsReport& report) {
   outsideCoverage_ = true;
   if (!chain || !InAreaOfPositions(position.latMinutes, position.lonMinutes))
     return;
+  // The readings of the position as the fields show it, to the thousandth of
+  // a minute (under 2 m): those that typing it gives.
   CalculationRequest request;
   request.readings.chain = *chain;
-  request.position = position;
+  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
   if (fixedErrors_.Any())
     request.calibration = &fixedErrors_.Current();
   const marks::RowCalculation row = marks::CalculateRow(request);
@@ -517,8 +519,8 @@ void CFixDlg::ShowBoat(const gps::GpsReport& report) {
   outsideCoverage_ = result.outsideCoverage;
   lastReadings_.emplace();
   lastReadings_->chain = *chain;
-  lastReadings_->centre = position;
-  lastReadings_->readingsAt = position;
+  lastReadings_->centre = *request.position;
+  lastReadings_->readingsAt = *request.position;
   m_red = ReadingText(result.readings.red, Pattern::Red);
   m_green = ReadingText(result.readings.green, Pattern::Green);
   ShowReadings(result, false);
