@@ -2,16 +2,17 @@
 # Takes a screenshot of the dialog with a fix and its "Decca-gitter" beside
 # it, under a virtual X display.
 #
-#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :98] [--marks FILE [--known FILE]]
+#   scripts/lattice-screenshot.sh BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :98] [--marks FILE [--known FILE] | --gps HOST:PORT]
 #
 # BUILD_DIR is a build tree with tests/ui/lattice_screenshot. --large doubles
 # the font (QT_FONT_DPI=192), --dpi N sets it; --marks opens a file of marks in the picture and
 # clicks its first mark; --known corrects with a file of known marks, which
-# the picture shows. Needs xvfb, x11-utils and imagemagick.
+# the picture shows; --gps follows the GPS through gpsd there (started by
+# the caller) and sails to the fix. Needs xvfb, x11-utils and imagemagick.
 set -eu
 . "$(dirname "$0")/virtual_display.sh"
 
-usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :N] [--marks FILE [--known FILE]]" >&2; exit 2; }
+usage() { echo "usage: $0 BUILD_DIR OUTPUT.png [--large | --dpi N] [--display :N] [--marks FILE [--known FILE] | --gps HOST:PORT]" >&2; exit 2; }
 [ $# -ge 2 ] || usage
 binary=$1/tests/ui/lattice_screenshot
 output=$2
@@ -20,6 +21,7 @@ display=:98
 dpi=96
 marks=
 known=
+gps=
 while [ $# -gt 0 ]; do
   case $1 in
     --large) dpi=192 ;;
@@ -27,16 +29,22 @@ while [ $# -gt 0 ]; do
     --display) [ $# -ge 2 ] || usage; display=$2; shift ;;
     --marks) [ $# -ge 2 ] || usage; marks=$2; shift ;;
     --known) [ $# -ge 2 ] || usage; known=$2; shift ;;
+    --gps) [ $# -ge 2 ] || usage; gps=$2; shift ;;
     *) usage ;;
   esac
   shift
 done
 [ -z "$known" ] || [ -n "$marks" ] || usage
+[ -z "$gps" ] || [ -z "$marks" ] || usage
 [ -x "$binary" ] || { echo "$0: not an executable: $binary" >&2; exit 1; }
 
 start_virtual_display "$display" 2600x1600 -wr
 
-QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" 6 ${marks:+"$marks"} ${known:+"$known"} &
+if [ -n "$gps" ]; then
+  QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" --gps "$gps" &
+else
+  QT_FONT_DPI=$dpi QT_QPA_PLATFORM=xcb "$binary" 6 ${marks:+"$marks"} ${known:+"$known"} &
+fi
 app=$!
 sleep 4
 import -window root /tmp/skerrit-lattice-$$.png

@@ -23,6 +23,7 @@
 #include "text/reading_text.h"
 #include "text/slip_text.h"
 #include "text/unbroken_text.h"
+#include "text/way_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
@@ -119,9 +120,28 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       CorrectedStatusText(fromMarks, true, true, false),
       CorrectedStatusText(byHand, true, true, false),
       KnownMarksReadText(8, 1),
+      WayText("fixet", {6019.0, 245.2, 2.35, -0.40, 0.12}),
   };
   for (const std::string& line : lines)
     EXPECT_NE(Guide().find(AsHtml(line)), std::string::npos) << AsHtml(line);
+}
+
+// Every state of the GPS that the status line can say.
+TEST(GuideTest, NamesEveryStateOfTheGps) {
+  GpsStatus fix;
+  fix.state = GpsState::Fix;
+  fix.satellitesUsed = 9;
+  fix.hdop = 0.9;
+  std::vector<GpsStatus> states = {fix};
+  for (const GpsState state : {GpsState::Connecting, GpsState::NoFix, GpsState::Silent,
+                               GpsState::NotAnswering, GpsState::OutsideCoverage}) {
+    GpsStatus status;
+    status.state = state;
+    states.push_back(status);
+  }
+  for (const GpsStatus& status : states)
+    EXPECT_NE(Guide().find(AsHtml(GpsStatusText(status))), std::string::npos)
+        << GpsStatusText(status);
 }
 
 TEST(GuideTest, NamesTheChainsAndPairsAsTheDialogShowsThem) {

@@ -107,10 +107,11 @@ TEST_F(WindowTest, OpensWithTheInitialTexts) {
 
 TEST_F(WindowTest, TabFollowsTheTemplateOrder) {
   const std::vector<ControlId> order = {
-      ControlId::ApproxLat, ControlId::ApproxLon,  ControlId::Red,   ControlId::Green,
-      ControlId::Purple,    ControlId::Calculate,  ControlId::Exit,  ControlId::PairName,
-      ControlId::FixLat,    ControlId::FixLon,     ControlId::Clear, ControlId::Wgs84,
-      ControlId::Lattice,   ControlId::Correction, ControlId::Chain};
+      ControlId::ApproxLat, ControlId::ApproxLon,  ControlId::Red,        ControlId::Green,
+      ControlId::Purple,    ControlId::Calculate,  ControlId::Exit,       ControlId::PairName,
+      ControlId::FixLat,    ControlId::FixLon,     ControlId::Clear,      ControlId::Wgs84,
+      ControlId::Lattice,   ControlId::Correction, ControlId::GpsAddress, ControlId::FollowGps,
+      ControlId::Chain};
   for (const bool wgs84 : {false, true}) {
     SCOPED_TRACE(wgs84 ? "WGS84 enabled" : "WGS84 disabled");
     window.EnableWgs84(wgs84);

@@ -4,6 +4,9 @@
 // picture of the screen meanwhile. With a file of marks after the seconds,
 // the picture shows them, and the panel of the first one.
 //
+// With "--gps HOST:PORT" it sails to that fix following the GPS there, the
+// picture following the boat.
+//
 // With "--print FILE.pdf [SCALE] [a3] [landscape] [wgs84]" it prints that
 // chart into the PDF file through "&Udskriv..." instead (A4 portrait at the
 // window's scale unless told otherwise), for scripts/printed-chart.sh.
@@ -40,6 +43,13 @@ int main(int argc, char** argv) {
     window.Controller().FixedErrors().LoadKnownMarks(argv[3]);
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Calculate))->click();
   qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::Lattice))->click();
+  if (argc > 2 && std::strcmp(argv[1], "--gps") == 0) {
+    qobject_cast<QPushButton*>(window.Control(skerrit::ControlId::SailToFix))->click();
+    window.SetGpsAddress(QString::fromLocal8Bit(argv[2]));
+    window.FollowGps(true);
+    QTimer::singleShot(6000, &app, &QApplication::quit);
+    return app.exec();
+  }
   if (argc > 2 && std::strcmp(argv[1], "--print") == 0) {
     skerrit::UsePrintModule(QStringLiteral(SKERRIT_PRINT_MODULE));
     skerrit::PrintRequest request{{}, {QString(), QString::fromLocal8Bit(argv[2])}};

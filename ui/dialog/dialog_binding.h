@@ -27,6 +27,9 @@ enum class ControlId : int {
   Status = 1013,      // the status line under the buttons, shown only
   Lattice = 1014,     // "&Gitter", the fifth button of the bottom row
   Correction = 1015,  // "&Korrektion...", above "&Gitter"
+  GpsAddress = 1016,  // where gpsd listens, HOST[:PORT]; the window's own
+  FollowGps = 1017,   // the checkbox "&Følg GPS"
+  SailToFix = 1018,   // "Sejl &til fix"
 };
 
 class DialogBinding {
@@ -41,7 +44,9 @@ class DialogBinding {
 
   // Puts every member's text into its control, the status line's too; the
   // chain list selects the first item that begins with the member's text,
-  // case ignored.
+  // case ignored. While the dialog follows the GPS the position and the
+  // readings are read-only, and greyed while they are not current
+  // (CFixDlg::ReadingsCurrent).
   virtual void ShowFields(const CFixDlg& dialog) = 0;
 
   // A modal warning box with `text` (UTF-8); returns when the user closed it.

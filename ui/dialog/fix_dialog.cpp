@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@
 #include "engine/calculation.h"
 #include "engine/chain.h"
 #include "engine/pattern.h"
+#include "engine/position.h"
+#include "engine/prepared_chain.h"
+#include "gps/gps_position.h"
 #include "marks/row_calculation.h"
 #include "text/angle_text.h"
 #include "text/correction_text.h"
@@ -20,6 +24,7 @@
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
 #include "text/slip_text.h"
+#include "text/way_text.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
@@ -126,6 +131,9 @@ void CFixDlg::OnKillFocusPurple() {
 void CFixDlg::OnKillFocus(ControlId control) {
   const FieldTestRow* field = FieldOf(control);
   if (field == nullptr)
+    return;
+  // While following, the position and the readings are the boat's, not typed.
+  if (following_)
     return;
   binding_.ReadFields(*this);
   if (TestField(*field))
@@ -317,7 +325,14 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation
 // this calculation's.
 void CFixDlg::ComposeStatus() {
   std::vector<std::string> parts;
-  if (!failure_.empty()) {
+  if (following_) {
+    parts.push_back(gpsStatus_);
+    if (current_) {
+      for (const std::string& part : {uncertainty_, calibrated_, wayWords_})
+        if (!part.empty())
+          parts.push_back(part);
+    }
+  } else if (!failure_.empty()) {
     parts.push_back(failure_);
     if (!m_fixLat.empty())
       parts.push_back(kPreviousFixStatus);
@@ -420,6 +435,139 @@ std::optional<LatticeSubject> CFixDlg::OnLattice() {
   subject.centre = approximate;
   subject.approximate = approximate;
   return subject;
+}
+
+void CFixDlg::OnFollowGps(bool on, std::int64_t nowMs) {
+  if (on == following_)
+    return;
+  following_ = on;
+  if (on) {
+    // The chain of the list, which no field's test has read yet.
+    binding_.ReadFields(*this);
+    follow_.Start(nowMs);
+    failure_.clear();
+    wgs84Shown_ = false;
+    binding_.EnableWgs84(false);
+    UpdateFollowState(nowMs, true);
+  } else {
+    // The last position stays as typed; the readings are that position's.
+    boat_.reset();
+    way_.reset();
+    wayWords_.clear();
+    ComposeStatus();
+  }
+  binding_.ShowFields(*this);
+}
+
+void CFixDlg::OnGpsReport(const gps::GpsReport& report, std::int64_t nowMs) {
+  if (!following_)
+    return;
+  const std::optional<gps::GpsReport> shown = follow_.Report(report, nowMs);
+  if (shown && shown->HasPosition())
+    ShowBoat(*shown);
+  UpdateFollowState(nowMs, shown.has_value());
+}
+
+void CFixDlg::OnGpsLink(gps::GpsLink link, std::int64_t nowMs) {
+  if (!following_)
+    return;
+  follow_.Link(link);
+  UpdateFollowState(nowMs, false);
+}
+
+void CFixDlg::OnGpsTick(std::int64_t nowMs) {
+  if (!following_)
+    return;
+  const std::optional<gps::GpsReport> shown = follow_.Due(nowMs);
+  if (shown && shown->HasPosition())
+    ShowBoat(*shown);
+  UpdateFollowState(nowMs, shown.has_value());
+}
+
+void CFixDlg::OnChainChosen(std::int64_t nowMs) {
+  if (!following_ || !binding_.ReadFields(*this))
+    return;
+  if (follow_.Shown() && follow_.Shown()->HasPosition())
+    ShowBoat(*follow_.Shown());
+  UpdateFollowState(nowMs, true);
+}
+
+// The readings of the boat's position as those of a typed one, with the
+// dialog's correction; the last fix stays, a target of the way.
+void CFixDlg::ShowBoat(const gps::GpsReport& report) {
+  const GeoPosition position = *gps::ChainDatumPosition(report);
+  boat_ = BoatShown{position, report.courseDegrees, report.speedMps, false};
+  m_approxLat = FormatAngleText(position.latMinutes);
+  m_approxLon = FormatAngleText(position.lonMinutes);
+  m_fixLat.clear();
+  m_fixLon.clear();
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  outsideCoverage_ = true;
+  if (!chain || !InAreaOfPositions(position.latMinutes, position.lonMinutes))
+    return;
+  // The readings of the position as the fields show it, to the thousandth of
+  // a minute (under 2 m): those that typing it gives.
+  CalculationRequest request;
+  request.readings.chain = *chain;
+  request.position = GeoPosition{ParseAngleText(m_approxLat), ParseAngleText(m_approxLon)};
+  if (fixedErrors_.Any())
+    request.calibration = &fixedErrors_.Current();
+  const marks::RowCalculation row = marks::CalculateRow(request);
+  if (row.result.outcome != CalculationOutcome::Readings)
+    return;
+  const CalculationResult& result = row.result;
+  outsideCoverage_ = result.outsideCoverage;
+  lastReadings_.emplace();
+  lastReadings_->chain = *chain;
+  lastReadings_->centre = *request.position;
+  lastReadings_->readingsAt = *request.position;
+  m_red = ReadingText(result.readings.red, Pattern::Red);
+  m_green = ReadingText(result.readings.green, Pattern::Green);
+  ShowReadings(result, false);
+  DescribeResult(row, false);
+  shownResult_ = true;
+}
+
+void CFixDlg::UpdateFollowState(std::int64_t nowMs, bool shownNew) {
+  GpsStatus status = follow_.Status(nowMs);
+  if (status.state == GpsState::Fix && outsideCoverage_)
+    status.state = GpsState::OutsideCoverage;
+  const bool current = IsCurrentFix(status.state);
+  const std::string words = GpsStatusText(status);
+  if (boat_)
+    boat_->current = current;
+  const bool changed = status.state != state_ || current != current_ || words != gpsStatus_;
+  state_ = status.state;
+  current_ = current;
+  gpsStatus_ = words;
+  UpdateWay();
+  ComposeStatus();
+  // Silence and the link change between reports: the window is told then too.
+  if (changed || shownNew)
+    binding_.ShowFields(*this);
+}
+
+void CFixDlg::UpdateWay() {
+  way_.reset();
+  wayWords_.clear();
+  const std::optional<ChainId> chain = ChainFromName(m_chain);
+  if (!boat_ || !target_ || !chain || !current_)
+    return;
+  way_ = WayBetween(*PreparedChainOf(*chain), boat_->position, target_->position,
+                    fixedErrors_.Any() ? &fixedErrors_.Current() : nullptr);
+  wayWords_ = WayText(target_->name, *way_);
+}
+
+void CFixDlg::OnSailToFix() {
+  if (lastFix_ && lastFix_->fix)
+    OnSailTo(SailTarget{"fixet", *lastFix_->fix});
+}
+
+void CFixDlg::OnSailTo(std::optional<SailTarget> target) {
+  target_ = std::move(target);
+  UpdateWay();
+  ComposeStatus();
+  binding_.ShowFields(*this);
 }
 
 bool CFixDlg::OnOK() {

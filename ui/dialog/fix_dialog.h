@@ -3,13 +3,16 @@
 // DialogBinding.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/calculation.h"
+#include "engine/way_to_mark.h"
 #include "ui/dialog/correction_setting.h"
 #include "ui/dialog/dialog_binding.h"
+#include "ui/dialog/gps_follow.h"
 #include "ui/dialog/lattice_subject.h"
 
 namespace skerrit {
@@ -50,6 +53,56 @@ class CFixDlg {
   // and clears the results as "Slet" does; the picture is to show the new
   // position on the new chain.
   void OnPutFields(const InputTexts& texts);
+
+  // "&Følg GPS" on or off at `nowMs` (milliseconds of a steady clock, as for
+  // the other GPS handlers). On: the approximate position is the boat's and the
+  // readings shown are those of that position, as for a typed one, with
+  // each report shown (GpsFollow); off: the last position stays in the
+  // fields as typed text.
+  void OnFollowGps(bool on, std::int64_t nowMs);
+  // A report of the GPS, read at `nowMs`.
+  void OnGpsReport(const gps::GpsReport& report, std::int64_t nowMs);
+  // The connection to gpsd changed.
+  void OnGpsLink(gps::GpsLink link, std::int64_t nowMs);
+  // For the window to call every tenth of a second or so while following: a
+  // report that waited is shown, and silence greys what is shown.
+  void OnGpsTick(std::int64_t nowMs);
+  // The chain list changed: while following, the readings are the new chain's.
+  void OnChainChosen(std::int64_t nowMs);
+  bool FollowsGps() const { return following_; }
+  // Whether the readings shown are those of the boat now; false while
+  // following when they are stale (greyed, the status line says why).
+  bool ReadingsCurrent() const { return !following_ || current_; }
+  // The GPS's state the status line gives, while following, and its words.
+  GpsState FollowState() const { return state_; }
+  const std::string& GpsWords() const { return gpsStatus_; }
+
+  // The boat as the chart draws it: where the GPS last put it on the chains'
+  // datum (minutes of arc), its course over ground (degrees true) and speed
+  // (metres a second) where given, and whether that is current.
+  struct BoatShown {
+    GeoPosition position;
+    std::optional<double> courseDegrees, speedMetresPerSecond;
+    bool current = false;
+  };
+  // None before the first fix while following, and when not following.
+  const std::optional<BoatShown>& Boat() const { return boat_; }
+
+  // The mark to sail to: its name in the status line's words ("fixet",
+  // "mærket 12") and its position on the chains' datum, minutes of arc.
+  struct SailTarget {
+    std::string name;
+    GeoPosition position;
+  };
+  // "Sejl til &fix": the last fix becomes the target; nothing without one.
+  void OnSailToFix();
+  // "Sejl hertil" of a mark on the chart, or none to sail nowhere.
+  void OnSailTo(std::optional<SailTarget> target);
+  const std::optional<SailTarget>& Target() const { return target_; }
+  // The way from the current boat to the target on the chain of the list,
+  // and its words; none without either or while what is shown is stale.
+  const std::optional<WayToMark>& Way() const { return way_; }
+  const std::string& WayWords() const { return wayWords_; }
 
   // "E&xit": reads the fields; true when the dialog may close.
   bool OnOK();
@@ -108,6 +161,12 @@ class CFixDlg {
   void ShowReadings(const CalculationResult& result, bool corrected);
   void DescribeResult(const marks::RowCalculation& row, bool corrected);
   void ComposeStatus();
+  // Following: the boat of `report` into the fields and its readings.
+  void ShowBoat(const gps::GpsReport& report);
+  // The readings greyed or not and the status line as the GPS's state is at
+  // `nowMs`, shown when that changed or `shownNew` (a report was shown).
+  void UpdateFollowState(std::int64_t nowMs, bool shownNew);
+  void UpdateWay();
 
   // What the status line tells of the last calculation: how good it is, a
   // reading corrected or the corrections that would fit better, how far the
@@ -129,6 +188,17 @@ class CFixDlg {
   std::optional<LatticeSubject> pictureAfter_;
   bool shownResult_ = false;
   CorrectionSetting fixedErrors_;
+
+  bool following_ = false;
+  GpsFollow follow_;
+  GpsState state_ = GpsState::Connecting;
+  bool outsideCoverage_ = false;  // the boat shown is outside the chain's coverage
+  bool current_ = false;          // the readings shown are the boat's now
+  std::string gpsStatus_;         // the status line's words of the GPS
+  std::optional<BoatShown> boat_;
+  std::optional<SailTarget> target_;
+  std::optional<WayToMark> way_;
+  std::string wayWords_;
 
   DialogBinding& binding_;
 };

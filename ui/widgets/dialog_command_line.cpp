@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "files/reason_text.h"
 #include "files/result.h"
+#include "gps/gpsd_address.h"
 #include "res/version.h"
 
 namespace skerrit {
@@ -113,6 +114,10 @@ std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start) {
   app.add_option("--known", known, "start with the known marks of FILE (a CSV or GPX file)")
       ->type_name("FILE")
       ->expected(0, 1);
+  std::vector<std::string> gps;
+  app.add_option("--gps", gps, "follow the GPS through gpsd (default 127.0.0.1:2947)")
+      ->type_name("HOST[:PORT]")
+      ->expected(0, 1);
   std::vector<char*> own = WithoutQtOptions(argc, argv);
   if (const std::optional<int> status = cli::ParseCommandLine(
           app, static_cast<int>(own.size()), own.data(), "skerrit", kBadCommandLine))
@@ -127,6 +132,14 @@ std::optional<int> ReadCommandLine(int argc, char** argv, DialogStart& start) {
       return kBadCommandLine;
     }
     start.knownMarks = known.front();
+  }
+  if (app.count("--gps") > 0) {
+    const std::string address = gps.empty() ? std::string() : gps.front();
+    if (!gps::ReadGpsdAddress(address)) {
+      std::cerr << "skerrit: --gps: not an address of gpsd, HOST[:PORT]: " << address << "\n";
+      return kBadCommandLine;
+    }
+    start.gps = address;
   }
   return std::nullopt;
 }

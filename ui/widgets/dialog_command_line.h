@@ -13,6 +13,9 @@ namespace skerrit {
 struct DialogStart {
   // The file of "--known FILE": the known marks the dialog starts with.
   std::optional<std::string> knownMarks;
+  // "--gps [HOST[:PORT]]": where gpsd listens (tested, as typed; empty for
+  // gpsd's default), and "Følg GPS" turned on when the dialog opens.
+  std::optional<std::string> gps;
 };
 
 // The exit status of a mistake on the command line.

@@ -41,6 +41,11 @@ bool CFixApp::InitInstance() {
       ReportCommandLine("--known " + refused.english);
     });
   }
+  if (start_.gps) {
+    if (!start_.gps->empty())
+      dialog.SetGpsAddress(QString::fromStdString(*start_.gps));
+    dialog.FollowGps(true);
+  }
   dialog.exec();
   return false;
 }

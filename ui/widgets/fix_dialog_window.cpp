@@ -1,6 +1,7 @@
 #include "ui/widgets/fix_dialog_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -18,6 +19,8 @@
 
 #include "engine/chain.h"
 #include "engine/pattern.h"
+#include "gps/gpsd_address.h"
+#include "gps/gpsd_client.h"
 #include "text/field_rules.h"
 #include "ui/chart/chart_mark.h"
 #include "ui/dialog/data_exchange.h"
@@ -53,11 +56,23 @@ constexpr int kButtonHeight = 13;
 
 const char* const kAboutEntry = "&About Skerrit...";
 
+// The longest address of gpsd the field takes, characters: a host name of
+// 253 and a port.
+constexpr int kGpsAddressLimit = 260;
+// How often the clock looks at the GPS while following: a report that waited
+// its turn is shown, silence greys what is shown, milliseconds.
+constexpr int kGpsTickMs = 100;
+// The fields that show the boat while following: read-only, greyed when stale.
+constexpr ControlId kBoatFields[] = {ControlId::ApproxLat, ControlId::ApproxLon, ControlId::Red,
+                                     ControlId::Green, ControlId::Purple};
+
 QString FromUtf8(const std::string& text) {
   return QString::fromStdString(text);
 }
 
 int LimitOf(ControlId control) {
+  if (control == ControlId::GpsAddress)
+    return kGpsAddressLimit;
   for (const ExchangeRow& row : kExchangeRows) {
     if (row.control == control)
       return row.limit;
@@ -83,6 +98,13 @@ class DepthGuard {
   int& depth_;
 };
 
+// The target's words of a mark of the chart: "mærket \"Revet\"", or by its
+// line without a name.
+std::string MarkTargetName(const ChartMark& mark) {
+  return mark.name.empty() ? "mærket i linje " + std::to_string(mark.line)
+                           : "mærket \"" + mark.name + "\"";
+}
+
 // The identifier of a control that has none.
 constexpr ControlId kNoId = static_cast<ControlId>(-1);
 
@@ -91,7 +113,7 @@ constexpr ControlId kNoId = static_cast<ControlId>(-1);
 // One control of the dialog's layout. Positions and sizes are in dialog units; a
 // mark takes the size of its bitmap instead.
 struct TemplateControl {
-  enum class Kind { ChainList, Edit, Button, Text, RangeLabel, Frame, Mark };
+  enum class Kind { ChainList, Edit, Button, CheckBox, Text, RangeLabel, Frame, Mark };
   enum Style : unsigned {
     kPlain = 0,
     kReadOnly = 1u << 0,      // an edit that shows results only
@@ -151,6 +173,13 @@ const TemplateControl kTemplate[] = {
      kButtonHeight},
     {Kind::Button, ControlId::Correction, "&Korrektion...", kSideButtonX, 78, kSideButtonWidth,
      kButtonHeight},
+    // The GPS in the column above them: where gpsd listens, following it,
+    // and the way to the last fix.
+    {Kind::Text, kNoId, "gpsd:", kSideButtonX, 2, 30, 8},
+    {Kind::Edit, ControlId::GpsAddress, "", kSideButtonX, 12, kSideButtonWidth, kEditHeight},
+    {Kind::CheckBox, ControlId::FollowGps, "&Følg GPS", kSideButtonX, 31, kSideButtonWidth, 10},
+    {Kind::Button, ControlId::SailToFix, "Sejl &til fix", kSideButtonX, 51, kSideButtonWidth,
+     kButtonHeight, Style::kNeverDefault | Style::kDisabled},
 };
 
 }  // namespace
@@ -171,9 +200,21 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
   auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(help, &QShortcut::activated, this, &FixDialogWindow::OpenHelp);
 
+  clock_.start();
+  gpsTick_.setInterval(kGpsTickMs);
+  connect(&gpsTick_, &QTimer::timeout, this, &FixDialogWindow::GpsTick);
+  // While following, the readings are at once those of the chain chosen.
+  connect(chain_, &QComboBox::currentTextChanged, this, [this] {
+    if (exchangeDepth_ == 0)
+      controller_.OnChainChosen(NowMs());
+  });
+  SetGpsAddress(QString::fromStdString(gps::GpsdAddressText(gps::GpsdAddress{})));
+
   controller_.OnInitDialog();
   chain_->setFocus(Qt::OtherFocusReason);
 }
+
+FixDialogWindow::~FixDialogWindow() = default;
 
 void FixDialogWindow::BuildTemplate() {
   const DialogUnits units(font());
@@ -219,6 +260,8 @@ QWidget* FixDialogWindow::AddControl(const TemplateControl& control, const Dialo
       edit->setReadOnly(readOnly);
       if (!readOnly)
         edit->installEventFilter(this);
+      if (control.id == ControlId::GpsAddress)
+        gpsAddress_ = edit;
       return edit;
     }
     case Kind::Button: {
@@ -234,7 +277,20 @@ QWidget* FixDialogWindow::AddControl(const TemplateControl& control, const Dialo
         button->setEnabled(false);
       if (control.id == ControlId::Wgs84)
         wgs84_ = button;
+      if (control.id == ControlId::SailToFix)
+        sailToFix_ = button;
       return button;
+    }
+    case Kind::CheckBox: {
+      followGps_ = new QCheckBox(text, this);
+      followGps_->setGeometry(area);
+      const ControlId id = control.id;
+      // A field's test may refuse the click: the box shows what the dialog does.
+      connect(followGps_, &QCheckBox::clicked, this, [this, id] {
+        ButtonClicked(id);
+        followGps_->setChecked(controller_.FollowsGps());
+      });
+      return followGps_;
     }
     case Kind::Text:
       return AddStaticText(this, units, text, control.x, control.y, control.width, control.height);
@@ -293,6 +349,17 @@ void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
     }
   }
   ShowStatus();
+  const bool following = dialog.FollowsGps();
+  const bool current = dialog.ReadingsCurrent();
+  for (const ControlId id : kBoatFields)
+    static_cast<QLineEdit*>(Control(id))->setReadOnly(following);
+  for (const ControlId id : kBoatFields)
+    Control(id)->setEnabled(current);
+  Control(ControlId::PairName)->setEnabled(current);
+  gpsAddress_->setReadOnly(following);
+  followGps_->setChecked(following);
+  sailToFix_->setEnabled(dialog.LastFix() && dialog.LastFix()->fix);
+  BoatToChart();
 }
 
 void FixDialogWindow::ShowStatus() {
@@ -416,9 +483,82 @@ void FixDialogWindow::RunCommand(ControlId control) {
     case ControlId::Correction:
       OpenCorrection();
       break;
+    case ControlId::FollowGps:
+      FollowGps(followGps_->isChecked());
+      break;
+    case ControlId::SailToFix:
+      controller_.OnSailToFix();
+      break;
     default:
       break;
   }
+}
+
+void FixDialogWindow::SetGpsAddress(const QString& address) {
+  gpsAddress_->setText(address);
+  gpsAddress_->setCursorPosition(0);  // the host first, where the field is narrow
+}
+
+void FixDialogWindow::FollowGps(bool on) {
+  if (on == controller_.FollowsGps())
+    return;
+  if (!on) {
+    gpsTick_.stop();
+    gps_.reset();
+    controller_.OnFollowGps(false, NowMs());
+    return;
+  }
+  const QString text = gpsAddress_->text().trimmed();
+  const std::optional<gps::GpsdAddress> address = gps::ReadGpsdAddress(text.toStdString());
+  if (!address) {
+    ShowBox(QStringLiteral("GPS-adressen \"%1\" kan ikke læses. Skriv værten og porten, "
+                           "fx 127.0.0.1:2947.")
+                .arg(text));
+    followGps_->setChecked(false);
+    return;
+  }
+  track_.Clear();
+  gps_ = std::make_unique<gps::GpsdClient>(*address, gpsTimings_);
+  connect(gps_.get(), &gps::GpsdClient::reportReceived, this, &FixDialogWindow::GpsReported);
+  connect(gps_.get(), &gps::GpsdClient::linkChanged, this, &FixDialogWindow::GpsLinkChanged);
+  controller_.OnFollowGps(true, NowMs());
+  gps_->Start();
+  gpsTick_.start();
+}
+
+void FixDialogWindow::GpsReported(const gps::GpsReport& report) {
+  const std::int64_t now = NowMs();
+  controller_.OnGpsReport(report, now);
+  if (const std::optional<CFixDlg::BoatShown>& boat = controller_.Boat(); boat && boat->current)
+    track_.Add(boat->position, now);
+}
+
+void FixDialogWindow::GpsLinkChanged() {
+  if (gps_)
+    controller_.OnGpsLink(gps_->Link(), NowMs());
+}
+
+void FixDialogWindow::GpsTick() {
+  controller_.OnGpsTick(NowMs());
+}
+
+// Only what changed is painted again: a report that waits its turn changes nothing.
+void FixDialogWindow::BoatToChart() {
+  if (lattice_ == nullptr)
+    return;
+  BoatLayer layer;
+  if (const std::optional<CFixDlg::BoatShown>& boat = controller_.Boat())
+    layer.boat = BoatOnChart{boat->position, boat->courseDegrees, boat->current};
+  layer.track = controller_.FollowsGps() ? &track_ : nullptr;
+  if (controller_.Target())
+    layer.target = controller_.Target()->position;
+  QString words;
+  if (controller_.FollowsGps()) {
+    words = FromUtf8(controller_.GpsWords());
+    if (!controller_.WayWords().empty())
+      words += QLatin1Char('\n') + FromUtf8(controller_.WayWords());
+  }
+  lattice_->SetBoat(layer, words);
 }
 
 void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
@@ -432,10 +572,14 @@ void FixDialogWindow::OpenLattice(const LatticeSubject& subject) {
       }
     });
     lattice_->Marks()->SetMarkUser([this](const MarkInput& input) { PutMark(input); });
+    lattice_->Marks()->SetSailUser([this](const ChartMark& mark) {
+      controller_.OnSailTo(CFixDlg::SailTarget{MarkTargetName(mark), mark.position});
+    });
     CorrectionToPicture();
   }
   lattice_->Open(subject);
   lattice_->Marks()->ShowKnownMarks();
+  BoatToChart();
 }
 
 void FixDialogWindow::CorrectionToPicture() {

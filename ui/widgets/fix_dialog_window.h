@@ -6,17 +6,26 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
+#include "gps/gps_report.h"
+#include "gps/gpsd_client.h"
+#include "ui/chart/boat_track.h"
 #include "ui/dialog/dialog_binding.h"
 #include "ui/dialog/fix_dialog.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace skerrit {
@@ -33,6 +42,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
 
  public:
   explicit FixDialogWindow(QWidget* parent = nullptr);
+  ~FixDialogWindow() override;
 
   bool ReadFields(CFixDlg& dialog) override;
   void ShowFields(const CFixDlg& dialog) override;
@@ -50,6 +60,18 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   using GuideOpener = std::function<bool(const QString& path)>;
   // How F1 opens the guide: OpenGuideOnDesktop unless a test says otherwise.
   void SetGuideOpener(GuideOpener opener) { openGuide_ = std::move(opener); }
+  // Where gpsd listens, HOST[:PORT], in the field beside "&Følg GPS"; and
+  // "&Følg GPS" turned on as the user would (a text that is no address is
+  // named in a box and the box stays off).
+  void SetGpsAddress(const QString& address);
+  void FollowGps(bool on);
+  // The client's waits; a test shortens them.
+  void SetGpsTimings(const gps::GpsdTimings& timings) { gpsTimings_ = timings; }
+  // The connection to gpsd while following; none otherwise.
+  gps::GpsdClient* Gps() const { return gps_.get(); }
+  // The boat's track of the last hour, for the chart.
+  const BoatTrack& Track() const { return track_; }
+
   // How "Korrektion"'s "&Kendte mærker..." asks for the file: a file dialog
   // unless a test says otherwise.
   void SetKnownMarksChooser(std::function<QString()> chooser) {
@@ -96,12 +118,27 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void OpenAbout();
   void ShowContextMenu(const QPoint& position);
   void OpenHelp();
+  // The GPS: a report, a change of the link, the tick of the clock; and the
+  // boat, its target and the way to it handed to an open chart.
+  void GpsReported(const gps::GpsReport& report);
+  void GpsLinkChanged();
+  void GpsTick();
+  void BoatToChart();
+  std::int64_t NowMs() const { return clock_.elapsed(); }
 
   CFixDlg controller_;
   std::map<ControlId, QWidget*> controls_;
   QComboBox* chain_ = nullptr;
   QPushButton* wgs84_ = nullptr;
   QLabel* status_ = nullptr;
+  QCheckBox* followGps_ = nullptr;
+  QLineEdit* gpsAddress_ = nullptr;
+  QPushButton* sailToFix_ = nullptr;
+  std::unique_ptr<gps::GpsdClient> gps_;
+  gps::GpsdTimings gpsTimings_;
+  QTimer gpsTick_;
+  QElapsedTimer clock_;
+  BoatTrack track_;
   LatticeWindow* lattice_ = nullptr;
   GuideOpener openGuide_;
   std::function<QString()> knownMarksChooser_;

@@ -13,6 +13,8 @@ namespace {
 // One notch of the wheel (120 eighths of a degree) zooms by this.
 constexpr double kZoomPerNotch = 1.25;
 constexpr double kWheelNotch = 120.0;
+// The view leaves the boat once a drag has gone this far, pixels.
+constexpr double kDragAwayPixels = 4.0;
 
 }  // namespace
 
@@ -40,6 +42,31 @@ QImage LatticeCanvas::Render() {
 void LatticeCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   cache_.Paint(painter, view_, font());
+  if (boat_.boat || boat_.target) {
+    painter.setFont(font());
+    PaintBoatLayer(painter, view_, boat_);
+  }
+}
+
+void LatticeCanvas::SetBoat(const BoatLayer& layer) {
+  boat_ = layer;
+  if (followBoat_ && boat_.boat && view_.pixelsPerMapMetre > 0.0 && !dragging_) {
+    // By whole device pixels, as a drag moves it: the picture's image is then
+    // only shifted, never rendered again for a fraction of a pixel. Held
+    // inside the area of positions as a drag is.
+    const ScreenPoint at = ToScreen(view_, boat_.boat->position);
+    const double ratio = devicePixelRatioF();
+    const double dx = std::round((view_.width / 2.0 - at.x) * ratio) / ratio;
+    const double dy = std::round((view_.height / 2.0 - at.y) * ratio) / ratio;
+    if (dx != 0.0 || dy != 0.0)
+      view_ = Panned(view_, dx, dy);
+  }
+  update();
+}
+
+void LatticeCanvas::FollowBoat() {
+  followBoat_ = true;
+  SetBoat(boat_);
 }
 
 void LatticeCanvas::resizeEvent(QResizeEvent* event) {
@@ -62,6 +89,7 @@ void LatticeCanvas::mousePressEvent(QMouseEvent* event) {
     return;
   dragging_ = true;
   dragFrom_ = event->position();
+  pressedAt_ = dragFrom_;
   setCursor(Qt::ClosedHandCursor);
 }
 
@@ -70,7 +98,15 @@ void LatticeCanvas::mouseMoveEvent(QMouseEvent* event) {
     return;
   const QPointF moved = event->position() - dragFrom_;
   dragFrom_ = event->position();
+  if (moved.isNull())
+    return;
   view_ = Panned(view_, moved.x(), moved.y());
+  // A click's jitter is not a drag away from the boat.
+  if (followBoat_ && boat_.boat &&
+      (event->position() - pressedAt_).manhattanLength() >= kDragAwayPixels) {
+    followBoat_ = false;
+    emit boatLeft();
+  }
   update();
 }
 

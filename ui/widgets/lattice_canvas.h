@@ -10,6 +10,7 @@
 
 #include "ui/dialog/lattice_subject.h"
 #include "ui/map/map_view.h"
+#include "ui/widgets/boat_painter.h"
 #include "ui/widgets/lattice_picture.h"
 #include "ui/widgets/picture_cache.h"
 
@@ -37,6 +38,19 @@ class LatticeCanvas : public QWidget {
   // The whole picture of the view, painted directly.
   QImage Render();
 
+  // The boat, its track and its target drawn over the picture; while the
+  // view follows the boat, centred on it.
+  void SetBoat(const BoatLayer& layer);
+  const BoatLayer& Boat() const { return boat_; }
+  // Whether the view follows the boat: from the start, until the user drags
+  // the picture; on again, centred on the boat at once.
+  bool FollowsBoat() const { return followBoat_; }
+  void FollowBoat();
+
+ signals:
+  // The user dragged the picture away from the boat.
+  void boatLeft();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -49,7 +63,10 @@ class LatticeCanvas : public QWidget {
   PictureCache cache_;
   MapView view_;
   QPointF dragFrom_;
+  QPointF pressedAt_;
   bool dragging_ = false;
+  BoatLayer boat_;
+  bool followBoat_ = true;
 };
 
 }  // namespace skerrit

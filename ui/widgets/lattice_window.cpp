@@ -41,7 +41,20 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   missing_->setWordWrap(true);
   missing_->setVisible(!missing_->text().isEmpty());
 
+  gpsLine_ = new QLabel(this);
+  gpsLine_->setTextFormat(Qt::PlainText);
+  gpsLine_->setWordWrap(true);
+  gpsLine_->hide();
+  followBoat_ = new QPushButton(QStringLiteral("&Følg båden"), this);
+  followBoat_->hide();
+  connect(followBoat_, &QPushButton::clicked, this, [this] {
+    canvas_->FollowBoat();
+    followBoat_->setEnabled(false);
+  });
+  connect(canvas_, &LatticeCanvas::boatLeft, this, [this] { followBoat_->setEnabled(true); });
+
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(followBoat_);
   buttons->addStretch();
   buttons->addWidget(marks_->OpenButton());
   buttons->addWidget(print_);
@@ -50,6 +63,7 @@ LatticeWindow::LatticeWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(canvas_, 1);
   layout->addWidget(missing_);
+  layout->addWidget(gpsLine_);
   layout->addWidget(marks_->StatusLine());
   layout->addLayout(buttons);
   resize(units.X(kCanvasWidth), units.Y(kCanvasHeight));
@@ -85,6 +99,24 @@ void LatticeWindow::PlaceBesideParent() {
                                   minimumSizeHint().expandedTo(minimumSize()) + grow, available);
   resize(place.size() - grow);
   move(place.topLeft());
+}
+
+void LatticeWindow::SetBoat(const BoatLayer& layer, const QString& words) {
+  followBoat_->setVisible(layer.boat.has_value());
+  followBoat_->setEnabled(!canvas_->FollowsBoat());
+  if (gpsLine_->text() != words) {
+    gpsLine_->setText(words);
+    gpsLine_->setVisible(!words.isEmpty());
+  }
+  // The boat stands where the dialog's position is: no second mark for it.
+  const LatticeSubject& subject = canvas_->Picture().Subject();
+  if (layer.boat && (subject.approximate || subject.readingsAt)) {
+    LatticeSubject without = subject;
+    without.approximate.reset();
+    without.readingsAt.reset();
+    canvas_->SetSubject(without, false);
+  }
+  canvas_->SetBoat(layer);
 }
 
 void LatticeWindow::Follow(const LatticeSubject& subject) {

@@ -35,6 +35,13 @@ class LatticeWindow : public QWidget {
   // calculation gave belongs to the chain it was computed on and is left out.
   void ShowChain(ChainId chain);
 
+  // The boat, its track and its target over the picture, and under it the
+  // GPS's state and the way to the target (`words`, lines; empty: no line).
+  void SetBoat(const BoatLayer& layer, const QString& words);
+  // "&Følg båden": shown with a boat, enabled once the picture was dragged away.
+  QPushButton* FollowBoatButton() const { return followBoat_; }
+  QLabel* GpsLine() const { return gpsLine_; }
+
   LatticeCanvas* Canvas() const { return canvas_; }
   QPushButton* SaveButton() const { return save_; }
   // "&Mærker...", the status line and the panel of a clicked mark.
@@ -65,6 +72,8 @@ class LatticeWindow : public QWidget {
   MarkControls* marks_;
   QPushButton* print_;
   QLabel* missing_;
+  QLabel* gpsLine_;
+  QPushButton* followBoat_;
   std::function<QString()> chooser_;
   PrintChooser printChooser_;
   ChartChoice lastChoice_;

@@ -63,17 +63,21 @@ MarkControls::MarkControls(QWidget* window, LatticeCanvas* canvas)
   panelText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   panelText_->setWordWrap(true);
   put_ = new QPushButton(QStringLiteral("Sæt i dialogen"), panel_);
+  sail_ = new QPushButton(QStringLiteral("Sejl hertil"), panel_);
   auto* hide = new QPushButton(QStringLiteral("Skjul"), panel_);
   connect(put_, &QPushButton::clicked, this, &MarkControls::PutClicked);
+  connect(sail_, &QPushButton::clicked, this, &MarkControls::SailClicked);
   connect(hide, &QPushButton::clicked, panel_, &QWidget::hide);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(put_);
+  buttons->addWidget(sail_);
   buttons->addWidget(hide);
   auto* layout = new QVBoxLayout(panel_);
   layout->addWidget(panelText_);
   layout->addLayout(buttons);
   put_->hide();
+  sail_->hide();
   panel_->hide();
 
   window->setAcceptDrops(true);
@@ -95,6 +99,11 @@ bool MarkControls::Converting() const {
 void MarkControls::SetMarkUser(MarkUser user) {
   user_ = std::move(user);
   put_->setVisible(static_cast<bool>(user_));
+}
+
+void MarkControls::SetSailUser(SailUser user) {
+  sailUser_ = std::move(user);
+  sail_->setVisible(static_cast<bool>(sailUser_));
 }
 
 void MarkControls::SetCorrection(std::shared_ptr<const Calibration> calibration) {
@@ -246,6 +255,13 @@ void MarkControls::ShowPanel(std::size_t mark, QPointF at) {
   panel_->move(std::max(0, x), std::max(0, y));
   panel_->show();
   panel_->raise();
+}
+
+void MarkControls::SailClicked() {
+  if (!shown_ || !sailUser_)
+    return;
+  sailUser_(canvas_->Picture().Marks().Marks()[*shown_]);
+  panel_->hide();
 }
 
 void MarkControls::PutClicked() {

@@ -3,10 +3,11 @@
 // GPX waypoints), read and converted off the GUI thread; the picture then
 // fits them, and the status line under it counts them. A click on a mark
 // opens a small panel with its row, from which "Sæt i dialogen" hands the
-// row's texts to the dialog. A file opened while another is still read or
-// converted (a FIFO, a slow disk) stops that one and takes its place. The
-// marks are converted with the dialog's correction of the fixed errors, and
-// its known marks of the chain shown are drawn among them.
+// row's texts to the dialog and "Sejl hertil" makes it the boat's target.
+// A file opened while another is still read or converted (a FIFO, a slow
+// disk) stops that one and takes its place. The marks are converted with the
+// dialog's correction of the fixed errors, and its known marks of the chain
+// shown are drawn among them.
 #pragma once
 
 #include <QObject>
@@ -53,6 +54,11 @@ class MarkControls : public QObject {
   // What "Sæt i dialogen" does with a mark's texts; without one the button is hidden.
   using MarkUser = std::function<void(const MarkInput&)>;
   void SetMarkUser(MarkUser user);
+  // What "Sejl hertil" does with a mark: the way to it is shown from the
+  // boat; without one the button is hidden.
+  using SailUser = std::function<void(const ChartMark&)>;
+  void SetSailUser(SailUser user);
+  QPushButton* SailButton() const { return sail_; }
 
   // The dialog's correction of the fixed errors (none: no correction): the
   // file of marks shown is converted again with it, in the background, the
@@ -91,6 +97,7 @@ class MarkControls : public QObject {
   void Converted(Conversion done);
   void ShowPanel(std::size_t mark, QPointF at);
   void PutClicked();
+  void SailClicked();
 
   QWidget* window_;
   LatticeCanvas* canvas_;
@@ -99,8 +106,10 @@ class MarkControls : public QObject {
   QFrame* panel_;
   QLabel* panelText_;
   QPushButton* put_;
+  QPushButton* sail_;
   std::function<QString()> chooser_;
   MarkUser user_;
+  SailUser sailUser_;
   std::optional<std::size_t> shown_;  // the mark in the panel
   QPointF pressedAt_;
   FileReader* reader_;
