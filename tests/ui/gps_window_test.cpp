@@ -17,6 +17,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -44,13 +45,20 @@ using testing::Settle;
 constexpr char kVersion[] = "{\"class\":\"VERSION\",\"release\":\"3.22\",\"proto_major\":3}\n";
 constexpr char kSky[] = "{\"class\":\"SKY\",\"hdop\":0.9,\"uSat\":9}\n";
 
+// Degrees to 7 decimals with a point, as gpsd writes them, whatever the
+// locale the test runs under (the window takes the user's).
+std::string DegreesText(double degrees) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, degrees, std::chars_format::fixed, 7);
+  return std::string(text, end.ptr);
+}
+
 std::string Tpv(double lat, double lon, int second) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "{\"class\":\"TPV\",\"mode\":3,\"time\":\"2027-01-04T12:%02d:%02d.000Z\","
-                "\"lat\":%.7f,\"lon\":%.7f,\"track\":60.0,\"speed\":5.0}\n",
-                second / 60, second % 60, lat, lon);
-  return line;
+  char time[64];
+  std::snprintf(time, sizeof time, "2027-01-04T12:%02d:%02d.000Z", second / 60, second % 60);
+  return "{\"class\":\"TPV\",\"mode\":3,\"time\":\"" + std::string(time) +
+         "\",\"lat\":" + DegreesText(lat) + ",\"lon\":" + DegreesText(lon) +
+         ",\"track\":60.0,\"speed\":5.0}\n";
 }
 std::string NoFixTpv(int second) {
   char line[128];
