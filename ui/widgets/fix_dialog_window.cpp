@@ -208,7 +208,10 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
     if (exchangeDepth_ == 0)
       controller_.OnChainChosen(NowMs());
   });
-  SetGpsAddress(QString::fromStdString(gps::GpsdAddressText(gps::GpsdAddress{})));
+  // gpsd's own host; its port, 2947, is taken when none is written: the whole
+  // address would not show in the narrow field, and "127.0.0.1:294" misleads.
+  SetGpsAddress(QString::fromUtf8(gps::kDefaultGpsdHost.data(),
+                                  static_cast<qsizetype>(gps::kDefaultGpsdHost.size())));
 
   controller_.OnInitDialog();
   chain_->setFocus(Qt::OtherFocusReason);
