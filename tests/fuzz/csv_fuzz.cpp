@@ -279,7 +279,19 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
     const Row& in = input.rows[r];
     const Row& out = back.rows[r];
     const std::string detail = "input " + RowText(in) + "; output " + RowText(out);
-    Require(out.fields.size() == header.size(), "every output row has every column", detail);
+    // A row refused for more fields than its header keeps the fields past
+    // the header after its message, so that it is refused again (empty ones
+    // past the header are no surplus).
+    const std::size_t surplus =
+        in.fields.size() > inputHeader.size() ? in.fields.size() - inputHeader.size() : 0;
+    Require(out.fields.size() >= header.size() && out.fields.size() <= header.size() + surplus,
+            "every output row has every column, a refused row its surplus fields after them",
+            detail);
+    const std::size_t kept = out.fields.size() - header.size();
+    for (std::size_t k = 0; k < kept; ++k) {
+      Require(out.fields[header.size() + k] == in.fields[inputHeader.size() + k],
+              "a refused row keeps its surplus fields unchanged", detail);
+    }
     long line = 0;
     const std::string& lineText = out.fields.front();
     const auto [end, ec] =
@@ -292,9 +304,10 @@ std::size_t CheckCsvOutput(const Reading& input, const std::string& output, int 
       Require(out.fields[firstCarried + c] == FieldAt(in.fields, carried[c]),
               "an output row carries its input row's columns unchanged", detail);
     }
-    const std::string& rowStatus = out.fields[out.fields.size() - kColumnsAfterCarried];
+    const std::string& rowStatus = out.fields[header.size() - kColumnsAfterCarried];
     Require(rowStatus == kConverted || rowStatus == kToCheck || rowStatus == kRefused,
             "a row's status is ok, check or error", detail);
+    Require(kept == 0 || rowStatus == kRefused, "a row of surplus fields is refused", detail);
     if (rowStatus != kRefused)
       ++converted;
     if (rowStatus == kConverted)
