@@ -85,6 +85,26 @@ double LooseSetFactor(const PreparedChain& chain, const FixSearchResult& search,
   return std::isfinite(spreads) ? std::fmax(1.0, spreads) : 1.0;
 }
 
+// The other crossings of two readings' lines that may be the mark about as
+// well as the fix, by their distance from the approximate position alone
+// (CrossingStartLogLikelihood): those within kClearlyLikeliestBy of the fix,
+// nearest the approximate position first, at most kMostSlipsNamed - 1. The
+// second crossing that `other` names is among them where it is as likely.
+std::vector<CalculationResult::Alternative> CrossingsAboutAsLikely(GeoPosition approximate,
+                                                                   const FixSearchResult& search) {
+  std::vector<CalculationResult::Alternative> named;
+  const double fix = CrossingStartLogLikelihood(DistanceMetres(approximate, search.fix));
+  const double within = std::log(kClearlyLikeliestBy);
+  for (const GeoPosition& crossing : search.otherCrossings) {
+    if (named.size() + 1 >= kMostSlipsNamed)
+      break;
+    if (!(fix - CrossingStartLogLikelihood(DistanceMetres(approximate, crossing)) < within))
+      break;
+    named.push_back({std::nullopt, crossing, DistanceMetres(search.fix, crossing), true});
+  }
+  return named;
+}
+
 // The result of a search: a refusal, or a fix with its ellipse. The readings
 // shown are those given, even where the fix is of a corrected set.
 CalculationResult FromSearch(const PreparedChain& chain, const CalculationRequest& request,
@@ -131,8 +151,10 @@ CalculationResult FromSearch(const PreparedChain& chain, const CalculationReques
   result.position = search.fix;
   result.residualLanes = search.residualLanes;
   result.other = search.other;
-  if (request.position)
+  if (request.position) {
     result.startDistanceKm = DistanceMetres(*request.position, search.fix) / kMetresPerKilometre;
+    result.alternatives = CrossingsAboutAsLikely(*request.position, search);
+  }
   return result;
 }
 
@@ -460,7 +482,8 @@ CalculationResult WeighedFix(const PreparedChain& chain, const CalculationReques
     if (!(likeliest.logLikelihood - sets[n].logLikelihood < within))
       break;
     result.alternatives.push_back({sets[n].slip, sets[n].result.position,
-                                   DistanceMetres(result.position, sets[n].result.position)});
+                                   DistanceMetres(result.position, sets[n].result.position),
+                                   false});
     if (sets[n].slip)
       result.slips.push_back(*sets[n].slip);
   }

@@ -132,11 +132,15 @@ struct CalculationResult {
   // The other sets of three that fit about as well as the Fix's own (within
   // kClearlyLikeliestBy of it), likeliest first, at most kMostSlipsNamed - 1:
   // each its slip (none: the readings as typed) and how far its fix lies
-  // from the Fix.
+  // from the Fix. Two readings from an approximate position: the other
+  // crossings of their lines that may be the mark about as well as the Fix
+  // by their distance from it (CrossingStartLogLikelihood, within
+  // kClearlyLikeliestBy), nearest first, at most kMostSlipsNamed - 1.
   struct Alternative {
     std::optional<ReadingSlip> slip;
     GeoPosition position;
     double distanceMetres = 0.0;  // from the Fix, metres
+    bool crossing = false;        // another crossing of the same two readings' lines
   };
   std::vector<Alternative> alternatives;
   // A corrected Fix whose typed set agreed too: that set's residual of the
@@ -166,7 +170,8 @@ inline constexpr std::size_t kMostSlipsNamed = 3;
 inline constexpr double kFarFixKm = 20.0;
 
 // What a front end reports of a result: ok, check (the program changed a
-// reading, or several sets would fit and the user must choose, or the
+// reading, or several sets would fit and the user must choose, or two
+// readings' lines cross about as likely elsewhere, or the
 // position lies outside the chain's coverage, or a position's reading could
 // not be written), or error (refused: no position).
 enum class CalculationStatus { Ok, Check, Error };

@@ -1,5 +1,6 @@
 #include "engine/fix_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -237,6 +238,13 @@ FixSearchResult WithTwoReadings(const Search& search, std::optional<GeoPosition>
   }
   FixSearchResult result = Found(*fix);
   result.other = other;
+  for (const Crossing& crossing : crossings.All())
+    if (&crossing != fix)
+      result.otherCrossings.push_back(crossing.position);
+  std::stable_sort(result.otherCrossings.begin(), result.otherCrossings.end(),
+                   [centre](GeoPosition a, GeoPosition b) {
+                     return DistanceMetres(centre, a) < DistanceMetres(centre, b);
+                   });
   return result;
 }
 
@@ -281,6 +289,16 @@ FixSearchResult SearchFix(const ReadingSet& readings, PatternPair pair,
   if (!chain)
     return {};
   return SearchFix(*chain, readings, pair, approximate);
+}
+
+double CrossingStartLogLikelihood(double distanceMetres) {
+  // Each density over the near one's at the approximate position, 1 / (2 pi
+  // kNearStartMetres^2): the disc's 1 / (pi kFarStartMetres^2) is `disc`.
+  const double ratio = kNearStartMetres / kFarStartMetres;
+  const double disc = 2.0 * ratio * ratio;
+  const double scaled = distanceMetres / kNearStartMetres;
+  const double near = std::exp(-0.5 * scaled * scaled);
+  return std::log((near + (distanceMetres <= kFarStartMetres ? disc : 0.0)) / (1.0 + disc));
 }
 
 bool WithinReach(const PreparedChain& chain, std::optional<GeoPosition> approximate,

@@ -94,7 +94,29 @@ struct FixSearchResult {
   // more than kSameCrossingMetres from the fix and at most kReachMetres from
   // it.
   std::optional<OtherCrossing> other;
+  // Two readings from an approximate position: every other crossing of the
+  // two lines that the search found, however far, nearest the approximate
+  // position first.
+  std::vector<GeoPosition> otherCrossings;
 };
+
+// Where two readings' lines cross more than once, the approximate position
+// alone tells which crossing is the mark. A start is typed near the mark, or
+// from far off (a reckoned position, yesterday's), and then the mark may lie
+// anywhere within about kFarStartMetres of it. The log of the density of the
+// mark's place at `distanceMetres` from the approximate position, one kind of
+// start as likely as the other: half a normal density of kNearStartMetres
+// (each axis), half even over the disc of kFarStartMetres; 0 at the
+// approximate position. Measured on the synthetic logbook, whose near starts
+// lie within 5' of the mark on each axis and its far ones 30' to 90' (55 to
+// 167 km) off (docs/performance.md, "Two readings, more than one
+// crossing"): 5 km for a near start named another crossing to check in 1.6
+// to 11 % of the clean rows of two readings from near starts, 2 and 3 km in
+// up to 34 and 11 %, the broad density that slips are weighed by
+// (StartLogLikelihood, engine/slip_search.h) in 20 %.
+inline constexpr double kNearStartMetres = 5000.0;
+inline constexpr double kFarStartMetres = 170000.0;
+double CrossingStartLogLikelihood(double distanceMetres);
 
 // Finds the fix of `readings` crossed from `pair` (the pair that the present
 // readings ask for, PairForReadings: Auto for three) on `chain` from
@@ -118,7 +140,8 @@ struct FixSearchResult {
 // Where the pair crosses as the coverage asks, a mark up to 80 km from the
 // approximate position is so found from it in any direction. The fix is the
 // crossing nearest the approximate position, and the other crossing the
-// nearest of the rest within kReachMetres of the fix. Without an approximate position the same
+// nearest of the rest within kReachMetres of the fix; every other crossing
+// found is listed (otherCrossings). Without an approximate position the same
 // is sought around the middle of the chain, the walk goes through the whole
 // chain's area, and a second crossing within reach refuses the fix
 // (TwoCrossings).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/units.h"
+#include "text/angle_text.h"
 #include "text/decimal.h"
 #include "text/pattern_words.h"
 #include "text/reading_text.h"
@@ -57,10 +58,19 @@ std::string CorrectedClause(const ReadingSlip& slip) {
   return std::string(PatternWord(slip.pattern)) + " er " + ShownCorrected(slip);
 }
 
-// "violet er 1A 51.615 (640 m derfra)", "som skrevet (14.8 km derfra)"
+// "55:53.666 10:08.905", each angle one piece.
+std::string CrossingPlace(GeoPosition position) {
+  return UnbrokenText(FormatAngleText(position.latMinutes)) + " " +
+         UnbrokenText(FormatAngleText(position.lonMinutes));
+}
+
+// "violet er 1A 51.615 (640 m derfra)", "som skrevet (14.8 km derfra)",
+// "ved skæringen 55:53.666 10:08.905 (137 km derfra)"
 std::string AlternativeClause(const CalculationResult::Alternative& alternative) {
-  const std::string set =
-      alternative.slip ? CorrectedClause(*alternative.slip) : std::string(kAsTypedText);
+  const std::string set = alternative.slip       ? CorrectedClause(*alternative.slip)
+                          : alternative.crossing ? std::string(kCrossingClause) + " " +
+                                                       CrossingPlace(alternative.position)
+                                                 : std::string(kAsTypedText);
   return set + " (" + UnbrokenText(FixDistanceText(alternative.distanceMetres)) + " derfra)";
 }
 
@@ -128,7 +138,11 @@ std::string SlipSuggestions(const CalculationResult& result) {
   for (const CalculationResult::Alternative& alternative : result.alternatives) {
     if (!text.empty())
       text += kSuggestionSeparator;
-    text += alternative.slip ? SlipSuggestion(*alternative.slip) : std::string(kAsTypedText);
+    text += alternative.slip       ? SlipSuggestion(*alternative.slip)
+            : alternative.crossing ? std::string(kOtherCrossingSuggestion) + " " +
+                                         FormatAngleText(alternative.position.latMinutes) + " " +
+                                         FormatAngleText(alternative.position.lonMinutes)
+                                   : std::string(kAsTypedText);
     text += ", " + FixDistanceText(alternative.distanceMetres);
   }
   return text;
@@ -153,7 +167,8 @@ std::string CorrectedText(const ReadingSlip& slip) {
 }
 
 std::string AlternativesText(std::span<const CalculationResult::Alternative> alternatives) {
-  return "Passer også, hvis " + Listed(alternatives);
+  const bool crossings = !alternatives.empty() && alternatives.front().crossing;
+  return (crossings ? "Passer også " : "Passer også, hvis ") + Listed(alternatives);
 }
 
 std::string BeforeStartText(const ReadingBeforeStart& reading) {

@@ -36,12 +36,20 @@ inline constexpr std::string_view kSuggestionSeparator = "; ";
 // The converter's suggestions for a result, likeliest first: the change its
 // position is the fix of, if any, then each alternative with its distance
 // from the position, the readings as typed "som skrevet": "grøn 1D 30.748 →
-// 1C 30.748 (zone); violet 1A 50.615 → 1A 51.615 (lane), 640 m". Empty where
-// it names none.
+// 1C 30.748 (zone); violet 1A 50.615 → 1A 51.615 (lane), 640 m", another
+// crossing of two readings "anden skæring 55:53.666 10:08.905, 137 km". Empty
+// where it names none.
 std::string SlipSuggestions(const CalculationResult& result);
 
 // The set of readings as typed, named among the alternatives.
 inline constexpr std::string_view kAsTypedText = "som skrevet";
+
+// Another crossing of two readings' lines, named among the alternatives with
+// its latitude and longitude: "anden skæring 55:53.666 10:08.905, 137 km" in
+// the converter's suggestion, "ved skæringen 55:53.666 10:08.905 (137 km
+// derfra)" in the dialog's words.
+inline constexpr std::string_view kOtherCrossingSuggestion = "anden skæring";
+inline constexpr std::string_view kCrossingClause = "ved skæringen";
 
 // A distance between two fixes as the suggestions show it: "640 m" below a
 // kilometre (to ten metres), "14.8 km" below a hundred, "123 km" beyond.
@@ -64,7 +72,9 @@ std::string CorrectedText(const ReadingSlip& slip);
 
 // The status line of a fix whose readings as typed are the likeliest, where
 // other sets would fit about as well: "Passer også, hvis rød er 1C 3.934
-// (640 m derfra) eller grøn er 1B 46.081 (14.8 km derfra)".
+// (640 m derfra) eller grøn er 1B 46.081 (14.8 km derfra)"; where two
+// readings' lines cross about as likely elsewhere: "Passer også ved
+// skæringen 55:53.666 10:08.905 (137 km derfra)".
 std::string AlternativesText(std::span<const CalculationResult::Alternative> alternatives);
 
 // Said of a fix, or a position's readings, whose ellipse holds the allowance

@@ -76,16 +76,32 @@ class RoundTrip : public ::testing::Test {
   std::string readings_;
 };
 
+// Every row comes back `ok` but where, behind a master, the lines cross
+// again within a few kilometres, as likely the mark from a start 2 km off:
+// such a row is to check, that crossing named as the other one too.
 TEST_F(RoundTrip, FromARoughPosition) {
+  constexpr double kNearbyCrossingKm = 15.0;
   const OutputTable positions(readings_, ',');
   const RunResult back = RunConvert({"-"}, std::nullopt, FixesFile(positions, true));
-  EXPECT_EQ(back.status, 0) << back.err;
   const OutputTable fixes(back.out, ',');
   ASSERT_EQ(fixes.RowCount(), positions.RowCount());
+  bool anyCheck = false;
   for (std::size_t row = 0; row < fixes.RowCount(); ++row) {
     SCOPED_TRACE(positions.At(row, "name"));
     ExpectSamePosition(positions, fixes, row);
+    if (fixes.At(row, "status") == "ok")
+      continue;
+    anyCheck = true;
+    EXPECT_EQ(fixes.At(row, "status"), "check");
+    ASSERT_FALSE(fixes.At(row, "other_km").empty());
+    EXPECT_LT(std::stod(fixes.At(row, "other_km")), kNearbyCrossingKm);
+    EXPECT_EQ(fixes.At(row, "suggestion")
+                  .rfind("anden skæring " + fixes.At(row, "other_lat") + " " +
+                             fixes.At(row, "other_lon") + ", ",
+                         0),
+              0u);
   }
+  EXPECT_EQ(back.status, anyCheck ? 1 : 0) << back.err;
 }
 
 TEST_F(RoundTrip, FromTheChainsMiddleNeverAWrongPosition) {

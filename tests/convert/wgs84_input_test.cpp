@@ -56,7 +56,9 @@ TEST(Wgs84Input, EachShiftTakesTheRowsBackOntoTheChains) {
     const std::vector<RowExpectation> expected = {
         {"ok", r.typedLat, uncorrected + "; " + r.note},
         {"ok", r.typedLat, uncorrected + "; " + r.note},
-        {"ok", "", uncorrected + "; " + r.note},
+        // Behind the master its lines cross again 5.4 km off, as likely the
+        // mark from a start typed 1.3 km from the fix: to check, that crossing named.
+        {"check", "", uncorrected + "; " + r.note},
         // Typed lat/lon outrank the WGS84 columns; a degree north of them.
         {"ok", "56:09.000",
          uncorrected + "; lat/lon brugt; wgs84_lat/wgs84_lon pegede 111.4 km derfra"},

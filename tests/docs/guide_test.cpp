@@ -96,6 +96,8 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       SlipOf(Pattern::Purple, SlipKind::Lane, -1, "1A 50.615", "1A 51.615");
   const std::vector<CalculationResult::Alternative> purpleAbout = {{purpleLane, {}, 640.0}};
   const std::vector<CalculationResult::Alternative> greenAbout = {{greenZone, {}, 14'812.0}};
+  const std::vector<CalculationResult::Alternative> crossingAbout = {
+      {std::nullopt, {3353.709, 608.872}, 137'210.0, true}};
   CorrectionAt fromMarks;
   fromMarks.applies = true;
   fromMarks.red = 0.12;
@@ -116,6 +118,7 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       SlipQuestion(greenLane, 0.392),
       SlipQuestion(greenZone, std::nullopt, purpleAbout),
       AlternativesText(greenAbout),
+      AlternativesText(crossingAbout),
       SlipSuggestion(purpleTens),
       CorrectedStatusText(fromMarks, true, true, false),
       CorrectedStatusText(byHand, true, true, false),

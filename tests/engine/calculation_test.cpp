@@ -246,5 +246,65 @@ TEST(Calculate, RefusalsSayWhy) {
   EXPECT_EQ(Calculate(nowhere).outcome, CalculationOutcome::NoFix);
 }
 
+// Two readings whose lines cross again: the crossing nearest the approximate
+// position is the fix, and another one that may as well be the mark, by how
+// far a start typed near the mark or from far off may lie from it, is named
+// to check. Rows of the synthetic logbook (noise 0.03 lane, the fixed errors
+// left out), the truth beside each: from a start 89 km off the fix lay 137 km
+// from the truth, `ok`, the truth's crossing named nowhere. From a start near
+// the mark the same lines' crossing 137 km off is no rival; nor is anything
+// from 37 km where the lines cross nowhere else within reach of a start.
+// Behind the master the lines cross twice 5.4 km apart, the start 1.3 km
+// from one of them: both are named, the second as `other` too.
+TEST(Calculate, TwoReadingsNameTheOtherCrossingsThatMayBeTheMark) {
+  struct Case {
+    const char* row;
+    ChainId chain;
+    const char *red, *green;
+    GeoPosition start;
+    std::optional<GeoPosition> named;  // the crossing named to check; none: ok
+  };
+  const GeoPosition truth7B{3353.666, 608.905};  // 55:53.666 / 10:08.905
+  const std::vector<Case> cases = {
+      {"far start, the truth 137 km from the fix", Chain7B, "1A 11.08", "1C 37.80",
+       GeoPosition{3396.893, 659.977}, truth7B},
+      {"far start on 10B, the truth 105 km from the fix", Chain10B, "1B 18.76", "1B 32.89",
+       GeoPosition{3524.083, 735.076}, GeoPosition{3505.629, 656.028}},
+      {"near start, the other crossing 137 km off", Chain7B, "1A 11.08", "1C 37.80",
+       GeoPosition{3355.0, 610.0}, std::nullopt},
+      {"37 km off, no other crossing within reach", Chain7B, "1D 3.934", "1B 45.081",
+       GeoPosition{3360.0, 650.0}, std::nullopt},
+      {"behind the master, crossings 5.4 km apart", Chain7B, "1A 0.059", "1B 38.963",
+       GeoPosition{3370.2, 612.0}, GeoPosition{3366.080, 613.446}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    CalculationRequest request;
+    request.readings.chain = c.chain;
+    request.readings.red = Lanes(c.red, kRed);
+    request.readings.green = Lanes(c.green, kGreen);
+    request.position = c.start;
+    const CalculationResult result = Calculate(request);
+    ASSERT_EQ(result.outcome, CalculationOutcome::Fix);
+    if (!c.named) {
+      EXPECT_EQ(StatusOf(result), CalculationStatus::Ok);
+      EXPECT_TRUE(result.alternatives.empty());
+      continue;
+    }
+    EXPECT_EQ(StatusOf(result), CalculationStatus::Check);
+    ASSERT_EQ(result.alternatives.size(), 1u);
+    const CalculationResult::Alternative& other = result.alternatives[0];
+    EXPECT_TRUE(other.crossing);
+    EXPECT_FALSE(other.slip);
+    EXPECT_TRUE(result.slips.empty());
+    EXPECT_LT(test::MetresBetween(other.position, *c.named), 1000.0);
+    EXPECT_NEAR(other.distanceMetres, test::MetresBetween(result.position, other.position), 1.0);
+    // A crossing of the same two lines, farther from the start than the fix.
+    EXPECT_TRUE(ReadingsAgreeAt(request.readings, other.position));
+    EXPECT_GT(test::MetresBetween(c.start, other.position),
+              test::MetresBetween(c.start, result.position));
+  }
+}
+
 }  // namespace
 }  // namespace skerrit

@@ -277,9 +277,10 @@ class BendingFieldEllipse : public testing::TestWithParam<EllipseCase> {};
 // Readings at the truth moved by 0.9 of the 95 % error that the
 // calculation's ellipse is drawn for (uncorrected readings: the reading error
 // and the fixed errors' allowance) in eight directions, as the calculation
-// states them: every `ok` fix's ellipse holds the truth (on straight lines
-// each lies inside, a tenth from the edge). The ellipse of straight lines
-// missed some of them here.
+// states them: every fix's ellipse holds the truth, `ok` or to check for
+// another crossing of its lines named where they cross again a few km off
+// (on straight lines each lies inside, a tenth from the edge). The ellipse
+// of straight lines missed some of them here.
 TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
   const EllipseCase& c = GetParam();
   const GeoPosition truth{c.latMinutes, c.lonMinutes};
@@ -296,7 +297,8 @@ TEST_P(BendingFieldEllipse, HoldsTheTruthOfMovedReadings) {
     LanesOf(request.readings, second) = exact[IndexOf(second)] + reach * std::sin(turn);
     request.position = truth;
     const CalculationResult result = Calculate(request);
-    if (StatusOf(result) != CalculationStatus::Ok)
+    if (result.outcome != CalculationOutcome::Fix || !result.slips.empty() ||
+        result.outsideCoverage)
       continue;
     ++fixes;
     ASSERT_TRUE(result.ellipse);

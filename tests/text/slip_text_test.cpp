@@ -125,6 +125,12 @@ TEST(SlipText, NamesTheAlternativesLikeliestFirstWithTheirDistance) {
        "violet 1A 61.685 → 1A 51.685 (ti lanes), 127 km",
        "",
        "Passer også, hvis violet er 1A~51.685 (127~km derfra)"},
+      // Two readings whose lines cross about as likely elsewhere.
+      {false,
+       {{std::nullopt, {3353.709, 608.872}, 137'210.0, true}},
+       "anden skæring 55:53.709 10:08.872, 137 km",
+       "",
+       "Passer også ved skæringen 55:53.709 10:08.872 (137~km derfra)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.suggestions);
