@@ -24,6 +24,8 @@ RowOutcome Converted(const LogbookRow& row, const CalculationRequest& request) {
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   outcome.status = StatusOf(result);
   outcome.slipsNamed = result.slips.size();
+  for (const CalculationResult::Alternative& alternative : result.alternatives)
+    outcome.crossingsNamed += alternative.crossing ? 1 : 0;
   if (row.slip && result.corrected && !result.slips.empty()) {
     const ReadingSlip& slip = result.slips.front();
     outcome.slipUndone = slip.pattern == row.slip->pattern && slip.kind == row.slip->kind &&
@@ -240,6 +242,10 @@ void HonestyTally::Add(const LogbookRow& row, const RowOutcome& o, const AmongKn
     ++cleanThree;
     cleanFlagged += o.status == CalculationStatus::Check && o.slipsNamed > 0 ? 1 : 0;
   }
+  if (row.readingsWritten == 2) {
+    ++cleanTwo;
+    twoNamed += o.status == CalculationStatus::Check && o.crossingsNamed > 0 ? 1 : 0;
+  }
 }
 
 HonestyTally& HonestyTally::operator+=(const HonestyTally& t) {
@@ -256,6 +262,8 @@ HonestyTally& HonestyTally::operator+=(const HonestyTally& t) {
   cleanThree += t.cleanThree;
   cleanFlagged += t.cleanFlagged;
   leftOut += t.leftOut;
+  cleanTwo += t.cleanTwo;
+  twoNamed += t.twoNamed;
   seconds += t.seconds;
   calls += t.calls;
   for (std::size_t band = 0; band < kKnownBands; ++band) {
@@ -288,11 +296,14 @@ void PrintHonestyHead(std::FILE* out) {
       "crossing not at the truth, count and %% of the rows (goal <= 0.5 %%); slipped sets of "
       "three, the share undone (goal >= 60 %% with dense marks) and the share ok over 150 m "
       "off (goal <= 4 %%); clean sets of three, the share given a slip to check (goal <= 1 "
-      "%%); slipped sets left out (only two readings could be written); Calculate, "
+      "%%); slipped sets left out (only two readings could be written); clean sets of two "
+      "readings, the share given another crossing of their lines to check; Calculate, "
       "microseconds a row.\n");
-  std::fprintf(out, "%-18s %-7s %6s %6s %6s %5s %5s %6s %6s %11s %6s %6s %6s %6s %6s %4s %6s\n", "",
-               "way", "rows", "<=50m", "<=150m", "50/fl", "150/f", "ok", "out95", "wrong", "slips",
-               "undone", "okfar", "clean3", "given", "left", "us/row");
+  std::fprintf(out,
+               "%-18s %-7s %6s %6s %6s %5s %5s %6s %6s %11s %6s %6s %6s %6s %6s %4s %6s %6s "
+               "%6s\n",
+               "", "way", "rows", "<=50m", "<=150m", "50/fl", "150/f", "ok", "out95", "wrong",
+               "slips", "undone", "okfar", "clean3", "given", "left", "clean2", "named", "us/row");
 }
 
 void PrintHonestyLine(std::FILE* out, const std::string& label, Way way, const HonestyTally& t,
@@ -300,16 +311,16 @@ void PrintHonestyLine(std::FILE* out, const std::string& label, Way way, const H
   const double close = Percent(t.close, t.clean), right = Percent(t.right, t.clean);
   const double floorClose = Percent(floor.close, floor.clean);
   const double floorRight = Percent(floor.right, floor.clean);
-  std::fprintf(out,
-               "%-18s %-7s %6ld %5.1f%% %5.1f%% %5.3f %5.3f %6ld %5.1f%% %5ld %4.2f%% %6ld "
-               "%5.1f%% %5.1f%% %6ld %5.2f%% %4ld %6.1f\n",
-               label.c_str(), WayName(way), t.rows, close, right,
-               floorClose > 0.0 ? close / floorClose : 0.0,
-               floorRight > 0.0 ? right / floorRight : 0.0, t.ok, Percent(t.okOutside, t.ok),
-               t.okWrong, Percent(t.okWrong, t.rows), t.slipped, Percent(t.undone, t.slipped),
-               Percent(t.slippedOkFar, t.slipped), t.cleanThree,
-               Percent(t.cleanFlagged, t.cleanThree), t.leftOut,
-               t.calls > 0 ? 1e6 * t.seconds / static_cast<double>(t.calls) : 0.0);
+  std::fprintf(
+      out,
+      "%-18s %-7s %6ld %5.1f%% %5.1f%% %5.3f %5.3f %6ld %5.1f%% %5ld %4.2f%% %6ld "
+      "%5.1f%% %5.1f%% %6ld %5.2f%% %4ld %6ld %5.2f%% %6.1f\n",
+      label.c_str(), WayName(way), t.rows, close, right,
+      floorClose > 0.0 ? close / floorClose : 0.0, floorRight > 0.0 ? right / floorRight : 0.0,
+      t.ok, Percent(t.okOutside, t.ok), t.okWrong, Percent(t.okWrong, t.rows), t.slipped,
+      Percent(t.undone, t.slipped), Percent(t.slippedOkFar, t.slipped), t.cleanThree,
+      Percent(t.cleanFlagged, t.cleanThree), t.leftOut, t.cleanTwo, Percent(t.twoNamed, t.cleanTwo),
+      t.calls > 0 ? 1e6 * t.seconds / static_cast<double>(t.calls) : 0.0);
 }
 
 void PrintBandsHead(std::FILE* out) {
@@ -393,6 +404,11 @@ void PrintHonestyReport(std::FILE* out, const HonestyRows& measured, int example
        [](const LogbookRow& r, const RowOutcome& o) {
          return !r.slip && r.set == SetKind::Three && r.readingsWritten == 3 &&
                 o.status == CalculationStatus::Check && o.slipsNamed > 0;
+       }},
+      {"clean set of two given another crossing to check",
+       [](const LogbookRow& r, const RowOutcome& o) {
+         return !r.slip && r.readingsWritten == 2 && o.status == CalculationStatus::Check &&
+                o.crossingsNamed > 0;
        }},
   };
   for (Way way : kAllWays)

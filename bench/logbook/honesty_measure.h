@@ -58,6 +58,7 @@ struct RowOutcome {
   // ellipse's semi-major axis if larger, of the truth.
   bool otherAtTruth = false;
   std::size_t slipsNamed = 0;
+  std::size_t crossingsNamed = 0;  // other crossings of two readings named, to check
   // The position is the set's with a slip applied, and the first slip named
   // is the one written into the set.
   bool slipUndone = false;
@@ -103,6 +104,8 @@ struct HonestyTally {
   long cleanThree = 0;    // clean sets of three, all three written
   long cleanFlagged = 0;  // clean sets of three, check with a slip named
   long leftOut = 0;       // slipped sets of which only two readings could be written
+  long cleanTwo = 0;      // clean sets of two readings
+  long twoNamed = 0;      // clean sets of two, check with another crossing named
   double seconds = 0.0;   // Calculate, all rows counted
   long calls = 0;
   // By band of the distance to the nearest known mark (KnownBandOf): ok
