@@ -76,6 +76,12 @@ Rows:
   the others (up to three in all) with how far each one's fix lies from the
   position ("grøn 1D 30.748 → 1C 30.748 (zone); violet 1A 50.615 → 1A 51.615
   (lane), 640 m"), "som skrevet" for the readings as typed.
+  Two readings whose lines cross more than once give the crossing nearest
+  lat/lon. Where another crossing may as well be the mark, by how far a
+  start typed near the mark (a few km) or from far off (up to about 170 km)
+  may lie from it, the row's status is "check" and suggestion names that
+  crossing (up to two) with how far it lies from the position ("anden
+  skæring 55:53.709 10:08.872, 137 km").
   A fix with lat and lon both empty is sought from the middle of the chain's
   stations and from starts around it; with two readings it is refused when the
   lines cross twice within reach ("To positioner passer; angiv lat og lon").
@@ -100,8 +106,8 @@ Output (--format csv, the default, with the input's delimiter and line ends):
   pair has a 95 % ellipse of more than 5 km (a fix whose own ellipse passes
   100 km is refused), and, for a fix more than 20 km from lat/lon, its distance ("42 km fra
   den anslåede position"), notes joined by "; ".
-  suggestion holds the changes, in Danish, joined by "; "; it is quoted, as
-  any field, where it holds the delimiter.
+  suggestion holds the changes (two readings: the other crossings), in Danish,
+  joined by "; "; it is quoted, as any field, where it holds the delimiter.
   --decimal-comma writes wgs84_lat, wgs84_lon, residual, other_km, the
   corrections and known_km with a
   decimal comma (56,149400), as spreadsheets under a Danish locale read numbers,
