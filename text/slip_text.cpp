@@ -58,10 +58,9 @@ std::string CorrectedClause(const ReadingSlip& slip) {
   return std::string(PatternWord(slip.pattern)) + " er " + ShownCorrected(slip);
 }
 
-// "55:53.666 10:08.905", each angle one piece.
+// "55:53.666 10:08.905": where another crossing lies.
 std::string CrossingPlace(GeoPosition position) {
-  return UnbrokenText(FormatAngleText(position.latMinutes)) + " " +
-         UnbrokenText(FormatAngleText(position.lonMinutes));
+  return FormatAngleText(position.latMinutes) + " " + FormatAngleText(position.lonMinutes);
 }
 
 // "violet er 1A 51.615 (640 m derfra)", "som skrevet (14.8 km derfra)",
@@ -138,11 +137,10 @@ std::string SlipSuggestions(const CalculationResult& result) {
   for (const CalculationResult::Alternative& alternative : result.alternatives) {
     if (!text.empty())
       text += kSuggestionSeparator;
-    text += alternative.slip       ? SlipSuggestion(*alternative.slip)
-            : alternative.crossing ? std::string(kOtherCrossingSuggestion) + " " +
-                                         FormatAngleText(alternative.position.latMinutes) + " " +
-                                         FormatAngleText(alternative.position.lonMinutes)
-                                   : std::string(kAsTypedText);
+    text += alternative.slip ? SlipSuggestion(*alternative.slip)
+            : alternative.crossing
+                ? std::string(kOtherCrossingSuggestion) + " " + CrossingPlace(alternative.position)
+                : std::string(kAsTypedText);
     text += ", " + FixDistanceText(alternative.distanceMetres);
   }
   return text;
