@@ -465,7 +465,8 @@ TEST_F(FixDialogTest, AnswerToASlipDecidesWhichReadingsGiveTheFix) {
 // Where several sets would fit about as well, the question asks about the
 // likeliest and names the others with how far their fixes lie; where the
 // readings as typed are the likeliest nothing is asked, and the status line
-// names the others.
+// names the others, as it names the other crossings of two readings that may
+// as well be the mark.
 TEST_F(FixDialogTest, SetsThatFitAboutAsWellAreNamed) {
   // 54:00 N 8:18.2 E with green a lane too few, from 3 minutes off: a purple
   // lane too many fits about as well 5 km away.
@@ -499,6 +500,20 @@ TEST_F(FixDialogTest, SetsThatFitAboutAsWellAreNamed) {
   const std::string second = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
   EXPECT_EQ(second.substr(0, second.find('\n')),
             OneLine("Passer også, hvis grøn er 1C~30.748 (14.9~km derfra)"));
+
+  // Two readings from a start 89 km off: their lines cross again 137 km
+  // from the fix, where the mark lies, as likely from such a start.
+  window.log.clear();
+  TypePosition("7B", "56:36.893", "10:59.977");
+  Type(ControlId::Red, "1A 11.08");
+  Type(ControlId::Green, "1C 37.80");
+  Type(ControlId::Purple, "");
+  dialog.OnCalculate();
+  EXPECT_EQ(window.log, (Log{"read", "wgs84 on", "show"}));
+  EXPECT_EQ(Shown(ControlId::FixLat), "57:06.810");
+  const std::string crossing = dialog.m_status.substr(dialog.m_status.find('\n') + 1);
+  EXPECT_EQ(crossing.substr(0, crossing.find('\n')),
+            OneLine("Passer også ved skæringen 55:53.709 10:08.872 (137~km derfra)"));
 }
 
 // Uncertainty, correction, far fix, other crossing, datum: at most three
