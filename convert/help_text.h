@@ -67,7 +67,7 @@ Rows:
   the lane error that applies there (the known marks' where they reach, else
   --lane-error with an allowance for the fixed errors), by how far it lies
   from lat/lon, and by how seldom readings are slipped (one set in ten).
-  When the readings as typed are clearly the likeliest (ten times any other),
+  When the readings as typed are clearly the likeliest (15 times any other),
   the row is "ok". When one change is, the row gives the position of the
   changed readings with status "check", and suggestion names the change
   ("rød 1D 3.934 → 1C 3.934 (zone)"); the reading columns stay as typed.
