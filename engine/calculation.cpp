@@ -306,24 +306,42 @@ CalculationResult CalibratedReadings(const PreparedChain& chain,
 }
 
 // The fix of readings corrected first by `applied`, the correction then taken
-// anew at each fix until it settles.
+// anew at each fix until it settles. Only the crossing is sought at each
+// step; the fix is judged (its ellipse, its coverage) once, at the crossing
+// it settles on, with the correction it was solved with.
 CalculationResult SettledFix(const PreparedChain& chain, const CalculationRequest& request,
                              CorrectionAt applied) {
+  const std::optional<PatternPair> pair = PairForReadings(request.readings);
+  if (!pair)
+    return SolveCorrected(chain, request, applied);
   const Calibration& calibration = *request.calibration;
-  CalculationResult result = SolveCorrected(chain, request, applied);
+  const auto search = [&](const CorrectionAt& correction) {
+    return SearchFix(chain, CorrectedRequest(request, correction).readings, *pair,
+                     request.position);
+  };
+  FixSearchResult found = search(applied);
+  std::optional<CorrectionAt> settledAt;
   for (int step = 0; step < kMostCorrectionSteps; ++step) {
-    if (result.outcome != CalculationOutcome::Fix)
+    if (found.outcome != FixOutcome::Found)
       break;
-    const CorrectionAt atFix = calibration.At(chain.id, result.position);
+    const CorrectionAt atFix = calibration.At(chain.id, found.fix);
     if (Settled(applied, atFix)) {
-      // The correction was taken where the fix was before it moved: what it
-      // says of the place is the fix's own.
-      if (result.correction)
-        result.correction = SettledCorrection(applied, atFix);
+      settledAt = atFix;
       break;
     }
     applied = atFix;
-    result = SolveCorrected(chain, request, applied);
+    found = search(applied);
+  }
+  const CalculationRequest corrected = CorrectedRequest(request, applied);
+  CalculationResult result =
+      FromSearch(chain, corrected, CorrectedLaneErrors(request, applied), found);
+  BackToTyped(request, result);
+  if (applied.applies) {
+    // The correction was taken where the fix was before it moved: what it
+    // says of the place is the fix's own.
+    result.correction = settledAt && result.outcome == CalculationOutcome::Fix
+                            ? SettledCorrection(applied, *settledAt)
+                            : applied;
   }
   return result;
 }

@@ -44,10 +44,10 @@ std::optional<double> Calibration::LaneErrorAt(ChainId chain, GeoPosition positi
   const ChainFit& marks = fits_[IndexOf(chain)];
   std::vector<Neighbour> neighbours =
       NeighboursOf(marks.marks, marks.index, position, kNoMarkLeftOut);
+  Weigh(neighbours, marks.interpolation);
   if (marks.krige)
     return KrigingError(marks, neighbours,
                         Krige(marks.marks, neighbours, marks.kriging, PatternsOfChain(chain)));
-  Weigh(neighbours, marks.interpolation);
   return PredictionError(marks, neighbours);
 }
 

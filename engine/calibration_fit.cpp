@@ -86,10 +86,10 @@ double Weight(const Interpolation& how, double distanceMetres) {
 
 }  // namespace
 
-std::vector<Pattern> PatternsOfChain(ChainId chain) {
-  if (HasPurplePattern(chain))
-    return {Pattern::Red, Pattern::Green, Pattern::Purple};
-  return {Pattern::Red, Pattern::Green};
+const std::vector<Pattern>& PatternsOfChain(ChainId chain) {
+  static const std::vector<Pattern> three = {Pattern::Red, Pattern::Green, Pattern::Purple};
+  static const std::vector<Pattern> two = {Pattern::Red, Pattern::Green};
+  return HasPurplePattern(chain) ? three : two;
 }
 
 MarkResidual MarkResidualAt(GeoPosition position) {
@@ -136,12 +136,24 @@ std::vector<Neighbour> NeighboursOf(const std::vector<MarkResidual>& marks, cons
   // The index's chords part from the plane's distances by less than
   // kChordMargin, so the nearest by chord, a few more than asked for, hold
   // the nearest by the plane.
-  const std::size_t asked =
-      most >= marks.size() ? marks.size() : most + most / kChordSpareShare + kChordSpare;
-  const std::vector<IndexedNear> near =
-      index.Nearest(position, asked, kCalibrationReachMetres * kChordMargin);
   const MinuteMetres here = MinuteMetresAt(position.latMinutes);
   std::vector<Neighbour> neighbours;
+  if (marks.size() <= most) {
+    // Every mark within reach is a neighbour: measured in turn, without the
+    // index, in the order of the marks.
+    neighbours.reserve(marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      if (i == leftOut)
+        continue;
+      const Neighbour neighbour = NeighbourAt(marks[i], i, position, here);
+      if (neighbour.distanceMetres <= kCalibrationReachMetres)
+        neighbours.push_back(neighbour);
+    }
+    return neighbours;
+  }
+  const std::size_t asked = std::min(marks.size(), most + most / kChordSpareShare + kChordSpare);
+  const std::vector<IndexedNear> near =
+      index.Nearest(position, asked, kCalibrationReachMetres * kChordMargin);
   neighbours.reserve(near.size());
   for (const IndexedNear& n : near) {
     if (n.index == leftOut)
@@ -440,22 +452,26 @@ std::optional<double> PredictionError(const ChainFit& chain,
   struct Weighted {
     double weight, east, north, distance;
   };
-  std::vector<Weighted> weighted;
-  weighted.reserve(neighbours.size());
-  for (const Neighbour& n : neighbours)
-    weighted.push_back({n.weight / weights, n.east, n.north, n.distanceMetres});
-  // With hundreds of marks within reach the heaviest tell the error: the
-  // rest, a Gaussian's far tail, are left out, the weights summing to one.
-  if (weighted.size() > kMostErrorMarks) {
-    const auto last = weighted.begin() + static_cast<std::ptrdiff_t>(kMostErrorMarks);
-    std::nth_element(weighted.begin(), last, weighted.end(),
+  std::array<Weighted, kMostErrorMarks> weighted;
+  std::size_t m = 0;
+  if (neighbours.size() <= kMostErrorMarks) {
+    for (const Neighbour& n : neighbours)
+      weighted[m++] = {n.weight / weights, n.east, n.north, n.distanceMetres};
+  } else {
+    // With hundreds of marks within reach the heaviest tell the error: the
+    // rest, a Gaussian's far tail, are left out, the weights summing to one.
+    std::vector<Weighted> all;
+    all.reserve(neighbours.size());
+    for (const Neighbour& n : neighbours)
+      all.push_back({n.weight / weights, n.east, n.north, n.distanceMetres});
+    const auto last = all.begin() + static_cast<std::ptrdiff_t>(kMostErrorMarks);
+    std::nth_element(all.begin(), last, all.end(),
                      [](const Weighted& a, const Weighted& b) { return a.weight > b.weight; });
-    weighted.erase(last, weighted.end());
     double kept = 0.0;
-    for (const Weighted& w : weighted)
-      kept += w.weight;
-    for (Weighted& w : weighted)
-      w.weight /= kept;
+    for (auto it = all.begin(); it != last; ++it)
+      kept += it->weight;
+    for (auto it = all.begin(); it != last; ++it)
+      weighted[m++] = {it->weight / kept, it->east, it->north, it->distance};
   }
   // The sums of the formula by power, once for every pattern: over the
   // marks, w_i d_i^power, and over their pairs, w_i w_j d_ij^power (i < j),
@@ -476,7 +492,6 @@ std::optional<double> PredictionError(const ChainFit& chain,
   const bool anyRoot = used[0] || used[1];
   // The marks apart, for the roots over their pairs in one sweep each.
   std::array<double, kMostErrorMarks> east{}, north{}, roots{}, rootRoots{};
-  const std::size_t m = weighted.size();
   for (std::size_t i = 0; i < m; ++i) {
     east[i] = weighted[i].east / kVariogramUnitMetres;
     north[i] = weighted[i].north / kVariogramUnitMetres;

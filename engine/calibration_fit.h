@@ -56,7 +56,7 @@ struct Interpolation {
 };
 
 // The patterns of `chain`: red and green, and purple where it has one.
-std::vector<Pattern> PatternsOfChain(ChainId chain);
+const std::vector<Pattern>& PatternsOfChain(ChainId chain);
 
 // Residuals by pattern (IndexOf), lanes; NaN where none.
 using PatternLanes = std::array<double, 4>;

@@ -87,10 +87,11 @@ bool Factor(const std::vector<Neighbour>& neighbours, const KrigingFit& fit, Sys
 // The nearest kKrigingMarks of `neighbours` that noted `p`, by index into
 // them, in the order of the neighbours.
 void MarksOfPattern(const std::vector<MarkResidual>& marks,
-                    const std::vector<Neighbour>& neighbours,
-                    const std::vector<std::size_t>& byDistance, std::size_t p, System& s) {
+                    const std::vector<Neighbour>& neighbours, const std::size_t* byDistance,
+                    std::size_t p, System& s) {
   s.count = 0;
-  for (std::size_t k : byDistance) {
+  for (std::size_t n = 0; n < neighbours.size(); ++n) {
+    const std::size_t k = byDistance[n];
     if (s.count == kKrigingMarks)
       break;
     if (std::isfinite(marks[neighbours[k].index].lanes[p]))
@@ -109,12 +110,18 @@ KrigedResiduals Krige(const std::vector<MarkResidual>& marks,
   kriged.sigma.fill(kNaN);
   if (!fit.fitted || neighbours.empty())
     return kriged;
-  std::vector<std::size_t> byDistance(neighbours.size());
-  for (std::size_t k = 0; k < byDistance.size(); ++k)
+  // The neighbours by distance, on the stack for as many as a position has.
+  std::array<std::size_t, kMostNeighbourMarks> onStack;
+  std::vector<std::size_t> onHeap;
+  if (neighbours.size() > onStack.size())
+    onHeap.resize(neighbours.size());
+  std::size_t* const byDistance = onHeap.empty() ? onStack.data() : onHeap.data();
+  for (std::size_t k = 0; k < neighbours.size(); ++k)
     byDistance[k] = k;
-  std::sort(byDistance.begin(), byDistance.end(), [&neighbours](std::size_t a, std::size_t b) {
-    return neighbours[a].distanceMetres < neighbours[b].distanceMetres;
-  });
+  std::sort(byDistance, byDistance + neighbours.size(),
+            [&neighbours](std::size_t a, std::size_t b) {
+              return neighbours[a].distanceMetres < neighbours[b].distanceMetres;
+            });
   // The patterns' marks are most often the same: one system for all.
   System system, next;
   for (Pattern pattern : patterns) {
@@ -157,10 +164,9 @@ KrigedResiduals Krige(const std::vector<MarkResidual>& marks,
   return kriged;
 }
 
-std::optional<double> KrigingError(const ChainFit& chain, std::vector<Neighbour> neighbours,
+std::optional<double> KrigingError(const ChainFit& chain, const std::vector<Neighbour>& weighed,
                                    const KrigedResiduals& kriged) {
-  Weigh(neighbours, chain.interpolation);
-  std::optional<double> largest = PredictionError(chain, neighbours);
+  std::optional<double> largest = PredictionError(chain, weighed);
   for (double sigma : kriged.sigma)
     if (std::isfinite(sigma))
       largest = std::max(largest.value_or(0.0), sigma);

@@ -53,8 +53,9 @@ struct KrigedResiduals {
 // more than 0.02, and the variance of the kriging weights under the
 // variograms held fewer corrections within it than the plane's error
 // across a stepped field (bench/logbook, docs/performance.md). None where
-// neither states one.
-std::optional<double> KrigingError(const ChainFit& chain, std::vector<Neighbour> neighbours,
+// neither states one. `weighed`: the neighbours of the position, weighed for
+// the chain's plane (Weigh with `chain.interpolation`), as they were kriged.
+std::optional<double> KrigingError(const ChainFit& chain, const std::vector<Neighbour>& weighed,
                                    const KrigedResiduals& kriged);
 
 // Kriging from `neighbours` (NeighboursOf the position, any order) of
