@@ -439,6 +439,28 @@ void FitVariogram(ChainFit& chain, const std::vector<Pattern>& patterns) {
       chain.variograms[IndexOf(pattern)] = FitPairs(pairs[IndexOf(pattern)]);
 }
 
+namespace {
+
+// The sum of weights[j] * values[j] from `first` to before `end`, in four
+// running sums, so that the additions need not wait on each other.
+template <std::size_t N>
+double WeightedSum(const std::array<double, N>& weights, const std::array<float, N>& values,
+                   std::size_t first, std::size_t end) {
+  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+  std::size_t j = first;
+  for (; j + 4 <= end; j += 4) {
+    s0 += weights[j] * values[j];
+    s1 += weights[j + 1] * values[j + 1];
+    s2 += weights[j + 2] * values[j + 2];
+    s3 += weights[j + 3] * values[j + 3];
+  }
+  for (; j < end; ++j)
+    s0 += weights[j] * values[j];
+  return (s0 + s1) + (s2 + s3);
+}
+
+}  // namespace
+
 std::optional<double> PredictionError(const ChainFit& chain,
                                       const std::vector<Neighbour>& neighbours) {
   bool fitted = false;
@@ -490,11 +512,15 @@ std::optional<double> PredictionError(const ChainFit& chain,
   std::array<double, kVariogramPowers.size()> toMarks{}, betweenMarks{};
   double pairWeights = 0.0, squareWeights = 0.0, meanEast = 0.0, meanNorth = 0.0;
   const bool anyRoot = used[0] || used[1];
-  // The marks apart, for the roots over their pairs in one sweep each.
-  std::array<double, kMostErrorMarks> east{}, north{}, roots{}, rootRoots{};
+  // The marks apart, for the roots over their pairs in one sweep each; the
+  // roots in single precision (to a few parts in 10^8, four at a time), their
+  // sums in double.
+  std::array<double, kMostErrorMarks> east{}, north{}, markWeights{};
+  std::array<float, kMostErrorMarks> roots{}, rootRoots{};
   for (std::size_t i = 0; i < m; ++i) {
     east[i] = weighted[i].east / kVariogramUnitMetres;
     north[i] = weighted[i].north / kVariogramUnitMetres;
+    markWeights[i] = weighted[i].weight;
   }
   for (std::size_t i = 0; i < m; ++i) {
     const Weighted& a = weighted[i];
@@ -511,15 +537,13 @@ std::optional<double> PredictionError(const ChainFit& chain,
     if (!anyRoot)
       continue;
     for (std::size_t j = i + 1; j < m; ++j)
-      roots[j] = std::sqrt((east[i] - east[j]) * (east[i] - east[j]) +
-                           (north[i] - north[j]) * (north[i] - north[j]));
-    if (used[1])
+      roots[j] = std::sqrt(static_cast<float>((east[i] - east[j]) * (east[i] - east[j]) +
+                                              (north[i] - north[j]) * (north[i] - north[j])));
+    betweenMarks[0] += a.weight * WeightedSum(markWeights, roots, i + 1, m);
+    if (used[1]) {
       for (std::size_t j = i + 1; j < m; ++j)
         rootRoots[j] = roots[j] * std::sqrt(roots[j]);
-    for (std::size_t j = i + 1; j < m; ++j) {
-      const double w = a.weight * weighted[j].weight;
-      betweenMarks[0] += w * roots[j];
-      betweenMarks[1] += used[1] ? w * rootRoots[j] : 0.0;
+      betweenMarks[1] += a.weight * WeightedSum(markWeights, rootRoots, i + 1, m);
     }
   }
   pairWeights = 0.5 * (1.0 - squareWeights);
