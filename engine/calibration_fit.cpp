@@ -444,18 +444,19 @@ namespace {
 // The sum of weights[j] * values[j] from `first` to before `end`, in four
 // running sums, so that the additions need not wait on each other.
 template <std::size_t N>
-double WeightedSum(const std::array<double, N>& weights, const std::array<float, N>& values,
-                   std::size_t first, std::size_t end) {
+[[gnu::always_inline]] inline double WeightedSum(const std::array<double, N>& weights,
+                                                 const std::array<float, N>& values,
+                                                 std::size_t first, std::size_t end) {
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
   std::size_t j = first;
   for (; j + 4 <= end; j += 4) {
-    s0 += weights[j] * values[j];
-    s1 += weights[j + 1] * values[j + 1];
-    s2 += weights[j + 2] * values[j + 2];
-    s3 += weights[j + 3] * values[j + 3];
+    s0 += weights[j] * static_cast<double>(values[j]);
+    s1 += weights[j + 1] * static_cast<double>(values[j + 1]);
+    s2 += weights[j + 2] * static_cast<double>(values[j + 2]);
+    s3 += weights[j + 3] * static_cast<double>(values[j + 3]);
   }
   for (; j < end; ++j)
-    s0 += weights[j] * values[j];
+    s0 += weights[j] * static_cast<double>(values[j]);
   return (s0 + s1) + (s2 + s3);
 }
 
