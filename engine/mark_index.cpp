@@ -12,7 +12,9 @@ namespace skerrit {
 namespace {
 
 // Single precision holds a point to half a metre, which the chords need no
-// finer: the caller measures what comes back with its own distance.
+// finer: the caller measures what comes back with its own distance. Their
+// squares are summed in single precision too (to a few millimetres at the
+// reach, a tenth of the search's time).
 using Point = std::array<float, 3>;
 
 Point PointOf(GeoPosition position) {
@@ -35,7 +37,7 @@ struct Points {
 };
 
 using Tree3 =
-    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, Points, double>, Points,
+    nanoflann::KDTreeSingleIndexAdaptor<nanoflann::L2_Simple_Adaptor<float, Points, float>, Points,
                                         3, std::size_t>;
 
 // Room made at once for the nearest, which most searches do not exceed.
