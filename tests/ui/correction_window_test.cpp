@@ -376,8 +376,9 @@ class HeldBuilds {
 // A hand correction typed beside known marks is built off the window's
 // thread: while the build is held the window answers, "&Udregn" corrects
 // with the calibration before and the status line says the correction is
-// being built; a newer hand correction overtakes the build under way; once
-// built, the result shown is computed again with it.
+// being built; "OK" with nothing changed keeps the build under way, a newer
+// hand correction overtakes it; once built, the result shown is computed
+// again with it.
 TEST_F(CorrectionWindowTest, AHandCorrectionBesideKnownMarksIsBuiltWhileTheWindowAnswers) {
   window.ReadKnownMarks(kKnownMarks.toStdString());
   WaitForKnownMarks();
@@ -418,6 +419,14 @@ TEST_F(CorrectionWindowTest, AHandCorrectionBesideKnownMarksIsBuiltWhileTheWindo
   Settle();
   EXPECT_EQ(Edit(ControlId::FixLon)->text(), fixLon);
   EXPECT_TRUE(Status().startsWith(QStringLiteral("Beregner"))) << Status().toStdString();
+
+  // "OK" again with nothing changed keeps the build under way.
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  EXPECT_TRUE(window.BuildingCalibration());
+  QTest::qWait(100);  // time enough for a build begun anew to have started
+  EXPECT_EQ(held.Started(), 1);
 
   typeHand(QStringLiteral("-0.20"));
   ASSERT_TRUE(WaitUntil([&] { return held.Started() == 2; }));

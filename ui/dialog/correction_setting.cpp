@@ -107,8 +107,12 @@ void CorrectionSetting::Build(CalibrationBuild& build) {
       std::make_shared<const Calibration>(BuildCalibration(*build.marks, build.hand));
 }
 
+bool CorrectionSetting::IsCurrent(const CalibrationBuild& build) const {
+  return build.marks == known_ && SameHand(build.hand, hand_);
+}
+
 bool CorrectionSetting::TakeBuild(CalibrationBuild build) {
-  if (build.marks != known_ || !SameHand(build.hand, hand_) || build.calibration == nullptr)
+  if (!IsCurrent(build) || build.calibration == nullptr)
     return false;
   calibration_ = std::move(build.calibration);
   builtHand_ = std::move(build.hand);

@@ -90,9 +90,12 @@ class CorrectionSetting {
   CalibrationBuild PendingBuild() const;
   // Builds `build` (BuildCalibration), for a thread of its own.
   static void Build(CalibrationBuild& build);
-  // Takes a finished build into use when it is of this setting's known
-  // marks and hand corrections as they are now; one that a later change, or
-  // other known marks, have overtaken changes nothing and gives false.
+  // Whether `build` is of this setting's known marks and hand corrections as
+  // they are now, built or not.
+  bool IsCurrent(const CalibrationBuild& build) const;
+  // Takes a finished build into use when it is current; one that a later
+  // change, or other known marks, have overtaken changes nothing and gives
+  // false.
   bool TakeBuild(CalibrationBuild build);
 
   // "Fjern": no known marks and no hand corrections.

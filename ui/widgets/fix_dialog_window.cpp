@@ -670,7 +670,11 @@ void FixDialogWindow::BuildIfPending() {
   const CorrectionSetting& setting = controller_.FixedErrors();
   if (!setting.BuildPending() || ReadingKnownMarks())
     return;
+  // "OK" again with nothing changed: the build under way is the one asked for.
+  if (BuildingCalibration() && underWay_ && setting.IsCurrent(*underWay_))
+    return;
   auto build = std::make_shared<CorrectionSetting::CalibrationBuild>(setting.PendingBuild());
+  underWay_ = *build;
   BackgroundRead::Work work = [build, builder = buildCalibration_, this](const std::string&,
                                                                          ReadProgress&) {
     builder(*build);
@@ -683,6 +687,7 @@ void FixDialogWindow::BuildIfPending() {
 }
 
 void FixDialogWindow::CalibrationBuilt(CorrectionSetting::CalibrationBuild built) {
+  underWay_.reset();
   CorrectionSetting& setting = controller_.FixedErrors();
   if (!setting.TakeBuild(std::move(built))) {
     // Other known marks were taken meanwhile, or "&Fjern" pressed.

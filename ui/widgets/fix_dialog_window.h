@@ -171,6 +171,7 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   FileReader* knownReader_ = nullptr;
   FileReader* calibrationBuilder_ = nullptr;  // the builds after a hand correction
   CalibrationBuilder buildCalibration_;
+  std::optional<CorrectionSetting::CalibrationBuild> underWay_;  // what is being built
   // The input fields of a result shown when a build began, to compute it
   // again once the build is ready; none for no result.
   std::optional<std::vector<QString>> recalculateWith_;
