@@ -94,7 +94,8 @@ void WriteCorrection(const marks::RowCalculation& row, RowResult& result) {
     if (correction.nearestKm)
       WriteRounded(*correction.nearestKm, kKnownKmDecimals, result.knownKm);
   }
-  result.correctionNote = CorrectedStatusText(correction, red, green, purple);
+  // Kriging is said once per chain, on the summary line.
+  result.correctionNote = CorrectedStatusText(correction, red, green, purple, false);
 }
 
 // The notes on how good a converted fix is, before the note that WriteWgs84

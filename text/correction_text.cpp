@@ -1,5 +1,6 @@
 #include "text/correction_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/pattern.h"
@@ -46,7 +47,8 @@ std::string SignedLanesText(double lanes) {
   return text.front() == '-' ? text : "+" + text;
 }
 
-std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple) {
+std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple,
+                                bool kriged) {
   if (!correction.applies)
     return {};
   std::string text = "Korrigeret:";
@@ -73,7 +75,16 @@ std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool g
     text += *correction.nearestKm < 0.5 ? "under 1" : FormatFixed(*correction.nearestKm, 0);
     text += " km";
   }
+  if (kriged)
+    text += ", kriging";
   return text + ")";
+}
+
+bool KrigingCorrects(const Calibration& calibration, ChainId chain) {
+  const std::vector<ChainCalibrationSummary>& summaries = calibration.Summaries();
+  return std::any_of(summaries.begin(), summaries.end(), [chain](const ChainCalibrationSummary& s) {
+    return s.chain == chain && s.kriged;
+  });
 }
 
 std::string KnownMarksReadText(std::size_t read, std::size_t leftOut) {

@@ -37,8 +37,16 @@ std::string SignedLanesText(double lanes);
 // the correction corrects: "Korrigeret: rød +0.12, grøn −0.05 (8 kendte
 // mærker, nærmeste 4 km)", or "(fast rettelse)" for the hand correction; the
 // minus is U+2212, the nearest known mark in whole kilometres ("under 1 km"
-// nearer). Empty when it does not apply or corrects none of those patterns.
-std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple);
+// nearer). `kriged`: the known marks correct by kriging, said last within
+// the brackets, "(8 kendte mærker, nærmeste 4 km, kriging)"; the dialog says
+// it, the converter's rows leave it to its summary of the chain. Empty when
+// it does not apply or corrects none of those patterns.
+std::string CorrectedStatusText(const CorrectionAt& correction, bool red, bool green, bool purple,
+                                bool kriged);
+
+// Whether kriging corrects `chain` in `calibration`, not the plane through
+// the marks near a position (ChainCalibrationSummary::kriged).
+bool KrigingCorrects(const Calibration& calibration, ChainId chain);
 
 // What a file of known marks gave, for the correction's dialog: the marks
 // read and those of them left out, "8 kendte mærker læst, 1 udeladt".

@@ -24,6 +24,7 @@
 #include "text/slip_text.h"
 #include "text/unbroken_text.h"
 #include "text/way_text.h"
+#include "ui/dialog/correction_setting.h"
 #include "ui/dialog/data_exchange.h"
 #include "ui/dialog/fix_status.h"
 
@@ -120,10 +121,15 @@ TEST(GuideTest, ShowsTheStatusLinesAsTheDialogWritesThem) {
       AlternativesText(greenAbout),
       AlternativesText(crossingAbout),
       SlipSuggestion(purpleTens),
-      CorrectedStatusText(fromMarks, true, true, false),
-      CorrectedStatusText(byHand, true, true, false),
+      CorrectedStatusText(fromMarks, true, true, false, false),
+      CorrectedStatusText(fromMarks, true, true, false, true),
+      CorrectedStatusText(byHand, true, true, false, false),
       KnownMarksReadText(8, 1),
       WayText("fixet", {6019.0, 245.2, 2.35, -0.40, 0.12}),
+      KnownMarksReadingText(1200, false),
+      KnownMarksReadingText(1200, true),
+      KnownMarksTakenText("kendte.csv", 1200, 3, false),
+      KnownMarksTakenText("kendte.csv", 1200, 3, true),
   };
   for (const std::string& line : lines)
     EXPECT_NE(Guide().find(AsHtml(line)), std::string::npos) << AsHtml(line);

@@ -61,12 +61,12 @@ TEST(CorrectedStatusText, SaysWhatWasAppliedToWhichPatternsAndFromWhat) {
   known.purple = 0.301;
   known.knownMarks = 8;
   known.nearestKm = 4.4;
-  EXPECT_EQ(CorrectedStatusText(known, true, true, false),
+  EXPECT_EQ(CorrectedStatusText(known, true, true, false, false),
             "Korrigeret: rød +0.12, grøn \xE2\x88\x92"
             "0.05 (8 kendte mærker, nærmeste 4 km)");
   known.knownMarks = 1;
   known.nearestKm = 0.3;
-  EXPECT_EQ(CorrectedStatusText(known, false, true, true),
+  EXPECT_EQ(CorrectedStatusText(known, false, true, true, false),
             "Korrigeret: grøn \xE2\x88\x92"
             "0.05, violet +0.30 (1 kendt mærke, nærmeste under 1 km)");
 
@@ -75,11 +75,18 @@ TEST(CorrectedStatusText, SaysWhatWasAppliedToWhichPatternsAndFromWhat) {
   hand.byHand = true;
   hand.red = 0.12;
   hand.green = -0.05;
-  EXPECT_EQ(CorrectedStatusText(hand, true, true, false),
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, false, false),
+            "Korrigeret: rød +0.12, grøn \xE2\x88\x92"
+            "0.05 (fast rettelse)");
+  // Kriging is said of the known marks' correction, never of the hand's.
+  EXPECT_EQ(CorrectedStatusText(known, false, true, true, true),
+            "Korrigeret: grøn \xE2\x88\x92"
+            "0.05, violet +0.30 (1 kendt mærke, nærmeste under 1 km, kriging)");
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, false, true),
             "Korrigeret: rød +0.12, grøn \xE2\x88\x92"
             "0.05 (fast rettelse)");
 
-  EXPECT_EQ(CorrectedStatusText(CorrectionAt{}, true, true, true), "");
+  EXPECT_EQ(CorrectedStatusText(CorrectionAt{}, true, true, true, true), "");
 }
 
 TEST(CorrectedStatusText, LeavesOutAPatternNothingCorrects) {
@@ -88,12 +95,12 @@ TEST(CorrectedStatusText, LeavesOutAPatternNothingCorrects) {
   hand.byHand = true;
   hand.red = 0.12;
   hand.green = 0.0;  // given as none: "+0.00", unlike purple, not given at all
-  EXPECT_EQ(CorrectedStatusText(hand, true, true, true),
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, true, false),
             "Korrigeret: rød +0.12, grøn +0.00 (fast rettelse)");
   hand.red.reset();
   hand.green.reset();
   hand.purple = 0.05;
-  EXPECT_EQ(CorrectedStatusText(hand, true, true, false), "");
+  EXPECT_EQ(CorrectedStatusText(hand, true, true, false, false), "");
 }
 
 TEST(LeftOutReasonText, SaysWhyAKnownMarkWasLeftOut) {

@@ -61,7 +61,7 @@ TEST_F(CorrectionControllerTest, KnownMarksPutTheFixWhereTheMarkLiesAndSaySo) {
   const std::string status = dialog.m_status;
   EXPECT_EQ(status.substr(status.find('\n') + 1),
             "Korrigeret: rød " + kMinus + "0.10, grøn +0.05, violet " + kMinus +
-                "0.02 (10 kendte mærker, nærmeste under 1 km)");
+                "0.02 (10 kendte mærker, nærmeste under 1 km, kriging)");
   EXPECT_TRUE(status.starts_with("Usikkerhed ±")) << status;
 
   // "Slet" clears what the status line said of it; the correction stays.
@@ -78,19 +78,36 @@ TEST_F(CorrectionControllerTest, KnownMarksPutTheFixWhereTheMarkLiesAndSaySo) {
 
 // Known marks are read on a thread of their own, built with the hand
 // corrections of the time; a hand correction typed meanwhile is kept once
-// they are taken, and a file refused meanwhile changes nothing.
+// they are taken, built with them apart, the calibration read in use until
+// then; a build that a later change overtook is not taken; and a file
+// refused meanwhile changes nothing.
 TEST_F(CorrectionControllerTest, KnownMarksReadApartKeepAHandCorrectionTypedMeanwhile) {
   CorrectionSetting& setting = dialog.FixedErrors();
   CorrectionSetting::LoadedKnownMarks loaded =
       CorrectionSetting::ReadKnownMarks(kKnownMarks, setting.HandCorrections());
   ASSERT_EQ(loaded.refused, std::nullopt);
   ASSERT_EQ(setting.SetHandCorrection(Chain10B, {"-0.10", "", ""}), std::nullopt);
+  EXPECT_FALSE(setting.BuildPending());  // no known marks yet: built at once
   ASSERT_EQ(setting.TakeKnownMarks(std::move(loaded)), std::nullopt);
   EXPECT_EQ(setting.KnownMarkCount(), 10u);
   EXPECT_EQ(setting.Current().UsedMarks().size(), 10u);
-  const CorrectionAt byHand = setting.Current().At(Chain10B, {57 * 60.0, 8 * 60.0});
+  const GeoPosition farAway = {57 * 60.0, 8 * 60.0};
+  EXPECT_FALSE(setting.Current().At(Chain10B, farAway).applies);
+  ASSERT_TRUE(setting.BuildPending());
+
+  CorrectionSetting::CalibrationBuild first = setting.PendingBuild();
+  CorrectionSetting::Build(first);
+  ASSERT_EQ(setting.SetHandCorrection(Chain10B, {"-0.20", "", ""}), std::nullopt);
+  CorrectionSetting::CalibrationBuild second = setting.PendingBuild();
+  CorrectionSetting::Build(second);
+  EXPECT_FALSE(setting.TakeBuild(std::move(first)));
+  EXPECT_FALSE(setting.Current().At(Chain10B, farAway).applies);
+  ASSERT_TRUE(setting.TakeBuild(std::move(second)));
+  EXPECT_FALSE(setting.BuildPending());
+  const CorrectionAt byHand = setting.Current().At(Chain10B, farAway);
   EXPECT_TRUE(byHand.byHand);
-  EXPECT_EQ(byHand.red, -0.10);
+  EXPECT_EQ(byHand.red, -0.20);
+  EXPECT_EQ(setting.Current().UsedMarks().size(), 10u);
 
   EXPECT_TRUE(setting.TakeKnownMarks(CorrectionSetting::ReadKnownMarks("/no/such/marks.csv", {})));
   EXPECT_EQ(setting.KnownMarkCount(), 10u);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,11 @@
 #include <QTimer>
 #include <QTreeView>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
 
 #include "engine/calculation.h"
 #include "engine/geometry.h"
@@ -166,14 +170,15 @@ TEST_F(CorrectionWindowTest, AFileOfKnownMarksIsChosenCountedAndApplied) {
     QTest::mouseClick(correction.KnownMarksButton(), Qt::LeftButton);
     WaitForKnownMarks();
     EXPECT_EQ(correction.KnownMarksText()->text(),
-              QStringLiteral("known_marks.csv\n10 kendte mærker læst, 0 udeladt"));
+              QStringLiteral("known_marks.csv\n10 kendte mærker læst, 0 udeladt\n7B rettes ved "
+                             "kriging"));
     QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
   });
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
   CalculateK2();
   EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.788"));
   EXPECT_TRUE(Status().contains(QStringLiteral(
-      "\nKorrigeret: rød −0.10, grøn +0.05 (10 kendte mærker, nærmeste under 1 km)")))
+      "\nKorrigeret: rød −0.10, grøn +0.05 (10 kendte mærker, nærmeste under 1 km, kriging)")))
       << Status().toStdString();
 
   // "Annuller" keeps the correction as it was, whatever was chosen meanwhile.
@@ -249,8 +254,7 @@ TEST_F(CorrectionWindowTest, KnownMarksFromAFifoAreCountedWhileTheWindowAnswers)
   WaitForKnownMarks();
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
   EXPECT_TRUE(Status().startsWith(
-      QStringLiteral("Kendte mærker i brug: kendte.csv, 10 kendte mærker læst, 0 udeladt; det "
-                     "viste resultat er udregnet uden dem (Udregn igen)\nUsikkerhed ±")))
+      QStringLiteral("Udregn igen: kendte.csv i brug, 10 læst, 0 udeladt\nUsikkerhed ±")))
       << Status().toStdString();
   EXPECT_EQ(Edit(ControlId::FixLon)->text(), QStringLiteral("10:48.871"));
   QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
@@ -321,6 +325,169 @@ TEST_F(CorrectionWindowTest, AHandCorrectionTypedWhileKnownMarksAreReadIsKeptWit
   EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
   EXPECT_TRUE(correctionFarAway().byHand);
   EXPECT_EQ(correctionFarAway().red, -0.10);
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// Builds of the calibration, on the builder's thread, that each wait until
+// the test lets them go, in the order they began.
+class HeldBuilds {
+ public:
+  ~HeldBuilds() {
+    // A build still held would outlive this object.
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_ = std::numeric_limits<int>::max();
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return finished_ == started_; });
+  }
+
+  FixDialogWindow::CalibrationBuilder Builder() {
+    return [this](CorrectionSetting::CalibrationBuild& build) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      const int mine = started_++;
+      changed_.wait(lock, [&] { return released_ > mine; });
+      lock.unlock();
+      CorrectionSetting::Build(build);
+      lock.lock();
+      ++finished_;
+      changed_.notify_all();
+    };
+  }
+  // Lets the first `count` builds go.
+  void Release(int count) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    released_ = count;
+    changed_.notify_all();
+  }
+  int Started() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+  int Finished() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return finished_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0, released_ = 0, finished_ = 0;
+};
+
+// A hand correction typed beside known marks is built off the window's
+// thread: while the build is held the window answers, "&Udregn" corrects
+// with the calibration before and the status line says the correction is
+// being built; "OK" with nothing changed keeps the build under way, a newer
+// hand correction overtakes it; once built, the result shown is computed
+// again with it.
+TEST_F(CorrectionWindowTest, AHandCorrectionBesideKnownMarksIsBuiltWhileTheWindowAnswers) {
+  window.ReadKnownMarks(kKnownMarks.toStdString());
+  WaitForKnownMarks();
+  // A position beyond the known marks' reach, its readings computed, then fixed again.
+  TypeInto(ControlId::ApproxLat, QStringLiteral("56:30"));
+  TypeInto(ControlId::ApproxLon, QStringLiteral("10:30"));
+  auto* calculate = qobject_cast<QPushButton*>(window.Control(ControlId::Calculate));
+  QTest::mouseClick(calculate, Qt::LeftButton);
+  Settle();
+  ASSERT_FALSE(Edit(ControlId::Red)->text().isEmpty());
+  QTest::mouseClick(calculate, Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(Edit(ControlId::FixLat)->text(), QStringLiteral("56:30.000"));
+  const QString fixLon = Edit(ControlId::FixLon)->text();
+  const GeoPosition farAway = {56 * 60.0 + 30, 10 * 60.0 + 30};
+  const auto correctionFarAway = [&] {
+    return window.Controller().FixedErrors().Current().At(Chain7B, farAway);
+  };
+
+  HeldBuilds held;
+  window.SetCalibrationBuilder(held.Builder());
+  const auto typeHand = [this](const QString& red) {
+    InCorrection([&red](CorrectionWindow& correction) {
+      QLineEdit* field = correction.HandField(Pattern::Red);
+      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(field, red);
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+  };
+  typeHand(QStringLiteral("-0.10"));
+  ASSERT_TRUE(WaitUntil([&] { return held.Started() == 1; }));
+  EXPECT_TRUE(window.BuildingCalibration());
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Beregner korrektionen af 10 kendte mærker …\n")))
+      << Status().toStdString();
+  EXPECT_FALSE(correctionFarAway().applies);
+  // The window answers; "&Udregn" corrects with the calibration before.
+  QTest::mouseClick(calculate, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(Edit(ControlId::FixLon)->text(), fixLon);
+  EXPECT_TRUE(Status().startsWith(QStringLiteral("Beregner"))) << Status().toStdString();
+
+  // "OK" again with nothing changed keeps the build under way.
+  InCorrection([](CorrectionWindow& correction) {
+    QTest::keyClick(correction.HandField(Pattern::Red), Qt::Key_Return);
+  });
+  EXPECT_TRUE(window.BuildingCalibration());
+  QTest::qWait(100);  // time enough for a build begun anew to have started
+  EXPECT_EQ(held.Started(), 1);
+
+  typeHand(QStringLiteral("-0.20"));
+  ASSERT_TRUE(WaitUntil([&] { return held.Started() == 2; }));
+  held.Release(1);
+  ASSERT_TRUE(WaitUntil([&] { return held.Finished() == 1; }));
+  Settle();
+  EXPECT_TRUE(window.BuildingCalibration());
+  EXPECT_FALSE(correctionFarAway().applies);
+
+  held.Release(2);
+  ASSERT_TRUE(WaitUntil([this] { return !window.BuildingCalibration(); }));
+  EXPECT_EQ(correctionFarAway().red, -0.20);
+  EXPECT_EQ(window.Controller().UsedKnownMarks().size(), 10u);
+  EXPECT_NE(Edit(ControlId::FixLon)->text(), fixLon);
+  EXPECT_TRUE(Status().contains(QStringLiteral("\nKorrigeret: rød −0.20")))
+      << Status().toStdString();
+  EXPECT_FALSE(Status().contains(QStringLiteral("Beregner"))) << Status().toStdString();
+  EXPECT_TRUE(answerer.boxes.empty());
+}
+
+// Known marks taken while a result of three parts is shown: what the status
+// line says of them keeps to one line, a long file name shortened in its
+// middle, and the result's parts share the lines left, so that the last is
+// not cut off.
+TEST_F(CorrectionWindowTest, KnownMarksTakenBesideAResultOfThreePartsLeaveItWhole) {
+  // The readings of K2 with green a lane out, from a start 37 km south: the
+  // uncertainty, the set that would fit as well, and the distance.
+  TypeInto(ControlId::ApproxLat, QStringLiteral("55:20"));
+  TypeInto(ControlId::ApproxLon, QStringLiteral("10:50"));
+  TypeInto(ControlId::Red, QStringLiteral("1D 2.464"));
+  TypeInto(ControlId::Green, QStringLiteral("1B 45.679"));
+  TypeInto(ControlId::Purple, QStringLiteral("1A 51.709"));
+  QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::Calculate)),
+                    Qt::LeftButton);
+  Settle();
+  const QStringList result = Status().split('\n');
+  ASSERT_EQ(result.size(), 3) << Status().toStdString();
+
+  Fifo fifo(QStringLiteral("kendte_mærker_fra_fiskeriforeningens_vragregister_2026.csv"));
+  window.ReadKnownMarks(QFile::encodeName(fifo.Path()).toStdString());
+
+  QFile known(kKnownMarks);
+  ASSERT_TRUE(known.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(fifo.OpenWriter());
+  ASSERT_TRUE(fifo.Write(known.readAll()));
+  fifo.CloseWriter();
+  WaitForKnownMarks();
+  auto* status = qobject_cast<QLabel*>(window.Control(ControlId::Status));
+  const QStringList lines = Status().split('\n');
+  ASSERT_EQ(lines.size(), 3) << Status().toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Udregn igen: kendte_")))
+      << Status().toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral("…"))) << Status().toStdString();
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral(".csv i brug, 10 læst, 0 udeladt")))
+      << Status().toStdString();
+  EXPECT_LE(QFontMetrics(status->font()).horizontalAdvance(lines[0]),
+            status->contentsRect().width());
+  EXPECT_EQ(lines[1], result[0]);
+  EXPECT_EQ(lines[2], result[1] + QStringLiteral(". ") + result[2]);
+  EXPECT_TRUE(window.rect().contains(status->geometry()));
+  EXPECT_LE(status->heightForWidth(status->width()), status->height());
   EXPECT_TRUE(answerer.boxes.empty());
 }
 
@@ -407,7 +574,7 @@ TEST_F(CorrectionWindowTest, TheChartShowsTheKnownMarksAndConvertsWithTheCorrect
   ASSERT_TRUE(marks.Panel()->isVisible());
   EXPECT_TRUE(marks.PanelText()->text().contains(
       QString::fromUtf8("\nKorrigeret: rød −0.10, grøn +0.05, violet −0.02 (10 kendte mærker, "
-                        "nærmeste under 1 km)\n")))
+                        "nærmeste under 1 km, kriging)\n")))
       << marks.PanelText()->text().toStdString();
 
   // Another chain in the list has none of these known marks; back on "7B" they return.

@@ -104,8 +104,10 @@ ChartMark ConvertMark(const marks::MarkRow& row, ChainId defaultChain,
   if (result.other)
     mark.otherCrossing = result.other->position;
   if (result.correction)
-    mark.correction = CorrectedStatusText(*result.correction, calculated.corrected.red,
-                                          calculated.corrected.green, calculated.corrected.purple);
+    mark.correction =
+        CorrectedStatusText(*result.correction, calculated.corrected.red,
+                            calculated.corrected.green, calculated.corrected.purple,
+                            calibration != nullptr && KrigingCorrects(*calibration, mark.chain));
   // The change made, or those that would each fit better, as the converter suggests them.
   if (mark.status == MarkStatus::Check)
     AddNote(mark.message, SlipSuggestions(result));

@@ -1,7 +1,6 @@
 #include "ui/dialog/correction_setting.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "datum/fixed_shift.h"
 #include "engine/calibration_build.h"
@@ -20,12 +19,15 @@ std::optional<GeoPosition> FromWgs84Fixed(double latDegrees, double lonDegrees) 
                              datum::ShiftWay::FromWgs84);
 }
 
+// The same corrections of the same chains, in whatever order they were typed.
 bool SameHand(const std::vector<HandCorrection>& one, const std::vector<HandCorrection>& other) {
-  return std::equal(one.begin(), one.end(), other.begin(), other.end(),
-                    [](const HandCorrection& a, const HandCorrection& b) {
-                      return a.chain == b.chain && a.red == b.red && a.green == b.green &&
-                             a.purple == b.purple;
-                    });
+  return one.size() == other.size() &&
+         std::all_of(one.begin(), one.end(), [&other](const HandCorrection& a) {
+           return std::any_of(other.begin(), other.end(), [&a](const HandCorrection& b) {
+             return a.chain == b.chain && a.red == b.red && a.green == b.green &&
+                    a.purple == b.purple;
+           });
+         });
 }
 
 }  // namespace
@@ -58,39 +60,63 @@ CorrectionSetting::LoadedKnownMarks CorrectionSetting::ReadKnownMarks(
     loaded.refused = Refusal{path + ": ingen kendte mærker", path + ": no known marks"};
     return loaded;
   }
-  loaded.marks = std::move(read.marks);
-  loaded.hand = std::move(hand);
+  loaded.build.marks = std::make_shared<const std::vector<KnownMark>>(std::move(read.marks));
+  loaded.build.hand = std::move(hand);
   if (progress == nullptr || !progress->stop)
-    loaded.calibration = BuildCalibration(loaded.marks, loaded.hand);
+    Build(loaded.build);
   return loaded;
 }
 
-void CorrectionSetting::BuildKnownMarks(LoadedKnownMarks& loaded,
-                                        std::vector<HandCorrection> hand) {
-  loaded.hand = std::move(hand);
-  loaded.calibration = BuildCalibration(loaded.marks, loaded.hand);
-}
+CorrectionSetting::CorrectionSetting()
+    : known_(std::make_shared<const std::vector<KnownMark>>()),
+      calibration_(std::make_shared<const Calibration>()) {}
 
 bool CorrectionSetting::BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const {
-  return SameHand(loaded.hand, hand_);
+  return SameHand(loaded.build.hand, hand_);
 }
 
 std::optional<CorrectionSetting::Refusal> CorrectionSetting::TakeKnownMarks(
     LoadedKnownMarks loaded) {
   if (loaded.refused)
     return std::move(loaded.refused);
+  // A read stopped before its build is built here: marks are never taken without theirs.
+  if (loaded.build.calibration == nullptr)
+    Build(loaded.build);
   knownFile_ = std::move(loaded.path);
-  known_ = std::move(loaded.marks);
-  if (SameHand(loaded.hand, hand_))
-    calibration_ = std::move(loaded.calibration);
-  else
-    Rebuild();
+  known_ = std::move(loaded.build.marks);
+  calibration_ = std::move(loaded.build.calibration);
+  builtHand_ = std::move(loaded.build.hand);
   return std::nullopt;
 }
 
 std::optional<CorrectionSetting::Refusal> CorrectionSetting::LoadKnownMarks(
     const std::string& path) {
   return TakeKnownMarks(ReadKnownMarks(path, hand_));
+}
+
+bool CorrectionSetting::BuildPending() const {
+  return !SameHand(builtHand_, hand_);
+}
+
+CorrectionSetting::CalibrationBuild CorrectionSetting::PendingBuild() const {
+  return {known_, hand_, nullptr};
+}
+
+void CorrectionSetting::Build(CalibrationBuild& build) {
+  build.calibration =
+      std::make_shared<const Calibration>(BuildCalibration(*build.marks, build.hand));
+}
+
+bool CorrectionSetting::IsCurrent(const CalibrationBuild& build) const {
+  return build.marks == known_ && SameHand(build.hand, hand_);
+}
+
+bool CorrectionSetting::TakeBuild(CalibrationBuild build) {
+  if (!IsCurrent(build) || build.calibration == nullptr)
+    return false;
+  calibration_ = std::move(build.calibration);
+  builtHand_ = std::move(build.hand);
+  return true;
 }
 
 std::optional<Pattern> CorrectionSetting::SetHandCorrection(ChainId chain,
@@ -112,20 +138,21 @@ std::optional<Pattern> CorrectionSetting::SetHandCorrection(ChainId chain,
   std::erase_if(hand_, [chain](const HandCorrection& h) { return h.chain == chain; });
   if (hand.red || hand.green || hand.purple)
     hand_.push_back(hand);
-  Rebuild();
+  if (known_->empty())
+    Rebuild();
   return std::nullopt;
 }
 
 void CorrectionSetting::Clear() {
   knownFile_.clear();
-  known_.clear();
+  known_ = std::make_shared<const std::vector<KnownMark>>();
   hand_.clear();
   Rebuild();
 }
 
 std::size_t CorrectionSetting::KnownMarksLeftOut() const {
   std::size_t leftOut = 0;
-  for (const ChainCalibrationSummary& summary : calibration_.Summaries())
+  for (const ChainCalibrationSummary& summary : calibration_->Summaries())
     leftOut += summary.leftOut.size();
   return leftOut;
 }
@@ -143,7 +170,8 @@ HandCorrectionTexts CorrectionSetting::HandTexts(ChainId chain) const {
 }
 
 void CorrectionSetting::Rebuild() {
-  calibration_ = BuildCalibration(known_, hand_);
+  calibration_ = std::make_shared<const Calibration>(BuildCalibration(*known_, hand_));
+  builtHand_ = hand_;
 }
 
 std::string KnownMarksReadingText(long rows, bool read) {
@@ -153,13 +181,13 @@ std::string KnownMarksReadingText(long rows, bool read) {
   return "Læser kendte mærker … (" + count + ")";
 }
 
-std::string KnownMarksTakenText(const CorrectionSetting& setting, bool resultBefore) {
-  std::string text =
-      "Kendte mærker i brug: " + std::filesystem::path(setting.KnownFile()).filename().string() +
-      ", " + KnownMarksReadText(setting.KnownMarkCount(), setting.KnownMarksLeftOut());
+std::string KnownMarksTakenText(std::string_view file, std::size_t read, std::size_t leftOut,
+                                bool resultBefore) {
+  const std::string counts =
+      std::to_string(read) + " læst, " + std::to_string(leftOut) + " udeladt";
   if (resultBefore)
-    text += "; det viste resultat er udregnet uden dem (Udregn igen)";
-  return text;
+    return "Udregn igen: " + std::string(file) + " i brug, " + counts;
+  return "Kendte mærker i brug: " + std::string(file) + ", " + counts;
 }
 
 }  // namespace skerrit

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calibration.h"
@@ -33,15 +35,25 @@ class CorrectionSetting {
     std::string danish, english;
   };
 
+  // Known marks built with hand corrections into a calibration, apart from
+  // the setting: taken from it by PendingBuild, or read by ReadKnownMarks,
+  // built on a thread of their own (Build) and handed back to TakeBuild or
+  // TakeKnownMarks.
+  struct CalibrationBuild {
+    std::shared_ptr<const std::vector<KnownMark>> marks;  // never null
+    std::vector<HandCorrection> hand;
+    std::shared_ptr<const Calibration> calibration;  // null until built
+  };
+
   // The known marks of a file read and built into a calibration, for
   // TakeKnownMarks; or why the file was refused.
   struct LoadedKnownMarks {
     std::optional<Refusal> refused;
     std::string path;
-    std::vector<KnownMark> marks;
-    std::vector<HandCorrection> hand;  // what the calibration was built with
-    Calibration calibration;
+    CalibrationBuild build;
   };
+
+  CorrectionSetting();
 
   // Reads the known marks of `path` (a CSV or GPX file of marks; a GPS's
   // WGS84 columns by the dialog's fixed shift) and builds them with `hand`
@@ -51,35 +63,56 @@ class CorrectionSetting {
   // (the calibration is then not built).
   static LoadedKnownMarks ReadKnownMarks(const std::string& path, std::vector<HandCorrection> hand,
                                          ReadProgress* progress = nullptr);
-  // Builds the calibration of `loaded`'s marks again with `hand`, for a
-  // thread of its own.
-  static void BuildKnownMarks(LoadedKnownMarks& loaded, std::vector<HandCorrection> hand);
   // Whether `loaded` was built with this setting's hand corrections.
   bool BuiltWithTheHandCorrections(const LoadedKnownMarks& loaded) const;
-  // Takes what ReadKnownMarks read in place of any known marks before, built
-  // again here when the hand corrections have changed since. A refused file
-  // changes nothing; its reason is returned.
+  // Takes what ReadKnownMarks read in place of any known marks before, with
+  // its calibration; when the hand corrections have changed since it was
+  // built, a build is pending after. A refused file changes nothing; its
+  // reason is returned.
   std::optional<Refusal> TakeKnownMarks(LoadedKnownMarks loaded);
-  // The two at once, on the caller's thread.
+  // Reads and takes the known marks of `path` on the caller's thread, built
+  // with the hand corrections.
   std::optional<Refusal> LoadKnownMarks(const std::string& path);
 
   // The hand correction of `chain` from typed texts, in place of any before:
   // none when all three are empty. The pattern of the first text refused
   // (red, green, purple in turn; purple only where the chain has it), and
-  // nothing changed, or none when all passed.
+  // nothing changed, or none when all passed. Without known marks the
+  // calibration is built again at once (the hand corrections alone, no
+  // work); with them the calibration before stays in use and a build is
+  // pending.
   std::optional<Pattern> SetHandCorrection(ChainId chain, const HandCorrectionTexts& texts);
+
+  // Whether the calibration in use was built with other hand corrections
+  // than these: PendingBuild is to be built and taken.
+  bool BuildPending() const;
+  // The known marks and the hand corrections as they are now, to build.
+  CalibrationBuild PendingBuild() const;
+  // Builds `build` (BuildCalibration), for a thread of its own.
+  static void Build(CalibrationBuild& build);
+  // Whether `build` is of this setting's known marks and hand corrections as
+  // they are now, built or not.
+  bool IsCurrent(const CalibrationBuild& build) const;
+  // Takes a finished build into use when it is current; one that a later
+  // change, or other known marks, have overtaken changes nothing and gives
+  // false.
+  bool TakeBuild(CalibrationBuild build);
 
   // "Fjern": no known marks and no hand corrections.
   void Clear();
 
   // Whether anything corrects any chain.
   bool Any() const { return !knownFile_.empty() || !hand_.empty(); }
-  const Calibration& Current() const { return calibration_; }
+  // The calibration in use: its known marks built with the hand corrections
+  // as they were at its build, a whole value, shared so that the picture and
+  // a copy of the setting take it without copying.
+  const Calibration& Current() const { return *calibration_; }
+  const std::shared_ptr<const Calibration>& Shared() const { return calibration_; }
 
   // The file the known marks came from, empty for none; how many rows it
   // gave and how many of them the calibration left out.
   const std::string& KnownFile() const { return knownFile_; }
-  std::size_t KnownMarkCount() const { return known_.size(); }
+  std::size_t KnownMarkCount() const { return known_->size(); }
   std::size_t KnownMarksLeftOut() const;
 
   // The hand correction of `chain` as texts (SignedLanesText), empty where none.
@@ -90,9 +123,10 @@ class CorrectionSetting {
   void Rebuild();
 
   std::string knownFile_;
-  std::vector<KnownMark> known_;
-  std::vector<HandCorrection> hand_;
-  Calibration calibration_;
+  std::shared_ptr<const std::vector<KnownMark>> known_;  // never null
+  std::vector<HandCorrection> hand_;                     // as typed
+  std::shared_ptr<const Calibration> calibration_;       // never null
+  std::vector<HandCorrection> builtHand_;                // what calibration_ was built with
 };
 
 // What the status line says while known marks are read: "Læser kendte mærker
@@ -100,10 +134,13 @@ class CorrectionSetting {
 // correction is being built of them.
 std::string KnownMarksReadingText(long rows, bool read);
 
-// What the status line says once the known marks are in use: "Kendte mærker
-// i brug: known.csv, 10 kendte mærker læst, 0 udeladt"; `resultBefore`: a
-// result shown was computed without them, and "&Udregn" is to be pressed
-// again for them.
-std::string KnownMarksTakenText(const CorrectionSetting& setting, bool resultBefore);
+// What the status line says once the known marks of `file` (its name as
+// shown) are in use, short enough for one line: "Kendte mærker i brug:
+// known.csv, 10 læst, 0 udeladt", `read` the marks read and `leftOut` those
+// of them left out; `resultBefore`: a result shown was computed without them,
+// and "&Udregn" is to be pressed again for them, "Udregn igen: known.csv i
+// brug, 10 læst, 0 udeladt".
+std::string KnownMarksTakenText(std::string_view file, std::size_t read, std::size_t leftOut,
+                                bool resultBefore);
 
 }  // namespace skerrit

@@ -207,7 +207,7 @@ void CFixDlg::Calculate() {
   }
   shownResult_ = true;
   ShowReadings(result, corrected);
-  DescribeResult(row, corrected);
+  DescribeResult(*chain, row, corrected);
   failure_.clear();
   wgs84Shown_ = false;
   ComposeStatus();
@@ -284,11 +284,13 @@ void CFixDlg::ShowReadings(const CalculationResult& result, bool corrected) {
 }
 
 // The status line's parts of a result, in the dialog's words.
-void CFixDlg::DescribeResult(const marks::RowCalculation& row, bool corrected) {
+void CFixDlg::DescribeResult(ChainId chain, const marks::RowCalculation& row, bool corrected) {
   const CalculationResult& result = row.result;
-  calibrated_ = result.correction ? CorrectedStatusText(*result.correction, row.corrected.red,
-                                                        row.corrected.green, row.corrected.purple)
-                                  : std::string();
+  calibrated_ = result.correction
+                    ? CorrectedStatusText(*result.correction, row.corrected.red,
+                                          row.corrected.green, row.corrected.purple,
+                                          KrigingCorrects(fixedErrors_.Current(), chain))
+                    : std::string();
   uncertainty_ = UncertaintyWithNotes(result.ellipse, row.notes);
   correction_.clear();
   if (corrected)
@@ -320,11 +322,18 @@ bool CFixDlg::OfferCorrection(CalculationRequest& request, marks::RowCalculation
   return false;
 }
 
+void CFixDlg::SetNotice(std::string notice) {
+  notice_ = std::move(notice);
+  ComposeStatus();
+}
+
 // In a fixed order, one part a line; the parts beyond the last line share it.
 // After a failure the parts of the result before are not shown: they are not
 // this calculation's.
 void CFixDlg::ComposeStatus() {
   std::vector<std::string> parts;
+  if (!notice_.empty())
+    parts.push_back(notice_);
   if (following_) {
     parts.push_back(gpsStatus_);
     if (current_) {
@@ -524,7 +533,7 @@ void CFixDlg::ShowBoat(const gps::GpsReport& report) {
   m_red = ReadingText(result.readings.red, Pattern::Red);
   m_green = ReadingText(result.readings.green, Pattern::Green);
   ShowReadings(result, false);
-  DescribeResult(row, false);
+  DescribeResult(*chain, row, false);
   shownResult_ = true;
 }
 

@@ -131,6 +131,12 @@ class CFixDlg {
   // a changed correction makes stale.
   bool ShowsResult() const { return shownResult_; }
 
+  // A line above the status line's parts, from the window: how far a read
+  // of known marks or a build of the correction is, or that known marks are
+  // in use; empty for none. One of the kStatusLinesMost lines, so that the
+  // parts beyond it share the last: the status line is composed again.
+  void SetNotice(std::string notice);
+
   // The dialog's texts (UTF-8), bound to the controls by the data exchange.
   std::string m_chain = "7B";
   std::string m_approxLat = "56:00.000";
@@ -142,8 +148,8 @@ class CFixDlg {
   std::string m_fixLat;
   std::string m_fixLon;
 
-  // The status line under the buttons, at most kStatusLinesMost lines
-  // separated by "\n"; only shown, never read back.
+  // The status line under the buttons, the notice first, at most
+  // kStatusLinesMost lines separated by "\n"; only shown, never read back.
   std::string m_status;
 
  private:
@@ -159,7 +165,7 @@ class CFixDlg {
                const CalculationResult& result);
   void KeepReadings(ChainId chain, const CalculationResult& result);
   void ShowReadings(const CalculationResult& result, bool corrected);
-  void DescribeResult(const marks::RowCalculation& row, bool corrected);
+  void DescribeResult(ChainId chain, const marks::RowCalculation& row, bool corrected);
   void ComposeStatus();
   // Following: the boat of `report` into the fields and its readings.
   void ShowBoat(const gps::GpsReport& report);
@@ -183,6 +189,7 @@ class CFixDlg {
   // one that found a result and after "Slet".
   std::string failure_;
   bool wgs84Shown_ = false;
+  std::string notice_;
   std::optional<LatticeSubject> lastFix_;
   std::optional<LatticeSubject> lastReadings_;  // the position of the readings shown
   std::optional<LatticeSubject> pictureAfter_;

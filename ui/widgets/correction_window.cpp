@@ -127,7 +127,7 @@ void CorrectionWindow::ShowKnownMarksReading(const QString& file, const QString&
   knownText_->setText(file + QStringLiteral("\n") + progress);
 }
 
-void CorrectionWindow::KnownMarksRead(const CorrectionSetting& setting) {
+void CorrectionWindow::CorrectionInUse(const CorrectionSetting& setting) {
   setting_ = setting;
   ShowKnownMarks();
 }
@@ -162,9 +162,14 @@ void CorrectionWindow::ShowKnownMarks() {
     knownText_->setText(QStringLiteral("Ingen fil valgt"));
     return;
   }
-  knownText_->setText(
+  QString text =
       QFileInfo(QFile::decodeName(setting_.KnownFile().c_str())).fileName() + QStringLiteral("\n") +
-      FromUtf8(KnownMarksReadText(setting_.KnownMarkCount(), setting_.KnownMarksLeftOut())));
+      FromUtf8(KnownMarksReadText(setting_.KnownMarkCount(), setting_.KnownMarksLeftOut()));
+  // Which of the two interpolations the marks correct this chain by: the
+  // plane through the nearest goes unsaid.
+  if (KrigingCorrects(setting_.Current(), chain_))
+    text += QStringLiteral("\n%1 rettes ved kriging").arg(FromUtf8(ChainName(chain_)));
+  knownText_->setText(text);
 }
 
 void CorrectionWindow::Warn(const QString& text) {

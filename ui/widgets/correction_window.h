@@ -43,9 +43,10 @@ class CorrectionWindow : public QDialog {
   void SetKnownMarksReader(KnownMarksReader reader) { reader_ = std::move(reader); }
   // How far the read under way is ("Læser kendte mærker … (1200)").
   void ShowKnownMarksReading(const QString& file, const QString& progress);
-  // The read is over: `setting` is what corrects now, the known marks read
-  // taken, or as it was when they were refused.
-  void KnownMarksRead(const CorrectionSetting& setting);
+  // What corrects has changed, or a read is over: `setting` is what
+  // corrects now (the known marks read taken, or as it was when they were
+  // refused; a calibration built anew). The hand corrections typed here stay.
+  void CorrectionInUse(const CorrectionSetting& setting);
 
   // "Annuller", Escape and the close button: a read under way is stopped.
   void reject() override;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -194,6 +195,8 @@ FixDialogWindow::FixDialogWindow(QWidget* parent)
   setWindowIcon(ApplicationIcon());
   BuildTemplate();
   knownReader_ = new FileReader(this);
+  calibrationBuilder_ = new FileReader(this);
+  buildCalibration_ = CorrectionSetting::Build;
 
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this, &FixDialogWindow::ShowContextMenu);
@@ -366,13 +369,8 @@ void FixDialogWindow::ShowFields(const CFixDlg& dialog) {
 }
 
 void FixDialogWindow::ShowStatus() {
-  const QString status = FromUtf8(controller_.m_status);
-  if (knownLine_.isEmpty())
-    status_->setText(status);
-  else if (status.isEmpty())
-    status_->setText(knownLine_);
-  else
-    status_->setText(knownLine_ + QStringLiteral("\n") + status);
+  controller_.SetNotice(knownLine_.toStdString());
+  status_->setText(FromUtf8(controller_.m_status));
 }
 
 void FixDialogWindow::Warn(std::string_view text) {
@@ -461,7 +459,8 @@ void FixDialogWindow::ButtonClicked(ControlId control) {
 void FixDialogWindow::RunCommand(ControlId control) {
   // Once the known marks are in use, what the status line said of them gives
   // way to the next result.
-  if ((control == ControlId::Calculate || control == ControlId::Clear) && !ReadingKnownMarks())
+  if ((control == ControlId::Calculate || control == ControlId::Clear) && !ReadingKnownMarks() &&
+      !BuildingCalibration())
     knownLine_.clear();
   switch (control) {
     case ControlId::Calculate:
@@ -589,8 +588,7 @@ void FixDialogWindow::CorrectionToPicture() {
   if (lattice_ == nullptr)
     return;
   const CorrectionSetting& setting = controller_.FixedErrors();
-  lattice_->Marks()->SetCorrection(
-      setting.Any() ? std::make_shared<const Calibration>(setting.Current()) : nullptr);
+  lattice_->Marks()->SetCorrection(setting.Any() ? setting.Shared() : nullptr);
 }
 
 // The picture stays where it is: the mark was picked in it.
@@ -617,7 +615,7 @@ void FixDialogWindow::OpenCorrection() {
   const std::optional<ChainId> chain = ChainFromName(chain_->currentText().toStdString());
   if (!chain)
     return;
-  bool accepted = false;
+  std::optional<CorrectionSetting> setting;
   {
     const DepthGuard open(boxDepth_);
     CorrectionWindow window(this, controller_.FixedErrors(), *chain);
@@ -629,16 +627,114 @@ void FixDialogWindow::OpenCorrection() {
     correction_ = &window;
     if (ReadingKnownMarks())
       KnownMarksProgress(0, false);
-    accepted = window.exec() == QDialog::Accepted;
+    const bool accepted = window.exec() == QDialog::Accepted;
     correction_ = nullptr;
     if (accepted)
-      controller_.FixedErrors() = window.Setting();
+      setting = window.Setting();
   }
   activateWindow();
-  if (accepted)
+  if (setting)
+    TakeCorrection(*setting);
+}
+
+void FixDialogWindow::TakeCorrection(const CorrectionSetting& setting) {
+  CorrectionSetting& current = controller_.FixedErrors();
+  const bool sameCalibration = current.Shared() == setting.Shared();
+  current = setting;
+  if (current.BuildPending()) {
+    recalculateWith_.reset();
+    if (controller_.ShowsResult())
+      recalculateWith_ = InputTexts();
+    BuildIfPending();
+    return;
+  }
+  // Overtaken: what it would build is no longer asked for.
+  if (BuildingCalibration()) {
+    calibrationBuilder_->Stop();
+    if (!ReadingKnownMarks())
+      knownLine_.clear();
+    ShowStatus();
+  }
+  recalculateWith_.reset();
+  if (!sameCalibration)
     CorrectionToPicture();
-  if (accepted && controller_.ShowsResult())
+  if (controller_.ShowsResult())
     RunCommand(ControlId::Calculate);
+}
+
+bool FixDialogWindow::BuildingCalibration() const {
+  return calibrationBuilder_->Reading();
+}
+
+void FixDialogWindow::BuildIfPending() {
+  const CorrectionSetting& setting = controller_.FixedErrors();
+  if (!setting.BuildPending() || ReadingKnownMarks())
+    return;
+  // "OK" again with nothing changed: the build under way is the one asked for.
+  if (BuildingCalibration() && underWay_ && setting.IsCurrent(*underWay_))
+    return;
+  auto build = std::make_shared<CorrectionSetting::CalibrationBuild>(setting.PendingBuild());
+  underWay_ = *build;
+  BackgroundRead::Work work = [build, builder = buildCalibration_, this](const std::string&,
+                                                                         ReadProgress&) {
+    builder(*build);
+    return std::function<void()>([this, build] { CalibrationBuilt(std::move(*build)); });
+  };
+  // A build under way is stopped, its step never run.
+  calibrationBuilder_->Start({}, std::move(work));
+  knownLine_ = FromUtf8(KnownMarksReadingText(static_cast<long>(build->marks->size()), true));
+  ShowStatus();
+}
+
+void FixDialogWindow::CalibrationBuilt(CorrectionSetting::CalibrationBuild built) {
+  underWay_.reset();
+  CorrectionSetting& setting = controller_.FixedErrors();
+  if (!setting.TakeBuild(std::move(built))) {
+    // Other known marks were taken meanwhile, or "&Fjern" pressed.
+    BuildIfPending();
+    return;
+  }
+  CorrectionToPicture();
+  if (correction_ != nullptr)
+    correction_->CorrectionInUse(setting);
+  if (!ReadingKnownMarks())
+    knownLine_.clear();
+  // As "OK" computes a result shown again; not when its fields have changed
+  // since, nor under a box, which the calculation's questions cannot open over.
+  const bool again = recalculateWith_ && controller_.ShowsResult() &&
+                     *recalculateWith_ == InputTexts() && boxDepth_ == 0;
+  recalculateWith_.reset();
+  if (again) {
+    RunCommand(ControlId::Calculate);
+    return;
+  }
+  if (controller_.ShowsResult() && !ReadingKnownMarks())
+    knownLine_ = KnownMarksInUseLine(true);
+  ShowStatus();
+}
+
+std::vector<QString> FixDialogWindow::InputTexts() const {
+  std::vector<QString> texts = {chain_->currentText()};
+  for (const ControlId control : {ControlId::ApproxLat, ControlId::ApproxLon, ControlId::Red,
+                                  ControlId::Green, ControlId::Purple})
+    texts.push_back(static_cast<QLineEdit*>(Control(control))->text());
+  return texts;
+}
+
+// On one line whatever the file's name: its middle left out where the whole
+// would not fit, so that the parts of a result below keep their lines.
+QString FixDialogWindow::KnownMarksInUseLine(bool resultBefore) const {
+  const CorrectionSetting& setting = controller_.FixedErrors();
+  const QString name = QFileInfo(QFile::decodeName(setting.KnownFile().c_str())).fileName();
+  const auto line = [&](const QString& shown) {
+    return FromUtf8(KnownMarksTakenText(shown.toStdString(), setting.KnownMarkCount(),
+                                        setting.KnownMarksLeftOut(), resultBefore));
+  };
+  const QFontMetrics metrics(status_->font());
+  const int excess = metrics.horizontalAdvance(line(name)) - status_->contentsRect().width();
+  if (excess <= 0)
+    return line(name);
+  return line(metrics.elidedText(name, Qt::ElideMiddle, metrics.horizontalAdvance(name) - excess));
 }
 
 void FixDialogWindow::ReadKnownMarks(const std::string& path, KnownMarksRefused refused) {
@@ -665,6 +761,8 @@ void FixDialogWindow::StopReadingKnownMarks() {
   knownReader_->Stop();
   knownLine_.clear();
   ShowStatus();
+  // A hand correction changed while the file was read is built now.
+  BuildIfPending();
 }
 
 void FixDialogWindow::KnownMarksProgress(long rows, bool read) {
@@ -682,29 +780,36 @@ void FixDialogWindow::KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded,
   // with it, off the GUI thread too.
   if (!loaded.refused && !setting.BuiltWithTheHandCorrections(loaded)) {
     auto again = std::make_shared<CorrectionSetting::LoadedKnownMarks>(std::move(loaded));
-    BackgroundRead::Work work = [again, hand = setting.HandCorrections(), this, refused](
-                                    const std::string&, ReadProgress& progress) {
-      progress.rows = static_cast<long>(again->marks.size());
+    BackgroundRead::Work work = [again, hand = setting.HandCorrections(),
+                                 builder = buildCalibration_, this,
+                                 refused](const std::string&, ReadProgress& progress) {
+      progress.rows = static_cast<long>(again->build.marks->size());
       progress.read = true;
-      CorrectionSetting::BuildKnownMarks(*again, hand);
+      again->build.hand = hand;
+      builder(again->build);
       return std::function<void()>(
           [this, again, refused] { KnownMarksRead(std::move(*again), refused); });
     };
     knownReader_->Start({}, std::move(work),
                         [this](long rows, bool read) { KnownMarksProgress(rows, read); });
-    KnownMarksProgress(static_cast<long>(again->marks.size()), true);
+    KnownMarksProgress(static_cast<long>(again->build.marks->size()), true);
     return;
   }
   const std::optional<CorrectionSetting::Refusal> refusal =
       setting.TakeKnownMarks(std::move(loaded));
   knownLine_.clear();
   if (!refusal) {
-    knownLine_ = FromUtf8(KnownMarksTakenText(setting, controller_.ShowsResult()));
+    // A build of the marks before is overtaken.
+    calibrationBuilder_->Stop();
+    recalculateWith_.reset();
+    knownLine_ = KnownMarksInUseLine(controller_.ShowsResult());
     CorrectionToPicture();
   }
   ShowStatus();
   if (correction_ != nullptr)
-    correction_->KnownMarksRead(setting);
+    correction_->CorrectionInUse(setting);
+  // A hand correction changed while a refused file was read is built now.
+  BuildIfPending();
   if (refusal) {
     if (refused)
       refused(*refusal);

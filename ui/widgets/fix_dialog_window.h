@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "gps/gps_report.h"
 #include "gps/gpsd_client.h"
@@ -90,6 +91,23 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   // Stops the read of known marks under way; the correction stays as it was.
   void StopReadingKnownMarks();
 
+  // Takes `setting` as "Korrektion" leaves it on "OK" or "&Fjern". When its
+  // calibration is to be built again (a hand correction changed beside known
+  // marks), the build runs off the GUI thread, the calibration before in use
+  // until the new one is ready, the status line saying so; a later change
+  // overtakes a build under way. A result shown is computed again with the
+  // new calibration, at once or once built, unless its fields have changed
+  // meanwhile: then the status line asks for "&Udregn" again.
+  void TakeCorrection(const CorrectionSetting& setting);
+  // A calibration is being built off the GUI thread.
+  bool BuildingCalibration() const;
+
+  // How the calibration of known marks and hand corrections is built, on
+  // the builder's thread: CorrectionSetting::Build unless a test says
+  // otherwise (one it can hold, to see the window answer meanwhile).
+  using CalibrationBuilder = std::function<void(CorrectionSetting::CalibrationBuild&)>;
+  void SetCalibrationBuilder(CalibrationBuilder builder) { buildCalibration_ = std::move(builder); }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -110,6 +128,14 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   void OpenCorrection();
   void KnownMarksProgress(long rows, bool read);
   void KnownMarksRead(CorrectionSetting::LoadedKnownMarks loaded, const KnownMarksRefused& refused);
+  // Starts the build of the setting's calibration when one is pending and no
+  // read of known marks is under way, whose end builds it.
+  void BuildIfPending();
+  void CalibrationBuilt(CorrectionSetting::CalibrationBuild built);
+  // The input fields' texts as they are now (chain, position, readings).
+  std::vector<QString> InputTexts() const;
+  // The status line's words for the known marks in use (KnownMarksTakenText).
+  QString KnownMarksInUseLine(bool resultBefore) const;
   // The status line: what the read of known marks says, over the controller's.
   void ShowStatus();
   // The picture's marks converted with the dialog's correction, its known marks drawn.
@@ -143,6 +169,12 @@ class FixDialogWindow : public QDialog, public DialogBinding {
   GuideOpener openGuide_;
   std::function<QString()> knownMarksChooser_;
   FileReader* knownReader_ = nullptr;
+  FileReader* calibrationBuilder_ = nullptr;  // the builds after a hand correction
+  CalibrationBuilder buildCalibration_;
+  std::optional<CorrectionSetting::CalibrationBuild> underWay_;  // what is being built
+  // The input fields of a result shown when a build began, to compute it
+  // again once the build is ready; none for no result.
+  std::optional<std::vector<QString>> recalculateWith_;
   QString knownFile_;                       // the name of the file of known marks being read
   QString knownLine_;                       // what the status line says of the read of known marks
   CorrectionWindow* correction_ = nullptr;  // "Korrektion" while it is open
