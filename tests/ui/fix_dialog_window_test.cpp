@@ -392,7 +392,7 @@ TEST_F(WindowTest, AFailedCalculationSaysSoOnTheStatusLine) {
             "Kan ikke finde position!\nPositionen er fra sidste udregning\n"
             "Positionerne er vist i WGS84");
 
-  // A refusal that names the slips keeps its words too, and still fits.
+  // A failure of three readings keeps its words too, and still fits.
   TypeInto(ControlId::ApproxLat, "54:03");
   TypeInto(ControlId::ApproxLon, "8:21.2");
   TypeInto(ControlId::Red, "1G 7.806");

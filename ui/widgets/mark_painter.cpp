@@ -293,22 +293,19 @@ void PaintMarkSpotsOver(QPainter& painter, const MapView& view, const MarkSpots&
       made = DotImage(spot.check ? kCheck : kOk, ratio);
     DrawStamp(painter, *made, at);
   }
-  for (const QPointF& other : spots.otherCrossings) {
-    const QPointF at = toPixels(other);
-    if (!reaching(at, kRingReachPixels))
-      continue;
-    if (!ring)
-      ring = OtherRingImage(ratio);
-    DrawStamp(painter, *ring, at);
-  }
-  for (const QPointF& mark : spots.known) {
-    const QPointF at = toPixels(mark);
-    if (!reaching(at, kKnownReachPixels))
-      continue;
-    if (!known)
-      known = KnownImage(ratio);
-    DrawStamp(painter, *known, at);
-  }
+  const auto stampEach = [&](const std::vector<QPointF>& points, double reach,
+                             std::optional<QImage>& made, QImage (*make)(double)) {
+    for (const QPointF& point : points) {
+      const QPointF at = toPixels(point);
+      if (!reaching(at, reach))
+        continue;
+      if (!made)
+        made = make(ratio);
+      DrawStamp(painter, *made, at);
+    }
+  };
+  stampEach(spots.otherCrossings, kRingReachPixels, ring, OtherRingImage);
+  stampEach(spots.known, kKnownReachPixels, known, KnownImage);
   painter.restore();
 }
 
